@@ -1,0 +1,103 @@
+// Program entry and frame loop.
+#include "app/PhongDemo.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/Controls.h"
+#include "app/DemoGlobals.h"
+#include "app/GlErrorReport.h"
+
+namespace {
+
+void PrintBanner() {
+    std::printf("Renderer: %s\n", glGetString(GL_RENDERER));
+    std::printf("OpenGL version supported %s\n", glGetString(GL_VERSION));
+    std::printf("Supported GLSL version is %s.\n", glGetString(GL_SHADING_LANGUAGE_VERSION));
+    std::printf("Using GLEW version %s.\n", glewGetString(GLEW_VERSION));
+    std::printf("------------------------------\n");
+    // F, C and 1 to 4 work as well but are not listed.
+    std::printf("Press 'r' or 'R' (Run) to toggle(off and on) running the animation.\n");
+    std::printf("Press arrow keys to adjust the view direction.\n");
+    std::printf("Press HOME or END to closer to and farther away from the scene.\n");
+    std::printf("Press 'w' or 'W' (wireframe) to toggle whether wireframe or fill mode.\n");
+    std::printf("Press 'M' (mesh) to increase the mesh resolution.\n");
+    std::printf("Press 'm' (mesh) to decrease the mesh resolution.\n");
+    std::printf("Press 'E' key (Emissive) to toggle rendering Emissive light.\n");
+    std::printf("Press 'A' key (Ambient) to toggle rendering Ambient light.\n");
+    std::printf("Press 'D' key (Diffuse) to toggle rendering Diffuse light.\n");
+    std::printf("Press 'S' key (Specular) to toggle rendering Specular light.\n");
+    std::printf("Press 'V' key (Viewer) to toggle using a local viewer.\n");
+    std::printf("Press 'Q' key to toggle viewing all the objects besides the floor.\n");
+    std::printf("Press ESCAPE to exit.\n");
+}
+
+void SetFixedGlState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glPolygonMode(GL_FRONT_AND_BACK, wireframeMode ? GL_LINE : GL_FILL);
+    glEnable(GL_CULL_FACE);  // default cull mode and winding: back faces, CCW is front
+}
+
+// One frame: clock, clear, draw, error report, swap.
+void RenderFrame(GLFWwindow* window) {
+    AdvanceAnimationClock();
+
+    static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    static const GLfloat farDepth = 1.0f;
+    glClearBufferfv(GL_COLOR, 0, black);
+    glClearBufferfv(GL_DEPTH, 0, &farDepth);
+
+    ReportGlErrors();
+    glfwSwapBuffers(window);
+}
+
+}  // namespace
+
+void OnGlfwError(int /*code*/, const char* description) { std::fputs(description, stderr); }
+
+void AdvanceAnimationClock() {
+    // The r key stops the clock: while runAnimation is false the picture stands still.
+    if (!runAnimation) {
+        return;
+    }
+    const double t = animationClock + animationStep;
+    animationClock = t - std::floor(t);
+}
+
+int RunPhongDemo() {
+    glfwSetErrorCallback(OnGlfwError);
+    glfwInit();  // a failure shows up as a null window below
+
+    GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
+    if (window == nullptr) {
+        std::printf("Failed to create GLFW window!\n");
+        return -1;
+    }
+    glfwMakeContextCurrent(window);
+    if (glewInit() != GLEW_OK) {
+        std::printf("Failed to initialize GLEW!.\n");
+        return -1;
+    }
+
+    PrintBanner();
+    glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
+    glfwSetKeyCallback(window, OnKey);
+    SetFixedGlState();
+    ReportGlErrors();
+
+    glViewport(0, 0, windowWidth, windowHeight);
+    if (windowWidth == 0) windowWidth = 1;
+    if (windowHeight == 0) windowHeight = 1;
+
+    while (!glfwWindowShouldClose(window)) {
+        RenderFrame(window);
+        glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
+    }
+
+    glfwTerminate();
+    return 0;
+}

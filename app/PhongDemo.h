@@ -1,0 +1,12 @@
+// Entry point of the demo: window, OpenGL loader, banner, set-up and the frame loop.
+#pragma once
+
+// Runs the demo until its window closes. Returns 0 after a normal end, -1 when the window
+// or the OpenGL loader cannot be set up.
+int RunPhongDemo();
+
+// The window library's error callback: writes the description to standard error as it is.
+void OnGlfwError(int code, const char* description);
+
+// Advances the animation clock by one step, keeping it in [0, 1).
+void AdvanceAnimationClock();
