@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include "app/Camera.h"
 #include "app/DemoGlobals.h"
 
 void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
@@ -23,4 +24,5 @@ void OnFramebufferSize(GLFWwindow* /*window*/, int width, int height) {
     glViewport(0, 0, width, height);
     windowWidth = width == 0 ? 1 : width;
     windowHeight = height == 0 ? 1 : height;
+    ComputeProjection();
 }

@@ -1,0 +1,66 @@
+// Camera and projection.
+#include "app/Camera.h"
+
+#include <GL/glew.h>
+
+#include "app/DemoGlobals.h"
+#include "app/GlErrorReport.h"
+
+namespace {
+
+const double aimHeight = 3.5;         // the camera looks at (0, aimHeight, 0)
+const double baseDistance = 29.0;     // eye to aim point at zoom 0
+const double baseNear = 20.0;         // eye to near plane at zoom 0
+const double depthHalfRange = 9.0;    // the aim point sits midway between near and far
+const double referenceHalfWidth = 8.0;   // half-extents at the near plane at zoom 0 ...
+const double referenceHalfHeight = 6.0;  // ... for a 4:3 window
+
+void UploadProjection(GLuint program, const float* matrix) {
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE, matrix);
+}
+
+}  // namespace
+
+Matrix4 OrbitViewMatrix(double azimuth, double elevation, double zoom) {
+    Matrix4 view;
+    view.SetTranslation(0.0, 0.0, -(baseDistance + zoom));
+    view.PostRotate(elevation, Vector3(1.0, 0.0, 0.0));
+    view.PostRotate(-azimuth, Vector3(0.0, 1.0, 0.0));
+    view.PostTranslate(0.0, -aimHeight, 0.0);
+    return view;
+}
+
+Matrix4 OrbitProjectionMatrix(int width, int height, double zoom) {
+    // Wider than 4:3 widens the view; narrower raises it: the 8 x 6 rectangle always fits.
+    const double r = (width * referenceHalfHeight) / (height * referenceHalfWidth);
+    double w = referenceHalfWidth;
+    double h = referenceHalfHeight;
+    if (r > 1.0) {
+        w = referenceHalfWidth * r;
+    } else {
+        h = referenceHalfHeight / r;
+    }
+    const double n = baseNear + zoom;
+    const double s = n / baseNear;
+    const double f = (n + depthHalfRange) + depthHalfRange;
+    Matrix4 projection;
+    projection.SetFrustum(-s * w, s * w, -s * h, s * h, n, f);
+    return projection;
+}
+
+void ComputeViewMatrix() { viewMatrix = OrbitViewMatrix(cameraAzimuth, cameraElevation, cameraZoom); }
+
+void ComputeProjection() {
+    projMatrix = OrbitProjectionMatrix(windowWidth, windowHeight, cameraZoom);
+    float matrix[16];
+    projMatrix.CopyToFloats(matrix);
+    if (glIsProgram(texturedProgram)) {
+        ReportGlErrors();
+        UploadProjection(texturedProgram, matrix);
+    }
+    if (glIsProgram(proceduralProgram)) {
+        UploadProjection(proceduralProgram, matrix);
+    }
+    ReportGlErrors();
+}

@@ -1,0 +1,22 @@
+// The orbiting camera: view matrix from azimuth, elevation and zoom; projection from the
+// window's shape and the zoom.
+//
+// The camera aims at (0, 3.5, 0) from a distance of 29 + zoom. The near plane lies at
+// 20 + zoom and the frustum scales with it, so the field of view depends on the window's
+// shape alone (tan of the half angles 0.4 by 0.3 for 4:3) and zooming only moves the eye.
+#pragma once
+
+#include "math/LinearR4.h"
+
+// T(0, 0, -D) * Rx(elevation) * Ry(-azimuth) * T(0, -3.5, 0) with D = 29 + zoom.
+Matrix4 OrbitViewMatrix(double azimuth, double elevation, double zoom);
+
+// The frustum for a width x height framebuffer (both at least 1) at the given zoom.
+Matrix4 OrbitProjectionMatrix(int width, int height, double zoom);
+
+// viewMatrix from cameraAzimuth, cameraElevation and cameraZoom.
+void ComputeViewMatrix();
+
+// projMatrix from windowWidth, windowHeight and cameraZoom, uploaded as "projectionMatrix"
+// to each of texturedProgram and proceduralProgram that exists.
+void ComputeProjection();

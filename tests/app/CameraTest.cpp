@@ -1,0 +1,199 @@
+// The orbiting camera's view matrix and the projection, and its upload to both programs.
+#include "app/Camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/DemoGlobals.h"
+#include "support/CaptureOutput.h"
+#include "support/GlTestContext.h"
+
+namespace {
+
+const double pi = 3.14159265358979323846;
+
+struct Frustum {
+    double left, right, bottom, top, nearDist, farDist;
+};
+
+struct ProjectionCase {
+    const char* what;
+    int width, height;
+    double zoom;
+    Frustum expected;
+};
+
+const ProjectionCase projectionCases[] = {
+    {"start, 800 x 600", 800, 600, 0.0, {-8, 8, -6, 6, 20, 38}},
+    {"exactly 4:3 takes the second branch", 1024, 768, 0.0, {-8, 8, -6, 6, 20, 38}},
+    {"wide 1000 x 500", 1000, 500, 0.0, {-12, 12, -6, 6, 20, 38}},
+    {"tall 600 x 800", 600, 800, 0.0, {-8, 8, -6 / 0.5625, 6 / 0.5625, 20, 38}},
+    {"nearest zoom", 800, 600, -15.0, {-2, 2, -1.5, 1.5, 5, 23}},
+    {"farthest zoom", 800, 600, 50.0, {-28, 28, -21, 21, 70, 88}},
+    {"a 1 x 1 window", 1, 1, 0.0, {-8, 8, -8, 8, 20, 38}},
+};
+
+// Entries of the classic frustum matrix, written out independently of SetFrustum.
+void ExpectFrustum(const Matrix4& m, const Frustum& f, const char* what) {
+    const double tol = 1e-12;
+    const double n = f.nearDist, fa = f.farDist;
+    EXPECT_NEAR(m.m[0], 2 * n / (f.right - f.left), tol) << what;
+    EXPECT_NEAR(m.m[5], 2 * n / (f.top - f.bottom), tol) << what;
+    EXPECT_NEAR(m.m[8], 0.0, tol) << what;
+    EXPECT_NEAR(m.m[9], 0.0, tol) << what;
+    EXPECT_NEAR(m.m[10], (fa + n) / (n - fa), tol) << what;
+    EXPECT_EQ(m.m[11], -1.0) << what;
+    EXPECT_NEAR(m.m[14], 2 * fa * n / (n - fa), 1e-10) << what;
+    for (int i : {1, 2, 3, 4, 6, 7, 12, 13, 15}) {
+        EXPECT_EQ(m.m[i], 0.0) << what << ", entry " << i;
+    }
+}
+
+Vector3 Apply(const Matrix4& m, Vector3 p) {
+    m.TransformPoint(p);
+    return p;
+}
+
+void ExpectNear(const Vector3& a, const Vector3& b, double tol, const char* what) {
+    EXPECT_NEAR(a.x, b.x, tol) << what;
+    EXPECT_NEAR(a.y, b.y, tol) << what;
+    EXPECT_NEAR(a.z, b.z, tol) << what;
+}
+
+}  // namespace
+
+TEST(OrbitProjectionMatrix, FollowsTheWindowShapeAndTheZoom) {
+    for (const ProjectionCase& c : projectionCases) {
+        ExpectFrustum(OrbitProjectionMatrix(c.width, c.height, c.zoom), c.expected, c.what);
+    }
+}
+
+TEST(OrbitProjectionMatrix, StartValuesAreTheFamiliarNumbers) {
+    const Matrix4 m = OrbitProjectionMatrix(800, 600, 0.0);
+    EXPECT_DOUBLE_EQ(m.m[0], 2.5);
+    EXPECT_DOUBLE_EQ(m.m[5], 40.0 / 12.0);
+    EXPECT_DOUBLE_EQ(m.m[10], -58.0 / 18.0);
+    EXPECT_DOUBLE_EQ(m.m[14], -1520.0 / 18.0);
+    EXPECT_EQ(m.m[15], 0.0);
+}
+
+TEST(OrbitViewMatrix, PutsTheEyeOnTheOrbitAndTheAimPointAhead) {
+    struct Case {
+        const char* what;
+        double azimuth, elevation, zoom;
+    };
+    const Case cases[] = {
+        {"start", 0.0, 0.25, 0.0},
+        {"quarter turn", pi / 2, 0.0, 0.0},
+        {"high, behind, near", -3.0, 1.5207963267948965, -15.0},
+        {"low and far", 1.0, -1.0, 50.0},
+    };
+    for (const Case& c : cases) {
+        const double d = 29.0 + c.zoom;
+        const Vector3 eye(d * std::cos(c.elevation) * std::sin(c.azimuth),
+                          3.5 + d * std::sin(c.elevation),
+                          d * std::cos(c.elevation) * std::cos(c.azimuth));
+        const Matrix4 view = OrbitViewMatrix(c.azimuth, c.elevation, c.zoom);
+        EXPECT_TRUE(view.IsAffine()) << c.what;
+        EXPECT_EQ(view.m[15], 1.0) << c.what;
+        ExpectNear(Apply(view, eye), Vector3(0, 0, 0), 1e-12, c.what);
+        ExpectNear(Apply(view, Vector3(0, 3.5, 0)), Vector3(0, 0, -d), 1e-12, c.what);
+    }
+}
+
+TEST(OrbitViewMatrix, StartEyeAndQuarterTurnDirection) {
+    // At the start the eye is at about (0, 10.67, 28.10).
+    const Matrix4 start = OrbitViewMatrix(0.0, 0.25, 0.0);
+    ExpectNear(Apply(start, Vector3(0, 3.5 + 29 * std::sin(0.25), 29 * std::cos(0.25))),
+               Vector3(0, 0, 0), 1e-12, "start eye");
+    EXPECT_NEAR(3.5 + 29 * std::sin(0.25), 10.67, 0.005);
+    EXPECT_NEAR(29 * std::cos(0.25), 28.10, 0.005);
+
+    // A quarter turn puts the eye on +x, looking along -x; up stays up.
+    const Matrix4 quarter = OrbitViewMatrix(pi / 2, 0.0, 0.0);
+    Vector3 forward(-1, 0, 0), up(0, 1, 0);
+    quarter.TransformDirection(forward);
+    quarter.TransformDirection(up);
+    ExpectNear(forward, Vector3(0, 0, -1), 1e-12, "looking along -x");
+    ExpectNear(up, Vector3(0, 1, 0), 1e-12, "up stays up");
+}
+
+TEST(ComputeViewMatrix, UsesTheCameraGlobals) {
+    cameraAzimuth = 0.3;
+    cameraElevation = -0.2;
+    cameraZoom = 4.0;
+    ComputeViewMatrix();
+    const Matrix4 expected = OrbitViewMatrix(0.3, -0.2, 4.0);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(viewMatrix.m[i], expected.m[i]) << i;
+    }
+    cameraAzimuth = 0.0;
+    cameraElevation = 0.25;
+    cameraZoom = 0.0;
+}
+
+namespace {
+
+// A program that declares "projectionMatrix", as both demo programs do.
+GLuint MakeProgramWithProjection() {
+    const char* vertexText =
+        "#version 330 core\n"
+        "uniform mat4 projectionMatrix;\n"
+        "layout(location = 0) in vec3 position;\n"
+        "void main() { gl_Position = projectionMatrix * vec4(position, 1.0); }\n";
+    const char* fragmentText =
+        "#version 330 core\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
+    GLuint program = glCreateProgram();
+    for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vertexText},
+                              std::pair{GL_FRAGMENT_SHADER, fragmentText}}) {
+        GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+    }
+    glLinkProgram(program);
+    return program;
+}
+
+using ComputeProjectionTest = GlTest;
+
+}  // namespace
+
+TEST_F(ComputeProjectionTest, UploadsTheProjectionToBothProgramsAndLeavesTheProceduralCurrent) {
+    texturedProgram = MakeProgramWithProjection();
+    proceduralProgram = MakeProgramWithProjection();
+    windowWidth = 1000;
+    windowHeight = 500;
+    const CapturedOutput output = CaptureOutput([] { ComputeProjection(); });
+    EXPECT_EQ(output.out, "") << "no OpenGL error";
+
+    float expected[16];
+    OrbitProjectionMatrix(1000, 500, 0.0).CopyToFloats(expected);
+    for (GLuint program : {texturedProgram, proceduralProgram}) {
+        float uploaded[16] = {};
+        glGetUniformfv(program, glGetUniformLocation(program, "projectionMatrix"), uploaded);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(uploaded[i], expected[i]) << "program " << program << ", entry " << i;
+        }
+    }
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<GLuint>(current), proceduralProgram);
+
+    glDeleteProgram(texturedProgram);
+    glDeleteProgram(proceduralProgram);
+    texturedProgram = proceduralProgram = 0;
+    windowWidth = 800;
+    windowHeight = 600;
+}
+
+TEST_F(ComputeProjectionTest, SkipsHandlesThatAreNoProgramsWithoutAnError) {
+    texturedProgram = 0;
+    proceduralProgram = 424242;
+    const CapturedOutput output = CaptureOutput([] { ComputeProjection(); });
+    EXPECT_EQ(output.out, "");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_DOUBLE_EQ(projMatrix.m[0], 2.5) << "the matrix is still computed";
+    proceduralProgram = 0;
+}
