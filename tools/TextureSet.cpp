@@ -6,6 +6,7 @@
 
 const std::vector<TextureRecipe>& TextureRecipes() {
     static const std::vector<TextureRecipe> recipes = {
+        {"BrickWallTexture.bmp", PaintBrickWall},
         {"631pxGreenStar_1.bmp", PaintGreenStar},
     };
     return recipes;
