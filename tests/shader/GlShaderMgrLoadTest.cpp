@@ -1,0 +1,303 @@
+// Reading shader source files into GlShaderMgr's block store: results, messages and blocks.
+//
+// No OpenGL here: reading a file never calls it. The store is one per process and only
+// grows, so every case uses block names of its own and inspects only the records its call
+// appended.
+#include "shader/GlShaderMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/CaptureOutput.h"
+
+namespace {
+
+using Mgr = GlShaderMgr;
+
+struct Block {
+    Mgr::BlockType type;
+    std::string name;
+    std::string source;
+};
+
+struct LoadResult {
+    bool ok;
+    std::string err;
+    std::vector<Mgr::ShaderRecord> added;  // the records appended by the call
+};
+
+// Binary mode, so that carriage returns and a missing last newline reach the file as given.
+void WriteFile(const std::string& path, const std::string& contents) {
+    std::ofstream file(path, std::ios::binary);
+    file << contents;
+}
+
+LoadResult Load(const std::string& path) {
+    const std::size_t before = Mgr::Records().size();
+    LoadResult result{};
+    result.err = CaptureOutput([&] { result.ok = Mgr::LoadShaderSource(path.c_str()); }).err;
+    const std::vector<Mgr::ShaderRecord>& records = Mgr::Records();
+    result.added.assign(records.begin() + static_cast<std::ptrdiff_t>(before), records.end());
+    return result;
+}
+
+void ExpectBlocks(const std::vector<Mgr::ShaderRecord>& added, const std::vector<Block>& blocks) {
+    ASSERT_EQ(added.size(), blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        SCOPED_TRACE("block " + std::to_string(i));
+        EXPECT_EQ(added[i].type, blocks[i].type);
+        EXPECT_EQ(added[i].name, blocks[i].name);
+        EXPECT_EQ(added[i].source, blocks[i].source);
+        EXPECT_EQ(added[i].shader, 0u);
+    }
+}
+
+struct LoadCase {
+    const char* label;
+    std::string filename;
+    const char* contents;  // null: the file is not written
+    bool ok;
+    std::string err;
+    std::vector<Block> blocks;
+};
+
+}  // namespace
+
+// The cases run in order: the nameless duplicate needs the nameless block registered before
+// it, and the second of the two Lumora-like files needs the first.
+TEST(LoadShaderSource, EachFileGivesItsResultMessagesAndBlocks) {
+    const std::vector<LoadCase> cases = {
+        {"empty file",
+         "empty.glsl",
+         "",
+         false,
+         "GlShaderMgr::LoadShaderSource: File contained no #beginglsl line!\n"
+         "     Error on line 1 of empty.glsl.\n",
+         {}},
+        {"comments only",
+         "comments.glsl",
+         "// lighting shaders\n"
+         "\n"
+         "   # not a keyword\n"
+         "// #beginglsl codeblock comments_notABlock\n",
+         false,
+         "GlShaderMgr::LoadShaderSource: File contained no #beginglsl line!\n"
+         "     Error on line 5 of comments.glsl.\n",
+         {}},
+        {"blank and indented lines are kept verbatim",
+         "verbatim.glsl",
+         "// commentary before the blocks\n"
+         "#beginglsl vertexshader verbatim_vertex further words ignored\n"
+         "#version 330 core\n"
+         "\n"
+         "    int indented;\n"
+         "\tint tabbed;\n"
+         "   \n"
+         "  #endglsl -- end of the vertex shader\n"
+         "commentary between blocks\n"
+         "\t#beginglsl codeblock verbatim_empty\n"
+         "#endglsl\n"
+         "trailing commentary\n",
+         true,
+         "",
+         {{Mgr::VertexShader, "verbatim_vertex",
+           "#version 330 core\n\n    int indented;\n\tint tabbed;\n   \n"},
+          {Mgr::CodeBlock, "verbatim_empty", ""}}},
+        {"CRLF line ends",
+         "crlf.glsl",
+         "#beginglsl codeblock crlf_block\r\n"
+         "int a;\r\n"
+         "\r\n"
+         "mid\rline\r\n"
+         "#endglsl\r\n",
+         true,
+         "",
+         {{Mgr::CodeBlock, "crlf_block", "int a;\n\nmid\rline\n"}}},
+        {"last line without newline",
+         "nonewline.glsl",
+         "#beginglsl fragmentshader nonewline_block\n"
+         "void main() {}\n"
+         "#endglsl",
+         true,
+         "",
+         {{Mgr::FragmentShader, "nonewline_block", "void main() {}\n"}}},
+        {"type words in any letter case",
+         "typecase.glsl",
+         "#beginglsl VertexShader typecase_V\n#endglsl\n"
+         "#beginglsl FRAGMENTSHADER typecase_F\n#endglsl\n"
+         "#beginglsl geometryShader typecase_G\n#endglsl\n"
+         "#beginglsl CodeBlock typecase_C\n#endglsl\n",
+         true,
+         "",
+         {{Mgr::VertexShader, "typecase_V", ""},
+          {Mgr::FragmentShader, "typecase_F", ""},
+          {Mgr::GeometryShader, "typecase_G", ""},
+          {Mgr::CodeBlock, "typecase_C", ""}}},
+        {"upper-case keywords are text",
+         "kwcase.glsl",
+         "#BEGINGLSL codeblock kwcase_outside\n"
+         "#EndGlsl\n"
+         "#beginglsl codeblock kwcase_block\n"
+         "#BeginGLSL codeblock kwcase_inner\n"
+         "#ENDGLSL\n"
+         "#endglsl\n",
+         true,
+         "",
+         {{Mgr::CodeBlock, "kwcase_block", "#BeginGLSL codeblock kwcase_inner\n#ENDGLSL\n"}}},
+        {"characters joined to a keyword are ignored",
+         "joined.glsl",
+         "#beginglsl_notes codeblock joined_first\n"
+         "text\n"
+         "#endglsl--end of notes\n"
+         "#begingls codeblock joined_tooShort\n"
+         "#endgls too short as well\n"
+         "x#beginglsl is no keyword\n"
+         "#beginglsl2 vertexshader joined_second\n"
+         "#endglslX\n",
+         true,
+         "",
+         {{Mgr::CodeBlock, "joined_first", "text\n"}, {Mgr::VertexShader, "joined_second", ""}}},
+        {"begin inside a block",
+         "nested.glsl",
+         "#beginglsl codeblock nested_outer\n"
+         "int a;\n"
+         "#beginglsl codeblock nested_inner\n"
+         "#endglsl\n",
+         false,
+         "GlShaderMgr::LoadShaderSource: Unexpected #beginglsl while reading source code.\n"
+         "     Error on line 3 of nested.glsl.\n",
+         {{Mgr::CodeBlock, "nested_outer", "int a;\n"}}},
+        {"end outside a block",
+         "stray.glsl",
+         "#beginglsl codeblock stray_first\n"
+         "#endglsl\n"
+         "\n"
+         "   #endglsl\n"
+         "#beginglsl codeblock stray_unread\n"
+         "#endglsl\n",
+         false,
+         "GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.\n"
+         "     Error on line 4 of stray.glsl.\n",
+         {{Mgr::CodeBlock, "stray_first", ""}}},
+        {"end of file inside a block",
+         "unclosed.glsl",
+         "#beginglsl fragmentshader unclosed_block\n"
+         "void main() {}\n"
+         "  int last;",
+         false,
+         "GlShaderMgr::LoadShaderSource: Unexpected EOF encountered, missing #endglsl.\n"
+         "     Error on line 4 of unclosed.glsl.\n",
+         {{Mgr::FragmentShader, "unclosed_block", "void main() {}\n  int last;\n"}}},
+        {"missing type word",
+         "notype.glsl",
+         "// a block without a type\n"
+         "#beginglsl\n"
+         "#endglsl\n",
+         false,
+         "GlShaderMgr::AllocateShdrInfo: Invalid shader type name `'.\n"
+         "     Error on line 2 of notype.glsl.\n",
+         {}},
+        {"invalid type is reported before a duplicate name",
+         "badtype.glsl",
+         "#beginglsl codeblock badtype_block\n"
+         "#endglsl\n"
+         "#beginglsl PixelShader badtype_block\n",
+         false,
+         "GlShaderMgr::AllocateShdrInfo: Invalid shader type name `pixelshader'.\n"
+         "     Error on line 3 of badtype.glsl.\n",
+         {{Mgr::CodeBlock, "badtype_block", ""}}},
+        {"only A to Z are lower-cased",
+         "nonascii.glsl",
+         "#beginglsl CODEBLOCK\xC3\x84 nonascii_block\n",
+         false,
+         "GlShaderMgr::AllocateShdrInfo: Invalid shader type name `codeblock\xC3\x84'.\n"
+         "     Error on line 1 of nonascii.glsl.\n",
+         {}},
+        {"missing name gives a nameless block",
+         "noname.glsl",
+         "#beginglsl codeblock   \n"
+         "int shared;\n"
+         "#endglsl\n",
+         true,
+         "",
+         {{Mgr::CodeBlock, "", "int shared;\n"}}},
+        {"a second nameless block is a duplicate",
+         "noname2.glsl",
+         "#beginglsl vertexshader\n"
+         "#endglsl\n",
+         false,
+         "GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name `'.\n"
+         "     Error on line 1 of noname2.glsl.\n",
+         {}},
+        {"duplicate in one file; names are case-sensitive",
+         "dupsame.glsl",
+         "#beginglsl codeblock dupsame_block\n#endglsl\n"
+         "#beginglsl codeblock dupsame_Block\n#endglsl\n"
+         "#beginglsl vertexshader dupsame_block\n#endglsl\n",
+         false,
+         "GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name `dupsame_block'.\n"
+         "     Error on line 5 of dupsame.glsl.\n",
+         {{Mgr::CodeBlock, "dupsame_block", ""}, {Mgr::CodeBlock, "dupsame_Block", ""}}},
+        {"first of two files",
+         "lumoraLike.glsl",
+         "#beginglsl codeblock twofiles_lighting\n"
+         "vec3 light();\n"
+         "#endglsl\n",
+         true,
+         "",
+         {{Mgr::CodeBlock, "twofiles_lighting", "vec3 light();\n"}}},
+        {"second file repeats a name of the first",
+         "demoLike.glsl",
+         "// demo shaders\n"
+         "#beginglsl vertexshader twofiles_vertex\n"
+         "void main() {}\n"
+         "#endglsl\n"
+         "\n"
+         "#beginglsl codeblock twofiles_lighting\n"
+         "#endglsl\n",
+         false,
+         "GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name `twofiles_lighting'.\n"
+         "     Error on line 6 of demoLike.glsl.\n",
+         {{Mgr::VertexShader, "twofiles_vertex", "void main() {}\n"}}},
+        {"missing file",
+         "no/such/dir/missing.glsl",
+         nullptr,
+         false,
+         "GlShaderMgr::LoadShaderSource: Failed to open shader source file "
+         "no/such/dir/missing.glsl.\n",
+         {}},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.contents != nullptr) {
+            WriteFile(c.filename, c.contents);
+        }
+        const LoadResult result = Load(c.filename);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.err, c.err);
+        ExpectBlocks(result.added, c.blocks);
+    }
+}
+
+// The open-block state belongs to one call: lines of the next file never join a block that
+// the previous file left open, and its end line finds no block to close.
+TEST(LoadShaderSource, BlockLeftOpenDoesNotContinueIntoTheNextFile) {
+    WriteFile("open.glsl", "#beginglsl codeblock open_block\nint kept;\n");
+    ASSERT_FALSE(Load("open.glsl").ok);
+    WriteFile("next.glsl", "int more;\n#endglsl\n");
+
+    const LoadResult next = Load("next.glsl");
+
+    EXPECT_FALSE(next.ok);
+    EXPECT_EQ(next.err,
+              "GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.\n"
+              "     Error on line 2 of next.glsl.\n");
+    EXPECT_TRUE(next.added.empty());
+    const Mgr::ShaderRecord& open = Mgr::Records().back();
+    EXPECT_EQ(open.name, "open_block");
+    EXPECT_EQ(open.source, "int kept;\n");
+}
