@@ -7,6 +7,7 @@
 const std::vector<TextureRecipe>& TextureRecipes() {
     static const std::vector<TextureRecipe> recipes = {
         {"BrickWallTexture.bmp", PaintBrickWall},
+        {"KalachakraSera.bmp", PaintMandala},
         {"631pxGreenStar_1.bmp", PaintGreenStar},
     };
     return recipes;
