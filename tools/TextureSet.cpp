@@ -8,6 +8,7 @@ const std::vector<TextureRecipe>& TextureRecipes() {
     static const std::vector<TextureRecipe> recipes = {
         {"BrickWallTexture.bmp", PaintBrickWall},
         {"KalachakraSera.bmp", PaintMandala},
+        {"RoughWood.bmp", PaintRoughWood},
         {"631pxGreenStar_1.bmp", PaintGreenStar},
     };
     return recipes;
