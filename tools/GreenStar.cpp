@@ -33,14 +33,29 @@ Corner StarCorner(int k) {
     return {radius * std::sin(angle), radius * std::cos(angle)};
 }
 
-Rgb StarColour(double px, double py) {
+// The ten corners, worked out once rather than for every sample.
+class StarPainter {
+public:
+    StarPainter() {
+        for (int k = 0; k < 10; ++k) {
+            corners_[k] = StarCorner(k);
+        }
+    }
+    Rgb operator()(double px, double py) const;
+
+private:
+    Corner corners_[10];
+};
+
+Rgb StarPainter::operator()(double px, double py) const {
     double x = px - 0.5 * kSize, y = 0.5 * kSize - py;
     double angle = Atan2(x, y);  // 0 at the top, growing clockwise
     if (angle < 0.0) {
         angle += kTwoPi;
     }
     int k = static_cast<int>(std::floor(angle / (kPi / 5.0))) % 10;
-    Corner a = StarCorner(k), b = StarCorner((k + 1) % 10);
+    const Corner& a = corners_[k];
+    const Corner& b = corners_[(k + 1) % 10];
     // Signed distance to the outline edge a-b, positive on the centre's side.
     double ex = b.x - a.x, ey = b.y - a.y;
     double length = std::sqrt(ex * ex + ey * ey);
@@ -66,6 +81,6 @@ Rgb StarColour(double px, double py) {
 
 RgbCanvas PaintGreenStar() {
     RgbCanvas canvas(kSize, kSize);
-    canvas.Paint(4, StarColour);
+    canvas.Paint(4, StarPainter());
     return canvas;
 }

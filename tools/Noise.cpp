@@ -20,23 +20,17 @@ std::uint32_t HashCorner(std::uint32_t seed, int ix, int iy, int iz) {
     return h;
 }
 
-// Dot product of the offset (x, y, z) with one of the twelve cube-edge directions, picked by
-// the hash; 16 cases with four repeated keep the choice uniform without a division.
+// The twelve cube-edge directions, four of them repeated to make sixteen so that the top
+// four bits of the hash pick one uniformly. A table lookup rather than a switch: the choice
+// is random, so branches on it would mostly be mispredicted.
+constexpr double kGradients[16][3] = {
+    {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
+    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}, {1, 1, 0}, {-1, 1, 0}, {0, 1, 1}, {0, -1, 1}};
+
+// Dot product of the offset (x, y, z) from a corner with that corner's gradient.
 double CornerGradient(std::uint32_t h, double x, double y, double z) {
-    switch (h >> 28) {
-        case 0: case 12: return x + y;
-        case 1: case 13: return -x + y;
-        case 2: return x - y;
-        case 3: return -x - y;
-        case 4: return x + z;
-        case 5: return -x + z;
-        case 6: return x - z;
-        case 7: return -x - z;
-        case 8: case 14: return y + z;
-        case 9: case 15: return -y + z;
-        case 10: return y - z;
-        default: return -y - z;
-    }
+    const double* g = kGradients[h >> 28];
+    return g[0] * x + g[1] * y + g[2] * z;
 }
 
 // 6t^5 - 15t^4 + 10t^3: flat first and second derivatives at the cell faces, so the noise

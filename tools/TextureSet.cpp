@@ -9,6 +9,8 @@ const std::vector<TextureRecipe>& TextureRecipes() {
         {"BrickWallTexture.bmp", PaintBrickWall},
         {"KalachakraSera.bmp", PaintMandala},
         {"RoughWood.bmp", PaintRoughWood},
+        {"earth_clouds.bmp", PaintEarthClouds},
+        {"jupitermap.bmp", PaintJupiter},
         {"631pxGreenStar_1.bmp", PaintGreenStar},
     };
     return recipes;
