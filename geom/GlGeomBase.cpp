@@ -1,0 +1,137 @@
+// GlGeomBase: creates, lays out, fills and draws the GL buffers of a mesh generator.
+#include "geom/GlGeomBase.h"
+
+#include <GL/glew.h>
+#include <GL/glx.h>  // glXGetCurrentContext: is any context current, without a window library
+
+#include <cstdint>  // std::uintptr_t for buffer offsets
+#include <cstdio>   // std::fprintf for the mapping failure
+
+#include "common/Assert.h"
+
+using namespace GlGeomLayout;
+
+namespace {
+
+// Buffer offsets are passed to OpenGL disguised as pointers.
+const void* ByteOffset(int bytes) {
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
+}
+
+// Maps the buffer bound to `target` for writing; a zero-sized buffer has nothing to write
+// and is not mapped (OpenGL refuses to map it), so null then means "nothing to write".
+void* MapForWriting(GLenum target, GLsizeiptr bytes) {
+    return bytes > 0 ? glMapBuffer(target, GL_WRITE_ONLY) : nullptr;
+}
+
+}  // namespace
+
+GlGeomBase::~GlGeomBase() {
+    // The demo's mesh objects are globals: they are destroyed after main has returned, when
+    // the window and its context are gone. OpenGL calls then would have no context to act on
+    // (and may crash inside the driver), and the driver has freed the objects with the context
+    // anyway. So release the objects only while a context is current.
+    if (vao != 0 && glXGetCurrentContext() != nullptr) {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ebo);
+    }
+}
+
+void GlGeomBase::InitializeAttribLocations(int posLoc, int normalLoc, int texCoordsLoc) {
+    this->posLoc = posLoc;
+    this->normalLoc = normalLoc;
+    this->texCoordsLoc = texCoordsLoc;
+    const bool hasNormals = normalLoc != -1;
+    const bool hasTexCoords = texCoordsLoc != -1;
+
+    // One set of GL objects for the object's whole life: later calls reuse the names.
+    if (vao == 0) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ebo);
+    }
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+
+    // The layout follows from which attributes are present (see the header):
+    //   position only 3 floats; + normal 6; + tex coords 5; all three 8.
+    const int normalOffset = hasNormals ? kFloatsPerPosition : -1;
+    const int texCoordsOffset =
+        hasTexCoords ? kFloatsPerPosition + (hasNormals ? kFloatsPerNormal : 0) : -1;
+    const int floatsPerVertex = kFloatsPerPosition + (hasNormals ? kFloatsPerNormal : 0) +
+                                (hasTexCoords ? kFloatsPerTexCoords : 0);
+    const int vertexBytes = floatsPerVertex * kBytesPerFloat;
+    const int numVertices = hasTexCoords ? GetVertexCountTextured() : GetVertexCountPlain();
+    const GLsizeiptr vertexBufferBytes = static_cast<GLsizeiptr>(vertexBytes) * numVertices;
+    const GLsizeiptr elementBufferBytes =
+        static_cast<GLsizeiptr>(kBytesPerIndex) * GetNumElements();
+
+    glBufferData(GL_ARRAY_BUFFER, vertexBufferBytes, nullptr, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, elementBufferBytes, nullptr, GL_STATIC_DRAW);
+
+    glVertexAttribPointer(posLoc, kFloatsPerPosition, GL_FLOAT, GL_FALSE, vertexBytes,
+                          ByteOffset(0));
+    glEnableVertexAttribArray(posLoc);
+    if (hasNormals) {
+        glVertexAttribPointer(normalLoc, kFloatsPerNormal, GL_FLOAT, GL_FALSE, vertexBytes,
+                              ByteOffset(normalOffset * kBytesPerFloat));
+        glEnableVertexAttribArray(normalLoc);
+    }
+    if (hasTexCoords) {
+        glVertexAttribPointer(texCoordsLoc, kFloatsPerTexCoords, GL_FLOAT, GL_FALSE, vertexBytes,
+                              ByteOffset(texCoordsOffset * kBytesPerFloat));
+        glEnableVertexAttribArray(texCoordsLoc);
+    }
+
+    // The mesh is generated straight into the mapped buffers: no copy in client memory.
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    void* vertexData = MapForWriting(GL_ARRAY_BUFFER, vertexBufferBytes);
+    void* elementData = MapForWriting(GL_ELEMENT_ARRAY_BUFFER, elementBufferBytes);
+    const bool vertexMapFailed = vertexBufferBytes > 0 && vertexData == nullptr;
+    const bool elementMapFailed = elementBufferBytes > 0 && elementData == nullptr;
+    buffersFilled = !vertexMapFailed && !elementMapFailed;
+    if (buffersFilled) {
+        FillMeshBuffers(static_cast<float*>(vertexData), static_cast<unsigned int*>(elementData), 0,
+                        normalOffset, texCoordsOffset, static_cast<unsigned int>(floatsPerVertex));
+    } else {
+        // Writing through a null mapping would crash; leave the buffers unfilled and let the
+        // subclass keep the mesh stale, so that its next draw tries again.
+        std::fprintf(stderr, "%s: glMapBuffer failed; mesh not filled.\n", ClassName());
+    }
+    if (vertexData != nullptr) {
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    if (elementData != nullptr) {
+        glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    }
+
+    // Unbind the vertex array first: clearing the element binding while it is still bound
+    // would remove the element buffer from the vertex array.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void GlGeomBase::CheckInitialized() const {
+    if (vao == 0) {
+        PH_ASSERT("GlGeomBase",
+                  false && "InitializeAttribLocations must be called before rendering!");
+    }
+}
+
+void GlGeomBase::DrawElementRange(int count, int firstElement) {
+    if (vao == 0) {
+        PH_ASSERT("GlGeomBase",
+                  false && "InitializeAttribLocations must be called before rendering!");
+    }
+    if (!buffersFilled) {
+        return;  // the buffers' contents are undefined; indices could point anywhere
+    }
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, ByteOffset(firstElement * kBytesPerIndex));
+    glBindVertexArray(0);
+}

@@ -1,0 +1,67 @@
+// GlGeomBase: the OpenGL side shared by every mesh generator (one vertex array, one vertex
+// buffer, one element buffer), and the interleaved vertex layout they all write.
+//
+// Vertex layout, fixed once here: each vertex is `stride` consecutive floats, the position
+// (x, y, z) first, then the normal (x, y, z) when the mesh has one, then the texture
+// coordinates (s, t) when it has them. Elements are unsigned 32-bit vertex indices, three per
+// triangle, counter-clockwise seen from outside the shape.
+#pragma once
+
+namespace GlGeomLayout {
+constexpr int kFloatsPerPosition = 3;
+constexpr int kFloatsPerNormal = 3;
+constexpr int kFloatsPerTexCoords = 2;
+constexpr int kBytesPerFloat = static_cast<int>(sizeof(float));
+constexpr int kBytesPerIndex = static_cast<int>(sizeof(unsigned int));
+constexpr int kIndicesPerTriangle = 3;
+}  // namespace GlGeomLayout
+
+class GlGeomBase {
+  public:
+    // --- What a subclass describes (slots 0 to 3) ---
+    // Number of unsigned ints in the element buffer (3 per triangle).
+    virtual int GetNumElements() const = 0;
+    // Vertex count when texture coordinates are stored: the texture seams repeat vertices.
+    virtual int GetVertexCountTextured() const = 0;
+    // Vertex count without texture coordinates: seam vertices are shared.
+    virtual int GetVertexCountPlain() const = 0;
+    // Writes every vertex and every element through plain pointers. Offsets are in floats
+    // within a vertex, -1 for an absent attribute; stride is the floats per vertex. Writes
+    // GetVertexCountTextured() vertices when texCoordsOffset >= 0, else GetVertexCountPlain().
+    virtual void FillMeshBuffers(float* vertexBuffer, unsigned int* EBOdataBuffer,
+                                 int vertPosOffset, int normalOffset, int texCoordsOffset,
+                                 unsigned int stride) = 0;
+
+    // --- The GL side (slot 4) ---
+    // Creates the GL objects on the first call, then (every call) sizes both buffers, records
+    // the attribute layout in the vertex array and fills the buffers in place. normalLoc or
+    // texCoordsLoc -1 leaves that attribute out. Needs the OpenGL context current.
+    virtual void InitializeAttribLocations(int posLoc, int normalLoc, int texCoordsLoc);
+
+    // Name that starts this class's messages ("GlGeomSphere").
+    virtual const char* ClassName() const = 0;
+
+    GlGeomBase(const GlGeomBase&) = delete;
+    GlGeomBase& operator=(const GlGeomBase&) = delete;
+
+  protected:
+    GlGeomBase() = default;
+    // Not virtual: mesh objects are never deleted through a base pointer.
+    ~GlGeomBase();
+
+    // Fails the assertion when InitializeAttribLocations has not been called yet.
+    void CheckInitialized() const;
+    // Draws `count` elements as triangles from element `firstElement`; leaves no vertex
+    // array bound. Draws nothing while the buffers hold no mesh (a failed fill).
+    void DrawElementRange(int count, int firstElement);
+
+    unsigned int vao = 0;  // 0 until the first InitializeAttribLocations
+    unsigned int vbo = 0;
+    unsigned int ebo = 0;
+    int posLoc = 0;
+    int normalLoc = 0;     // -1: the mesh carries no normals
+    int texCoordsLoc = 0;  // -1: the mesh carries no texture coordinates
+    // True when the last InitializeAttribLocations filled both buffers; false when a buffer
+    // could not be mapped, so that the subclass keeps the mesh stale and rebuilds it later.
+    bool buffersFilled = false;
+};
