@@ -11,6 +11,7 @@ const std::vector<TextureRecipe>& TextureRecipes() {
         {"RoughWood.bmp", PaintRoughWood},
         {"earth_clouds.bmp", PaintEarthClouds},
         {"jupitermap.bmp", PaintJupiter},
+        {"marble-background.bmp", PaintMarble},
         {"631pxGreenStar_1.bmp", PaintGreenStar},
     };
     return recipes;
