@@ -312,6 +312,21 @@ int CountLitPixels(const RgbaImage& image, int threshold) {
     return count;
 }
 
+int CountPixelsIn(const RgbaImage& image, const std::function<bool(double x, double y)>& region,
+                  bool lit, int threshold) {
+    int count = 0;
+    for (int y = 0; y < image.height; y++) {
+        for (int x = 0; x < image.width; x++) {
+            const double nx = 2.0 * (x + 0.5) / image.width - 1.0;
+            const double ny = 2.0 * (y + 0.5) / image.height - 1.0;
+            if (region(nx, ny) && (RedAt(image, x, y) > threshold) == lit) {
+                count++;
+            }
+        }
+    }
+    return count;
+}
+
 int RedAt(const RgbaImage& image, int x, int y) {
     return image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
 }

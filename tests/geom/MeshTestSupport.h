@@ -111,6 +111,10 @@ RgbaImage RenderOffscreen(int size, const std::function<void()>& draw);
 
 // Number of pixels whose red channel exceeds `threshold`.
 int CountLitPixels(const RgbaImage& image, int threshold);
+// Pixels inside `region` (a test on the pixel centre in normalized device coordinates, -1 to 1)
+// that are lit (red above `threshold`) when `lit`, or dark when not.
+int CountPixelsIn(const RgbaImage& image, const std::function<bool(double x, double y)>& region,
+                  bool lit, int threshold);
 // Red channel of pixel (x, y), y counted from the bottom.
 int RedAt(const RgbaImage& image, int x, int y);
 // Where a picture goes for a person to look at: the scratch directory.
