@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
   libglm-dev libstb-dev                         # test-only oracles: GLM matrices, stb image codecs
   clang libclang-rt-dev                         # libFuzzer for the fuzz targets
-  xvfb xauth xdotool x11-utils                  # headless display and scripted key presses
+  xvfb xauth xdotool x11-utils imagemagick      # headless display, scripted keys, screenshots
   valgrind                                      # memory checks
 )
 
