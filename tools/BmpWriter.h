@@ -11,7 +11,7 @@
 #include "tools/RgbCanvas.h"
 
 class BmpWriter {
-public:
+  public:
     // The whole file as bytes.
     static std::vector<unsigned char> Encode(const RgbCanvas& canvas);
     // Writes the file; on failure prints "BmpWriter: cannot write <path>" to standard error

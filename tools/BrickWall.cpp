@@ -39,7 +39,7 @@ double BrickHash(int course, int column, std::uint32_t salt) {
 }
 
 class BrickWallPainter {
-public:
+  public:
     Rgb operator()(double px, double py) const {
         int course = static_cast<int>(std::floor(py / kPitchY));
         double fy = py - course * kPitchY;
@@ -80,7 +80,7 @@ public:
         return Mix(mortar, brick, brickness);
     }
 
-private:
+  private:
     Noise edges_{11};
     Noise grain_{12};
     Noise clouds_{13};

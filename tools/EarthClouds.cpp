@@ -27,7 +27,7 @@ const Rgb kIce(0.93, 0.95, 0.98);
 const Rgb kCloud(1.0, 1.0, 1.0);
 
 class EarthPainter {
-public:
+  public:
     Rgb operator()(double px, double py) const {
         double longitude = kTwoPi * px / kWidth;
         double polar = kPi * (1.0 - py / kHeight);  // 0 at the south pole
@@ -63,12 +63,13 @@ public:
         double cz = 0.7 * cloudWarp_.Fractal(x * 1.6 + 3.3, y * 4.0, z * 1.6 + 8.1, 2);
         double cloud = clouds_.Fractal(x * 2.5 + cx, y * 7.0, z * 2.5 + cz, 6, 0.6);
         double band = 0.12 * SmoothStep(0.25, 0.0, latitude) +
-                      0.10 * SmoothStep(0.55, 0.8, latitude) - 0.10 * SmoothStep(0.5, 0.3, latitude);
+                      0.10 * SmoothStep(0.55, 0.8, latitude) -
+                      0.10 * SmoothStep(0.5, 0.3, latitude);
         double cover = SmoothStep(0.06, 0.34, cloud + band);
         return Mix(surface, kCloud, 0.9 * cover);
     }
 
-private:
+  private:
     // Land colour from climate (latitude and a moisture field) and elevation.
     Rgb Land(double x, double y, double z, double latitude, double elevation) const {
         double moisture = moisture_.Fractal(x * 2.5, y * 2.5, z * 2.5, 4);

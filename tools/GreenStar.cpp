@@ -15,7 +15,7 @@ constexpr double kOuterRadius = 0.45 * kSize;
 // sin(18 deg) / sin(126 deg) = 0.381966.
 constexpr double kInnerRadius = 0.381966 * kOuterRadius;
 constexpr double kRaisedCentre = 0.35 * kOuterRadius;  // height of the bevel's apex
-constexpr double kOutline = 2.5;                        // pixels of dark edge
+constexpr double kOutline = 2.5;                       // pixels of dark edge
 
 const Rgb kGround(0.95, 0.95, 0.89);
 const Rgb kGreen(0.13, 0.62, 0.22);
@@ -35,7 +35,7 @@ Corner StarCorner(int k) {
 
 // The ten corners, worked out once rather than for every sample.
 class StarPainter {
-public:
+  public:
     StarPainter() {
         for (int k = 0; k < 10; ++k) {
             corners_[k] = StarCorner(k);
@@ -43,7 +43,7 @@ public:
     }
     Rgb operator()(double px, double py) const;
 
-private:
+  private:
     Corner corners_[10];
 };
 

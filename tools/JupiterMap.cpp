@@ -49,22 +49,42 @@ const Band kBands[] = {
 constexpr int kBandCount = sizeof(kBands) / sizeof(kBands[0]);
 
 struct Oval {
-    double longitude, latitude;   // centre, radians
+    double longitude, latitude;    // centre, radians
     double halfWidth, halfHeight;  // radians of longitude and latitude
-    double spin;                  // radians the bands turn at the centre
+    double spin;                   // radians the bands turn at the centre
     Rgb core, collar;
 };
 
 const Oval kOvals[] = {
     // The great red spot, on the southern edge of the south equatorial belt.
-    {4.0, -22.0 * kDegree, 14.0 * kDegree, 6.5 * kDegree, 3.0, {0.78, 0.36, 0.22},
+    {4.0,
+     -22.0 * kDegree,
+     14.0 * kDegree,
+     6.5 * kDegree,
+     3.0,
+     {0.78, 0.36, 0.22},
      {0.96, 0.90, 0.80}},
     // White ovals in the south temperate belt.
-    {1.2, -33.5 * kDegree, 3.2 * kDegree, 2.2 * kDegree, 2.5, {0.95, 0.93, 0.88},
+    {1.2,
+     -33.5 * kDegree,
+     3.2 * kDegree,
+     2.2 * kDegree,
+     2.5,
+     {0.95, 0.93, 0.88},
      {0.60, 0.45, 0.34}},
-    {2.0, -34.0 * kDegree, 2.6 * kDegree, 1.9 * kDegree, 2.5, {0.95, 0.93, 0.88},
+    {2.0,
+     -34.0 * kDegree,
+     2.6 * kDegree,
+     1.9 * kDegree,
+     2.5,
+     {0.95, 0.93, 0.88},
      {0.60, 0.45, 0.34}},
-    {5.6, -40.5 * kDegree, 2.4 * kDegree, 1.7 * kDegree, -2.5, {0.93, 0.91, 0.86},
+    {5.6,
+     -40.5 * kDegree,
+     2.4 * kDegree,
+     1.7 * kDegree,
+     -2.5,
+     {0.93, 0.91, 0.86},
      {0.66, 0.54, 0.43}},
 };
 
@@ -72,14 +92,13 @@ Rgb BandColour(double latitudeDegrees) {
     Rgb colour = kBands[0].colour;
     for (int i = 1; i < kBandCount; ++i) {
         double edge = kBands[i - 1].southEdge;
-        colour = Mix(colour, kBands[i].colour,
-                     SmoothStep(edge + 0.8, edge - 0.8, latitudeDegrees));
+        colour = Mix(colour, kBands[i].colour, SmoothStep(edge + 0.8, edge - 0.8, latitudeDegrees));
     }
     return colour;
 }
 
 class JupiterPainter {
-public:
+  public:
     Rgb operator()(double px, double py) const {
         double longitude = kTwoPi * px / kWidth;
         double latitude = kPi * (0.5 - py / kHeight);
@@ -125,7 +144,7 @@ public:
         return Mix(colour, tint, tintWeight);
     }
 
-private:
+  private:
     Noise turbulence_{51};
     Noise curls_{52};
     Noise streaks_{53};

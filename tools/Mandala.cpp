@@ -26,14 +26,19 @@ const Rgb kLeafGreen(0.06, 0.32, 0.16);
 const Rgb kPetalPink(0.86, 0.34, 0.42);
 const Rgb kPetalPale(0.99, 0.80, 0.78);
 // The four directions, clockwise from the top: yellow, white, dark blue, red.
-const Rgb kQuarter[4] = {{0.93, 0.72, 0.14}, {0.92, 0.91, 0.86}, {0.10, 0.13, 0.34},
-                         {0.78, 0.12, 0.09}};
+const Rgb kQuarter[4] = {
+    {0.93, 0.72, 0.14}, {0.92, 0.91, 0.86}, {0.10, 0.13, 0.34}, {0.78, 0.12, 0.09}};
 // The five element bands: earth, water, fire, wind, space.
-const Rgb kElements[5] = {{0.95, 0.78, 0.18}, {0.94, 0.94, 0.90}, {0.82, 0.14, 0.10},
-                          {0.10, 0.50, 0.26}, {0.16, 0.30, 0.72}};
+const Rgb kElements[5] = {{0.95, 0.78, 0.18},
+                          {0.94, 0.94, 0.90},
+                          {0.82, 0.14, 0.10},
+                          {0.10, 0.50, 0.26},
+                          {0.16, 0.30, 0.72}};
 
 // Position inside a repeat of n around the circle: -0.5 to 0.5, 0 at the middle of a repeat.
-double Repeat(double angle, int n) { return Fract(angle * n / kTwoPi) - 0.5; }
+double Repeat(double angle, int n) {
+    return Fract(angle * n / kTwoPi) - 0.5;
+}
 
 // Ring of flame tongues between radii 0.9 and 0.985.
 Rgb Flames(double r, double angle) {
@@ -65,8 +70,8 @@ Rgb JewelRing(double r, double angle) {
 
 // Petals of a lotus ring between radii r0 and r1: n petals, rounded at the base and pointed
 // outwards, `base` in the middle fading to pale edges.
-bool LotusPetal(double r, double angle, double r0, double r1, int n, double phase,
-                const Rgb& base, Rgb* out) {
+bool LotusPetal(double r, double angle, double r0, double r1, int n, double phase, const Rgb& base,
+                Rgb* out) {
     double t = (r - r0) / (r1 - r0);
     double side = std::fabs(Repeat(angle + phase, n)) * 2.0;  // 0 on the petal's midrib
     double width = 1.35 * (1.0 - t) * std::sqrt(Clamp01(t * 2.5));

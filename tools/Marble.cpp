@@ -23,7 +23,7 @@ const Rgb kWarmVein(0.62, 0.55, 0.45);
 const Rgb kCrack(0.60, 0.61, 0.64);
 
 class MarblePainter {
-public:
+  public:
     Rgb operator()(double px, double py) const {
         double u = px / kSize, v = py / kSize;  // 0 to 1 over the picture
         double x = u * kCells, y = v * kCells;
@@ -39,12 +39,12 @@ public:
         double ripple = veins_.Turbulence(x * 2.0, y * 2.0, 5.5, 4, 0.5, finePeriod);
         double phase = kTwoPi * (u + 2.0 * v) + 5.0 * flow + 1.5 * ripple;
         double wave = std::fabs(std::sin(phase));
-        double width = 0.05 + 0.08 * SmoothStep(-0.3, 0.4, widths_.Fractal(x, y, 2.5, 3, 0.5,
-                                                                           period));
+        double width =
+            0.05 + 0.08 * SmoothStep(-0.3, 0.4, widths_.Fractal(x, y, 2.5, 3, 0.5, period));
         double vein = SmoothStep(width, 0.0, wave) * 0.85;
         double halo = SmoothStep(width * 6.0, 0.0, wave) * 0.2;
-        Rgb veinColour = Mix(kVein, kWarmVein, SmoothStep(-0.2, 0.3, tint_.Gradient(x, y, 3.5,
-                                                                                      period)));
+        Rgb veinColour =
+            Mix(kVein, kWarmVein, SmoothStep(-0.2, 0.3, tint_.Gradient(x, y, 3.5, period)));
         stone = Mix(stone, veinColour, Clamp01(vein + halo));
 
         // Fine cracks: the creases of a second turbulence, only where it is faint.
@@ -54,7 +54,7 @@ public:
         return stone;
     }
 
-private:
+  private:
     Noise clouds_{61};
     Noise veins_{62};
     Noise widths_{63};

@@ -25,7 +25,7 @@ std::uint32_t HashCorner(std::uint32_t seed, int ix, int iy, int iz) {
 // is random, so branches on it would mostly be mispredicted.
 constexpr double kGradients[16][3] = {
     {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
-    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}, {1, 1, 0}, {-1, 1, 0}, {0, 1, 1}, {0, -1, 1}};
+    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}, {1, 1, 0}, {-1, 1, 0}, {0, 1, 1},  {0, -1, 1}};
 
 // Dot product of the offset (x, y, z) from a corner with that corner's gradient.
 double CornerGradient(std::uint32_t h, double x, double y, double z) {
@@ -35,9 +35,13 @@ double CornerGradient(std::uint32_t h, double x, double y, double z) {
 
 // 6t^5 - 15t^4 + 10t^3: flat first and second derivatives at the cell faces, so the noise
 // shows no lattice creases.
-double Fade(double t) { return t * t * t * (t * (t * 6.0 - 15.0) + 10.0); }
+double Fade(double t) {
+    return t * t * t * (t * (t * 6.0 - 15.0) + 10.0);
+}
 
-double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+double Lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 // Wraps a lattice index into [0, period) when the axis repeats.
 int WrapIndex(int i, int period) {
@@ -82,8 +86,8 @@ double Noise::Fractal(double x, double y, double z, int octaves, double gain,
                       NoisePeriod period) const {
     double sum = 0.0, amplitude = 1.0, total = 0.0;
     for (int i = 0; i < octaves; ++i) {
-        sum += amplitude * GradientWithSeed(seed_ + 101u * static_cast<std::uint32_t>(i), x, y,
-                                            z, period);
+        sum += amplitude *
+               GradientWithSeed(seed_ + 101u * static_cast<std::uint32_t>(i), x, y, z, period);
         total += amplitude;
         amplitude *= gain;
         x *= 2.0, y *= 2.0, z *= 2.0;
@@ -96,8 +100,8 @@ double Noise::Turbulence(double x, double y, double z, int octaves, double gain,
                          NoisePeriod period) const {
     double sum = 0.0, amplitude = 1.0, total = 0.0;
     for (int i = 0; i < octaves; ++i) {
-        sum += amplitude * std::fabs(GradientWithSeed(
-                               seed_ + 101u * static_cast<std::uint32_t>(i), x, y, z, period));
+        sum += amplitude * std::fabs(GradientWithSeed(seed_ + 101u * static_cast<std::uint32_t>(i),
+                                                      x, y, z, period));
         total += amplitude;
         amplitude *= gain;
         x *= 2.0, y *= 2.0, z *= 2.0;

@@ -13,7 +13,7 @@ struct NoisePeriod {
 };
 
 class Noise {
-public:
+  public:
     explicit Noise(std::uint32_t seed) : seed_(seed) {}
 
     // One octave of gradient noise at (x, y, z).
@@ -29,7 +29,7 @@ public:
     double Turbulence(double x, double y, double z, int octaves, double gain = 0.5,
                       NoisePeriod period = {}) const;
 
-private:
+  private:
     static double GradientWithSeed(std::uint32_t seed, double x, double y, double z,
                                    NoisePeriod period);
     std::uint32_t seed_;

@@ -9,9 +9,15 @@ struct Rgb {
     constexpr Rgb(double red, double green, double blue) : r(red), g(green), b(blue) {}
 };
 
-inline Rgb operator+(const Rgb& a, const Rgb& b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Rgb operator*(const Rgb& a, double k) { return {a.r * k, a.g * k, a.b * k}; }
-inline Rgb operator*(const Rgb& a, const Rgb& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+inline Rgb operator+(const Rgb& a, const Rgb& b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Rgb operator*(const Rgb& a, double k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+inline Rgb operator*(const Rgb& a, const Rgb& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
 
 // Linear blend: a at w = 0, b at w = 1.
 inline Rgb Mix(const Rgb& a, const Rgb& b, double w) {

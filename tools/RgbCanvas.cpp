@@ -4,7 +4,8 @@
 #include "common/Assert.h"
 
 RgbCanvas::RgbCanvas(int width, int height)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     PH_ASSERT("RgbCanvas", width > 0 && height > 0);
 }

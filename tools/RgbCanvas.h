@@ -11,7 +11,7 @@
 #include "tools/Rgb.h"
 
 class RgbCanvas {
-public:
+  public:
     RgbCanvas(int width, int height);
 
     int Width() const { return width_; }
@@ -40,7 +40,7 @@ public:
         }
     }
 
-private:
+  private:
     std::size_t Index(int x, int y) const;
 
     int width_;

@@ -34,7 +34,7 @@ const Knot kKnots[] = {
     {0.9, 0.35, 0.11}, {2.6, -0.45, 0.075}, {4.1, 0.6, 0.13}, {5.5, -0.25, 0.09}};
 
 class RoughWoodPainter {
-public:
+  public:
     Rgb operator()(double px, double py) const {
         double angle = kTwoPi * px / kWidth;
         double y = 1.0 - 2.0 * py / kHeight;
@@ -90,7 +90,7 @@ public:
         return wood;
     }
 
-private:
+  private:
     Noise warp_{31};
     Noise fibres_{32};
     Noise rough_{33};

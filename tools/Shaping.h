@@ -9,8 +9,12 @@
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 
-inline double Clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
-inline double Clamp01(double x) { return Clamp(x, 0.0, 1.0); }
+inline double Clamp(double x, double lo, double hi) {
+    return x < lo ? lo : (x > hi ? hi : x);
+}
+inline double Clamp01(double x) {
+    return Clamp(x, 0.0, 1.0);
+}
 
 // 0 below edge0, 1 above edge1, a cubic ramp between (edge0 > edge1 gives the falling ramp).
 inline double SmoothStep(double edge0, double edge1, double x) {
@@ -18,7 +22,9 @@ inline double SmoothStep(double edge0, double edge1, double x) {
     return t * t * (3.0 - 2.0 * t);
 }
 
-inline double Fract(double x) { return x - std::floor(x); }
+inline double Fract(double x) {
+    return x - std::floor(x);
+}
 
 // Distance between two positions on a circle of the given period, in [0, period / 2].
 inline double WrappedDistance(double a, double b, double period) {

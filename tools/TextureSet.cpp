@@ -6,12 +6,9 @@
 
 const std::vector<TextureRecipe>& TextureRecipes() {
     static const std::vector<TextureRecipe> recipes = {
-        {"BrickWallTexture.bmp", PaintBrickWall},
-        {"KalachakraSera.bmp", PaintMandala},
-        {"RoughWood.bmp", PaintRoughWood},
-        {"earth_clouds.bmp", PaintEarthClouds},
-        {"jupitermap.bmp", PaintJupiter},
-        {"marble-background.bmp", PaintMarble},
+        {"BrickWallTexture.bmp", PaintBrickWall}, {"KalachakraSera.bmp", PaintMandala},
+        {"RoughWood.bmp", PaintRoughWood},        {"earth_clouds.bmp", PaintEarthClouds},
+        {"jupitermap.bmp", PaintJupiter},         {"marble-background.bmp", PaintMarble},
         {"631pxGreenStar_1.bmp", PaintGreenStar},
     };
     return recipes;

@@ -12,10 +12,10 @@
 // first, in red, green, blue order, zero-padded, as OpenGL takes it.
 TEST(BmpWriter, WritesRowsBottomUpInRgbOrderWithClampedRoundedChannels) {
     RgbCanvas canvas(3, 2);
-    canvas.Set(0, 0, {1.0, 0.0, 0.0});    // top row
+    canvas.Set(0, 0, {1.0, 0.0, 0.0});  // top row
     canvas.Set(1, 0, {0.0, 1.0, 0.0});
     canvas.Set(2, 0, {0.0, 0.0, 1.0});
-    canvas.Set(0, 1, {1.5, -0.2, 0.5});   // bottom row
+    canvas.Set(0, 1, {1.5, -0.2, 0.5});  // bottom row
     canvas.Set(1, 1, {0.2, 0.4, 0.6});
     canvas.Set(2, 1, {0.998, 0.002, 1.0});
     ASSERT_TRUE(BmpWriter::Write(canvas, "small.bmp"));
@@ -26,7 +26,7 @@ TEST(BmpWriter, WritesRowsBottomUpInRgbOrderWithClampedRoundedChannels) {
     ASSERT_EQ(image.height, 2);
     const std::vector<unsigned char> expected = {
         255, 0, 128, 51, 102, 153, 254, 1, 255, 0, 0, 0,  // bottom row of the picture
-        255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0,         // top row
+        255, 0, 0,   0,  255, 0,   0,   0, 255, 0, 0, 0,  // top row
     };
     EXPECT_EQ(std::vector<unsigned char>(image.pixels, image.pixels + 24), expected);
 }

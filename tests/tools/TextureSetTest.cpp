@@ -28,9 +28,9 @@ struct ExpectedTexture {
 // 10 by 5), the disc, the floor and the caps square ones; the star is 631 pixels wide, as its
 // name says, so its stored rows carry padding.
 const ExpectedTexture kExpected[] = {
-    {"BrickWallTexture.bmp", 512, 256},  {"KalachakraSera.bmp", 512, 512},
-    {"RoughWood.bmp", 512, 256},         {"earth_clouds.bmp", 1024, 512},
-    {"jupitermap.bmp", 1024, 512},       {"marble-background.bmp", 512, 512},
+    {"BrickWallTexture.bmp", 512, 256}, {"KalachakraSera.bmp", 512, 512},
+    {"RoughWood.bmp", 512, 256},        {"earth_clouds.bmp", 1024, 512},
+    {"jupitermap.bmp", 1024, 512},      {"marble-background.bmp", 512, 512},
     {"631pxGreenStar_1.bmp", 631, 631},
 };
 
@@ -40,7 +40,7 @@ std::vector<char> FileBytes(const std::string& path) {
 }
 
 class GeneratedTexture : public testing::TestWithParam<ExpectedTexture> {
-protected:
+  protected:
     // Painting all seven takes a moment: do it once for every case.
     static void SetUpTestSuite() {
         std::filesystem::create_directory("library-run");
