@@ -1,0 +1,126 @@
+// The scene's mesh objects and the floor, wall and surface buffers.
+#include "app/SceneMeshes.h"
+
+#include <cstdint>  // std::uintptr_t for attribute offsets
+#include <vector>
+
+#include "app/DemoGlobals.h"
+#include "app/GlErrorReport.h"
+#include "app/SurfaceOfRevolution.h"
+
+GlGeomSphere sphereGeom(4, 4);
+GlGeomCylinder cylinderGeom(4, 4, 4);
+GlGeomTorus torusGeom(4, 4, 0.75f);
+GlGeomSphere markerSphereGeom(10, 10);
+
+GLuint floorVao = 0, wallVao = 0, surfaceVao = 0;
+GLuint floorVbo = 0, wallVbo = 0, surfaceVbo = 0;
+GLuint quadEbo = 0;
+GLuint surfaceEbo = 0;
+
+namespace {
+
+constexpr int kBytesPerVertex = kSurfaceFloatsPerVertex * static_cast<int>(sizeof(float));
+constexpr int kQuadVertexCount = 4;
+constexpr int kQuadIndexCount = 4;
+constexpr GLsizeiptr kQuadVertexBytes = kQuadVertexCount * kBytesPerVertex;
+constexpr GLsizeiptr kQuadIndexBytes = kQuadIndexCount * sizeof(unsigned int);
+
+// Floor: y = 0, ten units square. s runs along +x, t along -z.
+const float kFloorVertices[kQuadVertexCount * kSurfaceFloatsPerVertex] = {
+    -5, 0, -5, 0, 1, 0, 0, 1,  //
+    5,  0, -5, 0, 1, 0, 1, 1,  //
+    5,  0, 5,  0, 1, 0, 1, 0,  //
+    -5, 0, 5,  0, 1, 0, 0, 0,  //
+};
+// Back wall: z = -5 above the floor's far edge, facing +z. s along +x, t along +y.
+const float kWallVertices[kQuadVertexCount * kSurfaceFloatsPerVertex] = {
+    -5, 5, -5, 0, 0, 1, 0, 1,  //
+    5,  5, -5, 0, 0, 1, 1, 1,  //
+    5,  0, -5, 0, 0, 1, 1, 0,  //
+    -5, 0, -5, 0, 0, 1, 0, 0,  //
+};
+// One triangle strip: (0, 3, 1) and (3, 2, 1), counter-clockwise from the front.
+const unsigned int kQuadIndices[kQuadIndexCount] = {0, 3, 1, 2};
+
+const void* ByteOffset(int floats) {
+    return reinterpret_cast<const void*>(
+        static_cast<std::uintptr_t>(floats * static_cast<int>(sizeof(float))));
+}
+
+// Records position, normal and texture coordinates of the bound GL_ARRAY_BUFFER in the bound
+// vertex array, each enabled right after it is set.
+void SetVertexAttributes() {
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kBytesPerVertex,
+                          ByteOffset(kSurfacePositionOffset));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kBytesPerVertex,
+                          ByteOffset(kSurfaceNormalOffset));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kBytesPerVertex,
+                          ByteOffset(kSurfaceTexCoordsOffset));
+    glEnableVertexAttribArray(2);
+}
+
+// Uploads one quad into its vertex array; the shared element buffer is bound (and its
+// binding recorded) in each vertex array.
+void SetupQuad(GLuint vao, GLuint vbo, const float* vertices) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindVertexArray(vao);
+    glBufferData(GL_ARRAY_BUFFER, kQuadVertexBytes, vertices, GL_STATIC_DRAW);
+    SetVertexAttributes();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, kQuadIndexBytes, kQuadIndices, GL_STATIC_DRAW);
+}
+
+}  // namespace
+
+void SetupSceneGeometry() {
+    sphereGeom.InitializeAttribLocations(0, 1, 2);
+    cylinderGeom.InitializeAttribLocations(0, 1, 2);
+    torusGeom.InitializeAttribLocations(0, 1, 2);
+
+    GLuint vertexArrays[3];
+    glGenVertexArrays(3, vertexArrays);
+    floorVao = vertexArrays[0];
+    surfaceVao = vertexArrays[1];
+    wallVao = vertexArrays[2];
+    GLuint vertexBuffers[3];
+    glGenBuffers(3, vertexBuffers);
+    floorVbo = vertexBuffers[0];
+    surfaceVbo = vertexBuffers[1];
+    wallVbo = vertexBuffers[2];
+    GLuint elementBuffers[2];
+    glGenBuffers(2, elementBuffers);
+    quadEbo = elementBuffers[0];
+    surfaceEbo = elementBuffers[1];
+
+    SetupQuad(floorVao, floorVbo, kFloorVertices);
+    SetupQuad(wallVao, wallVbo, kWallVertices);
+
+    glBindVertexArray(surfaceVao);
+    glBindBuffer(GL_ARRAY_BUFFER, surfaceVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, surfaceEbo);
+    SetVertexAttributes();
+    RemeshSurface();
+
+    ReportGlErrors();
+}
+
+void RemeshSurface() {
+    const int n = meshResolution;
+    std::vector<float> vertices(static_cast<size_t>(SurfaceVertexCount(n)) *
+                                kSurfaceFloatsPerVertex);
+    std::vector<unsigned int> indices(static_cast<size_t>(SurfaceIndexCount(n)));
+    FillSurfaceOfRevolution(n, vertices.data(), indices.data());
+
+    glBindVertexArray(surfaceVao);
+    glBindBuffer(GL_ARRAY_BUFFER, surfaceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, surfaceEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned int)), indices.data(),
+                 GL_STATIC_DRAW);
+    // The temporaries are freed on return; surfaceVao stays bound.
+}

@@ -1,0 +1,30 @@
+// The scene's meshes: the re-meshable sphere, cylinder and torus, the light-marker sphere,
+// and the floor, back-wall and surface-of-revolution buffers built here.
+//
+// All buffers use the interleaved layout of 8 floats per vertex (position at attribute 0,
+// normal at 1, texture coordinates at 2) and unsigned 32-bit indices.
+#pragma once
+
+#include <GL/glew.h>
+
+#include "geom/GlGeomCylinder.h"
+#include "geom/GlGeomSphere.h"
+#include "geom/GlGeomTorus.h"
+
+// --- Mesh objects (their resolution follows meshResolution) --------------------------------
+extern GlGeomSphere sphereGeom;        // the two textured spheres, 4 x 4 at start
+extern GlGeomCylinder cylinderGeom;    // the cylinder on its side, 4, 4, 4 at start
+extern GlGeomTorus torusGeom;          // built and kept at the resolution, never drawn
+extern GlGeomSphere markerSphereGeom;  // the light markers, 10 x 10, positions only
+
+// --- Floor, wall and surface (generated once, never deleted) -------------------------------
+extern GLuint floorVao, wallVao, surfaceVao;
+extern GLuint floorVbo, wallVbo, surfaceVbo;
+extern GLuint quadEbo;     // shared by floor and wall: one strip of 4 indices
+extern GLuint surfaceEbo;  // meshResolution strips of 2 * meshResolution + 1 indices
+
+// Builds every mesh buffer of the scene; needs the OpenGL context current.
+void SetupSceneGeometry();
+// Rebuilds the surface of revolution for the current meshResolution, replacing the contents
+// of surfaceVbo and surfaceEbo; call it right after every change of meshResolution.
+void RemeshSurface();
