@@ -7,9 +7,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/Camera.h"
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
+#include "app/SceneDrawing.h"
+#include "app/SceneSetup.h"
 
 namespace {
 
@@ -42,20 +45,33 @@ void SetFixedGlState() {
     glEnable(GL_CULL_FACE);  // default cull mode and winding: back faces, CCW is front
 }
 
-// One frame: clock, clear, draw, error report, swap.
-void RenderFrame(GLFWwindow* window) {
+// Makes proceduralProgram current and looks up its per-draw uniforms.
+void UseProceduralProgram() {
+    glUseProgram(proceduralProgram);
+    modelviewLocation = glGetUniformLocation(proceduralProgram, "modelviewMatrix");
+    applyTextureLocation = glGetUniformLocation(proceduralProgram, "applyTexture");
+}
+
+}  // namespace
+
+void RenderFrame() {
     AdvanceAnimationClock();
+    UseProceduralProgram();
+    glUniform1f(currentTimeLocation, static_cast<float>(animationClock));
 
     static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     static const GLfloat farDepth = 1.0f;
     glClearBufferfv(GL_COLOR, 0, black);
     glClearBufferfv(GL_DEPTH, 0, &farDepth);
 
-    ReportGlErrors();
-    glfwSwapBuffers(window);
-}
+    // The light markers are drawn with the procedural program and texturing off.
+    UseProceduralProgram();
+    glUniform1i(applyTextureLocation, 0);
+    DrawLightMarkers();
+    DrawScene();
 
-}  // namespace
+    ReportGlErrors();
+}
 
 void OnGlfwError(int /*code*/, const char* description) { std::fputs(description, stderr); }
 
@@ -89,12 +105,19 @@ int RunPhongDemo() {
     SetFixedGlState();
     ReportGlErrors();
 
+    SetupScene();
+
+    // On a scaled desktop the framebuffer is larger than the 800 x 600 window asked for:
+    // start from the framebuffer's real size, as the resize callback does later.
+    glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
     glViewport(0, 0, windowWidth, windowHeight);
     if (windowWidth == 0) windowWidth = 1;
     if (windowHeight == 0) windowHeight = 1;
+    ComputeProjection();
 
     while (!glfwWindowShouldClose(window)) {
-        RenderFrame(window);
+        RenderFrame();
+        glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
     }
 

@@ -10,3 +10,7 @@ void OnGlfwError(int code, const char* description);
 
 // Advances the animation clock by one step, keeping it in [0, 1).
 void AdvanceAnimationClock();
+
+// Draws one frame into the bound framebuffer without swapping: advances the clock, sends it
+// to the procedural program, clears, draws the light markers and the scene, reports errors.
+void RenderFrame();

@@ -1,10 +1,15 @@
 // The real demo executable, end to end under the test display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "DemoProcess.h"
+#include "support/PngFile.h"
 
 namespace {
 
@@ -41,6 +46,39 @@ bool RequireDisplay() {
     return false;
 }
 
+void Pause(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// The window's pixels as the X server shows them (ImageMagick's import).
+bool Screenshot(const std::string& window, const std::string& path) {
+    return std::system(("import -window " + window + " " + path + " 2>/dev/null").c_str()) == 0;
+}
+
+// Share of pixels that are not black: the frame loop is drawing the scene.
+double ShareLit(const std::string& path) {
+    RgbaImage image;
+    if (!ReadPng(path, image)) {
+        return 0.0;
+    }
+    size_t lit = 0;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        if (image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2] > 30) {
+            ++lit;
+        }
+    }
+    return double(lit) / double(image.rgba.size() / 4);
+}
+
+// A copy of the run directory in the test's scratch folder, for breaking a file in it.
+std::string CopyOfRunDir(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::current_path() / name;
+    fs::remove_all(copy);
+    fs::copy(RunDir(), copy, fs::copy_options::recursive);
+    return copy.string();
+}
+
 }  // namespace
 
 TEST(DemoProgram, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
@@ -52,6 +90,11 @@ TEST(DemoProgram, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
     const std::string window = demo.FindWindow();
     ASSERT_NE(window, "") << demo.Stderr();
     EXPECT_EQ(demo.Geometry(window), "800x600");
+    Pause(1500);  // let the first frames be drawn
+    const char* screenshot = std::getenv("PHONG_SCREENSHOT");  // the README's picture
+    const std::string picture = screenshot != nullptr ? screenshot : "default-view.png";
+    ASSERT_TRUE(Screenshot(window, picture));
+    EXPECT_GT(ShareLit(picture), 0.12) << "the scene is drawn (about a sixth of the window)";
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);
 
@@ -72,4 +115,78 @@ TEST(DemoProgram, WithoutADisplayReportsTheWindowFailureAndExitsWith255) {
     EXPECT_EQ(demo.WaitForExit(), 255);
     EXPECT_EQ(demo.Stdout(), "Failed to create GLFW window!\n");
     EXPECT_NE(demo.Stderr(), "") << "the window library's own description goes to stderr";
+}
+
+TEST(DemoProgram, RunsEveryCommandAndResizeWithoutAnOpenGlError) {
+    if (!RequireDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    DemoProcess demo;
+    ASSERT_TRUE(demo.Start(RunDir()));
+    const std::string window = demo.FindWindow();
+    ASSERT_NE(window, "") << demo.Stderr();
+    // Every key of the table, some with Shift, a few held down (repeats), then resizes.
+    ASSERT_TRUE(demo.SendKeys(window,
+                              "1 2 3 4 1 2 3 4 r r w w c c shift+m shift+m m m m m m shift+f f "
+                              "e e a a d d s s v v q q Right Left Up Down Home End "
+                              "space 0 5 9 b z shift+z Page_Up"));
+    EXPECT_EQ(std::system("xdotool keydown Right; sleep 0.5; xdotool keyup Right"), 0);
+    for (const auto& [w, h] : {std::pair{1000, 500}, {600, 800}, {1, 1}, {320, 200}}) {
+        EXPECT_TRUE(demo.Resize(window, w, h));
+        Pause(300);
+    }
+    EXPECT_TRUE(demo.IsRunning());
+    ASSERT_TRUE(demo.SendKeys(window, "Escape"));
+    EXPECT_EQ(demo.WaitForExit(), 0);
+    EXPECT_EQ(demo.Stdout().find("OpenGL ERROR"), std::string::npos) << demo.Stdout();
+    EXPECT_EQ(demo.Stderr(), "");
+}
+
+TEST(DemoProgram, MissingTextureIsReportedAndTheSceneIsStillDrawn) {
+    if (!RequireDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    const std::string runDir = CopyOfRunDir("run-without-marble");
+    std::filesystem::remove(runDir + "/marble-background.bmp");
+    DemoProcess demo;
+    ASSERT_TRUE(demo.Start(runDir));
+    const std::string window = demo.FindWindow();
+    ASSERT_NE(window, "") << demo.Stderr();
+    Pause(1500);
+    EXPECT_TRUE(demo.IsRunning());
+    ASSERT_TRUE(Screenshot(window, "without-marble.png"));
+    EXPECT_GT(ShareLit("without-marble.png"), 0.05) << "the rest of the scene is drawn";
+    ASSERT_TRUE(demo.SendKeys(window, "Escape"));
+    EXPECT_EQ(demo.WaitForExit(), 0);
+    EXPECT_EQ(demo.Stderr(), "Unable to open file: marble-background.bmp\n");
+}
+
+TEST(DemoProgram, BrokenShaderFileIsReportedAndTheProgramKeepsRunning) {
+    if (!RequireDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    const std::string runDir = CopyOfRunDir("run-with-broken-shaders");
+    {
+        // An end line with no block open, on line 1 of the demo's own shader file.
+        std::ifstream in(runDir + "/MyShadersDemo.glsl");
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(runDir + "/MyShadersDemo.glsl") << "#endglsl\n" << text;
+    }
+    DemoProcess demo;
+    ASSERT_TRUE(demo.Start(runDir));
+    const std::string window = demo.FindWindow();
+    ASSERT_NE(window, "") << demo.Stderr();
+    Pause(1000);
+    EXPECT_TRUE(demo.IsRunning()) << "the program goes on without the blocks it could not read";
+    ASSERT_TRUE(demo.SendKeys(window, "e w Right Escape"));
+    EXPECT_EQ(demo.WaitForExit(), 0);
+    const std::string err = demo.Stderr();
+    EXPECT_EQ(err.rfind("GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.\n"
+                        "     Error on line 1 of MyShadersDemo.glsl.\n",
+                        0),
+              0u)
+        << err;
+    EXPECT_NE(err.find("phRegisterShaderProgram: Required uniform block is missing!\n"),
+              std::string::npos)
+        << err;
 }

@@ -1,0 +1,124 @@
+// Scene rendering. Model-view matrices are composed from a copy of viewMatrix by post-
+// multiplication, so M = V * T * (S or R): the object is scaled or turned, then placed.
+#include "app/SceneDrawing.h"
+
+#include <GL/glew.h>
+
+#include "app/DemoGlobals.h"
+#include "app/GlErrorReport.h"
+#include "app/SceneMeshes.h"
+#include "app/SceneSetup.h"
+
+namespace {
+
+const double halfPi = 1.5707963267948966;
+const int quadIndexCount = 4;  // floor and wall: one strip of four indices
+
+// Makes `program` current and looks up the two per-draw uniforms in it.
+void UseProgram(GLuint program) {
+    glUseProgram(program);
+    modelviewLocation = glGetUniformLocation(program, "modelviewMatrix");
+    applyTextureLocation = glGetUniformLocation(program, "applyTexture");
+}
+
+void UploadModelview(const Matrix4& modelview) {
+    float matrix[16];
+    glUniformMatrix4fv(modelviewLocation, 1, GL_FALSE, modelview.CopyToFloats(matrix));
+}
+
+void BindTexture(int index) { glBindTexture(GL_TEXTURE_2D, textures[index]); }
+
+void DrawQuad(GLuint vao, const PhongMaterial& material, int texture) {
+    glBindVertexArray(vao);
+    material.WriteToVertexAttribs();
+    UploadModelview(viewMatrix);
+    BindTexture(texture);
+    glUniform1i(applyTextureLocation, 1);
+    glDrawElements(GL_TRIANGLE_STRIP, quadIndexCount, GL_UNSIGNED_INT, nullptr);
+    glUniform1i(applyTextureLocation, 0);
+    ReportGlErrors();
+}
+
+}  // namespace
+
+void DrawLightMarkers() {
+    for (int k = 0; k < 3; ++k) {  // the spotlight has no marker
+        if (!sceneLights[k].IsEnabled) {
+            continue;
+        }
+        Matrix4 modelview = viewMatrix;
+        const Vector3& p = lightWorldPositions[k];
+        modelview.PostTranslate(p.x, p.y, p.z);
+        modelview.PostScale(0.2);
+        UploadModelview(modelview);
+
+        PhongMaterial marker;  // all zero: the marker shows its emissive colour alone
+        marker.EmissiveColor = sceneLights[k].DiffuseColor;
+        marker.WriteToVertexAttribs();
+        markerSphereGeom.Draw();
+    }
+}
+
+void DrawScene() {
+    UseProgram(proceduralProgram);
+    DrawQuad(floorVao, floorMaterial, 5);
+
+    UseProgram(texturedProgram);
+    DrawQuad(wallVao, objectMaterial, 0);
+
+    if (hideObjects) {
+        return;
+    }
+
+    UseProgram(texturedProgram);
+    DrawSurface();
+
+    // The spheres and the cylinder keep objectMaterial, which DrawSurface has just sent.
+    Matrix4 modelview = viewMatrix;
+    modelview.PostTranslate(-3.5, 1.1, 0.4);
+    UploadModelview(modelview);
+    BindTexture(3);
+    glUniform1i(applyTextureLocation, 1);
+    sphereGeom.Draw();
+
+    modelview = viewMatrix;
+    modelview.PostTranslate(3.5, 1.1, 0.4);
+    UploadModelview(modelview);
+    BindTexture(4);
+    sphereGeom.Draw();
+
+    // The cylinder's own axis is y; a quarter turn about z lays it along x.
+    modelview = viewMatrix;
+    modelview.PostTranslate(0.0, 1.1, 1.0);
+    modelview.PostRotate(halfPi, Vector3(0.0, 0.0, 1.0));
+    UploadModelview(modelview);
+    BindTexture(2);
+    glUniform1i(applyTextureLocation, 1);
+    cylinderGeom.DrawSide();
+    BindTexture(6);
+    cylinderGeom.DrawBottomCap();
+    cylinderGeom.DrawTopCap();
+
+    ReportGlErrors();
+}
+
+void DrawSurface() {
+    const int n = meshResolution;
+    const int stripLength = 2 * n + 1;
+    glBindVertexArray(surfaceVao);
+
+    Matrix4 modelview = viewMatrix;
+    modelview.PostTranslate(0.0, 0.2, -2.5);
+    modelview.PostScale(1.0, 8.0, 1.0);  // stretched eight times in height, then placed
+
+    objectMaterial.WriteToVertexAttribs();
+    UploadModelview(modelview);
+    BindTexture(1);
+    glUniform1i(applyTextureLocation, 1);
+    for (int i = 0; i < n; ++i) {
+        const size_t firstByte = sizeof(GLuint) * static_cast<size_t>(i) * stripLength;
+        glDrawElements(GL_TRIANGLE_STRIP, stripLength, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(firstByte));
+    }
+    glUniform1i(applyTextureLocation, 0);
+}

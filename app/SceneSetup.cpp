@@ -1,0 +1,150 @@
+// Scene set-up: programs, meshes, textures, materials and lights.
+#include "app/SceneSetup.h"
+
+#include "app/Camera.h"
+#include "app/DemoGlobals.h"
+#include "app/GlErrorReport.h"
+#include "app/SceneMeshes.h"
+#include "image/BmpImage.h"
+#include "shader/GlShaderMgr.h"
+
+PhongGlobal globalLighting;
+PhongLight sceneLights[4];
+const Vector3 lightWorldPositions[3] = {{-5, 7, 0}, {0, 7, 0}, {5, 7, 0}};
+
+PhongMaterial objectMaterial;
+PhongMaterial floorMaterial;
+
+GLuint textures[numTextures];
+const char* const textureFiles[numTextures] = {
+    "BrickWallTexture.bmp",   // 0: back wall
+    "KalachakraSera.bmp",     // 1: surface of revolution
+    "RoughWood.bmp",          // 2: side of the cylinder
+    "earth_clouds.bmp",       // 3: left sphere
+    "jupitermap.bmp",         // 4: right sphere
+    "marble-background.bmp",  // 5: floor
+    "631pxGreenStar_1.bmp",   // 6: end caps of the cylinder
+};
+
+namespace {
+
+// The spotlight's place in the world; LoadLights moves it into eye coordinates.
+const Vector3 spotWorldPosition(0, 6, 4);
+const Vector3 spotWorldDirection(0, -1, -0.5);  // down and towards the back wall
+
+// One vertex shader serves both programs; each fragment shader ends with its own
+// texturing block after the shared lighting code.
+void BuildPrograms() {
+    GlShaderMgr::LoadShaderSource("Lumora.glsl");
+    GlShaderMgr::LoadShaderSource("MyShadersDemo.glsl");
+
+    const char* const vertexBlocks[] = {"vertexShader_PhongPhong"};
+    const GLuint vertexShader = GlShaderMgr::CompileShader(1, vertexBlocks);
+
+    const char* const texturedBlocks[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
+                                          "applyTextureMap"};
+    const GLuint texturedShaders[] = {vertexShader,
+                                      GlShaderMgr::CompileShader(3, texturedBlocks)};
+    texturedProgram = GlShaderMgr::LinkProgram(2, texturedShaders);
+    phRegisterShaderProgram(texturedProgram);
+
+    const char* const proceduralBlocks[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
+                                            "MyProcTextureDemo"};
+    const GLuint proceduralShaders[] = {vertexShader,
+                                        GlShaderMgr::CompileShader(3, proceduralBlocks)};
+    proceduralProgram = GlShaderMgr::LinkProgram(2, proceduralShaders);
+    phRegisterShaderProgram(proceduralProgram);
+
+    currentTimeLocation = glGetUniformLocation(proceduralProgram, "currentTime");
+}
+
+void SetMaterials() {
+    objectMaterial.AmbientColor = Vector3(0.3, 0.3, 0.3);
+    objectMaterial.DiffuseColor = Vector3(0.7, 0.7, 0.7);
+    objectMaterial.SpecularColor = Vector3(0.9, 0.9, 0.9);
+    objectMaterial.SpecularExponent = 40.0f;
+
+    floorMaterial.AmbientColor = Vector3(0.1, 0.1, 0.1);
+    floorMaterial.DiffuseColor = Vector3(0.4, 0.4, 0.4);
+    floorMaterial.SpecularColor = Vector3(0.9, 0.9, 0.9);
+    floorMaterial.SpecularExponent = 80.0f;
+}
+
+void SetLightColours(PhongLight& light, Vector3 ambient, Vector3 diffuse, Vector3 specular) {
+    light.IsEnabled = true;
+    light.AmbientColor = ambient;
+    light.DiffuseColor = diffuse;
+    light.SpecularColor = specular;
+}
+
+void SetLights() {
+    SetLightColours(sceneLights[0], {0.2, 0.2, 0.2}, {0.8, 0.8, 0.8}, {0.9, 0.9, 0.9});
+    SetLightColours(sceneLights[1], {0.4, 0.4, 0.13}, {0.7, 0.7, 0.2}, {0.7, 0.7, 0.0});
+    SetLightColours(sceneLights[2], {0.0, 0.4, 0.4}, {0.3, 0.5, 0.5}, {0.6, 0.8, 0.8});
+    SetLightColours(sceneLights[3], {0.0, 0.0, 0.0}, {0.6, 0.6, 0.6}, {0.0, 0.0, 0.0});
+    sceneLights[3].IsSpotLight = true;
+    sceneLights[3].SpotCosCutoff = 0.95f;
+    sceneLights[3].SpotExponent = 1.0f;
+}
+
+}  // namespace
+
+void SetupScene() {
+    BuildPrograms();
+    SetupSceneGeometry();
+    ComputeViewMatrix();
+    ReportGlErrors();
+    SetupTextures();
+    ReportGlErrors();
+
+    globalLighting.GlobalAmbientColor = Vector3(0.1, 0.1, 0.1);
+    globalLighting.NumLights = 4;
+    globalLighting.WriteToUniformBuffer();
+
+    // The light markers need positions only: no normals, no texture coordinates.
+    markerSphereGeom.InitializeAttribLocations(0, -1, -1);
+
+    SetLights();
+    LoadLights();
+    ReportGlErrors();
+}
+
+void SetupTextures() {
+    SetMaterials();
+    glUseProgram(texturedProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(numTextures, textures);
+
+    // One reader for all seven files. Its rows are padded to 4 bytes, which is OpenGL's
+    // default unpack alignment, so the rows go up as they are. A file that cannot be read
+    // leaves an empty image: its texture gets no pixels and the loop goes on.
+    BmpImage image;
+    for (int i = 0; i < numTextures; ++i) {
+        image.ReadBmp(textureFiles[i]);
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, image.pixels);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+
+    glUseProgram(texturedProgram);
+    glUniform1i(glGetUniformLocation(texturedProgram, "theTextureMap"), 0);  // unit 0
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void LoadLights() {
+    for (int k = 0; k < 3; ++k) {
+        sceneLights[k].SetPositionFromWorld(viewMatrix, lightWorldPositions[k]);
+        sceneLights[k].WriteToUniformBuffer(k);
+    }
+    PhongLight& spot = sceneLights[3];
+    spot.SetPositionFromWorld(viewMatrix, spotWorldPosition);
+    spot.SpotDirection = spotWorldDirection;
+    viewMatrix.TransformDirection(spot.SpotDirection);
+    spot.SpotDirection.Normalize();
+    spot.WriteToUniformBuffer(3);
+}

@@ -1,0 +1,32 @@
+// The scene's set-up: shader programs, meshes, textures, materials and lights.
+#pragma once
+
+#include <GL/glew.h>
+
+#include "lighting/Lumora.h"
+#include "math/LinearR4.h"
+
+// --- Lighting ------------------------------------------------------------------------------
+extern PhongGlobal globalLighting;           // global ambient light and the term switches
+extern PhongLight sceneLights[4];            // 0-2 point lights, 3 the spotlight
+extern const Vector3 lightWorldPositions[3]; // world positions of lights 0, 1 and 2
+
+// --- Materials -----------------------------------------------------------------------------
+extern PhongMaterial objectMaterial;  // wall, surface, spheres and cylinder
+extern PhongMaterial floorMaterial;   // floor
+
+// --- Textures ------------------------------------------------------------------------------
+const int numTextures = 7;
+extern GLuint textures[numTextures];                 // texture objects, in textureFiles order
+extern const char* const textureFiles[numTextures];  // BMP files in the working directory
+
+// Builds everything the frame loop draws with. Tests no result: every failure is reported
+// where it happens, and the demo runs on with what could be built.
+void SetupScene();
+
+// Reads the seven BMP files into texture objects with mipmaps; sets the two materials.
+void SetupTextures();
+
+// Places lights 0 to 3 in eye coordinates with the current viewMatrix and writes all four
+// into the uniform buffer, enabled or not.
+void LoadLights();

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Renders the scene's reference pictures anew (tests/app/reference/*.png) and the README's
+# picture of the default view (docs/default-view.png) from the real program's window.
+# Look at every picture before committing it.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+if [ "${1:-}" != "--with-display" ]; then
+  "$ROOT/scripts/setup.sh"
+  exec "$ROOT/scripts/with-display.sh" "$0" --with-display
+fi
+
+scratch="$ROOT/build/tests/app/SceneRenderTest.scratch"
+mkdir -p "$scratch" "$ROOT/tests/app/reference"
+(cd "$scratch" && PHONG_RUN_DIR="$ROOT/build/run" PHONG_UPDATE_REFERENCES=1 \
+  "$ROOT/build/bin/SceneRenderTest")
+(cd "$ROOT/build/tests/app/DemoProgramTest.scratch" && PHONG_RUN_DIR="$ROOT/build/run" \
+  PHONG_SCREENSHOT="$ROOT/docs/default-view.png" \
+  "$ROOT/build/bin/DemoProgramTest" --gtest_filter='*Banner*')
+echo "update-reference-images: wrote tests/app/reference/*.png and docs/default-view.png"
