@@ -37,12 +37,15 @@ int GlGeomCylinder::CapElementCount() const {
 //   T(c, j) = n*R + 1 + c*R + j       top ring j of slice c
 //   W(c, k) = 2*n*R + 2 + c*(S+1) + k side row k = 0..S of column c, y = 2k/S - 1
 //
-//   one cap, seen from outside:           the side, unrolled (column n = column 0, s = 1,
-//        B(c,R) ... B(c+1,R)              textured only):
-//          \   quads   /                    W(0,S) -- W(1,S) -- ... -- W(n,S)     t = 1
-//         B(c,1) - B(c+1,1)                   |  \        |  \              |
-//              \   /                         W(0,0) -- W(1,0) -- ... -- W(n,0)     t = 0
-//             centre                        s = 0                         s = 1
+//   one slice of a cap (R = 3):          the side, unrolled (column n repeats column 0
+//                                        with s = 1, textured meshes only):
+//     B(c,3) ---- B(c+1,3)   rim          W(0,S) --- W(1,S) --- ... --- W(n,S)   t = 1
+//       |            |                      |    \     |    \            |
+//     B(c,2) ---- B(c+1,2)   two            ...         ...              ...
+//       |            |       triangles      |    \     |    \            |
+//     B(c,1) ---- B(c+1,1)   per quad     W(0,0) --- W(1,0) --- ... --- W(n,0)   t = 0
+//           \      /                      s = 0                          s = 1
+//            centre          fan
 //
 //   vertices: textured (S+1)(n+1) + 2(nR+1), plain (S+2R+1)n + 2
 //   elements: each cap 3n(2R-1) (a centre fan, then two triangles per quad between rings),
