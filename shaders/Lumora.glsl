@@ -1,0 +1,249 @@
+// Lumora.glsl: the Phong lighting shaders of the demo, as named code blocks.
+//
+// Each block runs from a "#beginglsl <type> <name>" line to the next "#endglsl" line; lines
+// outside blocks, like these, are commentary. The demo builds:
+//   - one vertex shader from vertexShader_PhongPhong, shared by both programs;
+//   - the textured program's fragment shader from fragmentShader_PhongPhong, calcPhongLighting
+//     and applyTextureMap, joined in that order;
+//   - the procedural program's fragment shader from the same with MyProcTextureDemo in place
+//     of applyTextureMap.
+// The two texturing blocks are in MyShadersDemo.glsl.
+//
+// Coordinates: all lighting happens in eye coordinates, the viewer at the origin looking
+// along -z; light positions and spot directions arrive already in eye coordinates.
+
+
+#beginglsl vertexshader vertexShader_PhongPhong
+#version 330 core
+// Vertex shader of both programs: takes the vertex to eye and clip coordinates and hands the
+// material (constant attributes, one value per draw) on to the fragment shader.
+
+// Inputs. 0 to 2 come from the mesh buffers; the light markers have positions only, so their
+// normal and texture coordinates are the current constant values. 3 to 8 are the material,
+// always constant.
+layout(location = 0) in vec3 vertPosition;     // model coordinates
+layout(location = 1) in vec3 vertNormal;       // model coordinates, any length, may be zero
+layout(location = 2) in vec2 vertTexCoords;
+layout(location = 3) in vec3 EmissiveColor;
+layout(location = 4) in vec3 AmbientColor;
+layout(location = 5) in vec3 DiffuseColor;
+layout(location = 6) in vec3 SpecularColor;
+layout(location = 7) in float SpecularExponent;
+layout(location = 8) in float ShaderFlag;       // 1.0 or 0.0; its meaning is in main below
+
+uniform mat4 projectionMatrix;  // eye to clip coordinates
+uniform mat4 modelviewMatrix;   // model to eye coordinates, set before each draw
+
+// Outputs, read by fragmentShader_PhongPhong.
+out vec3 mvPosition;                // eye coordinates
+out vec3 mvNormal;                  // eye coordinates, not normalised
+out vec2 theTexCoords;
+flat out vec3 matEmissive;
+flat out vec3 matAmbient;
+flat out vec3 matDiffuse;
+flat out vec3 matSpecular;
+flat out float matShininess;
+flat out float matShowNormals;
+
+void main() {
+    vec4 eyePosition = modelviewMatrix * vec4(vertPosition, 1.0);
+    gl_Position = projectionMatrix * eyePosition;
+    mvPosition = eyePosition.xyz;
+    // Normals go through the inverse transpose of the model-view's linear part: under a
+    // non-uniform scale (the surface of revolution is drawn stretched by (1, 8, 1)) the
+    // matrix itself would tip them away from perpendicular to the surface.
+    mvNormal = transpose(inverse(mat3(modelviewMatrix))) * vertNormal;
+    theTexCoords = vertTexCoords;
+    matEmissive = EmissiveColor;
+    matAmbient = AmbientColor;
+    matDiffuse = DiffuseColor;
+    matSpecular = SpecularColor;
+    matShininess = SpecularExponent;
+    matShowNormals = ShaderFlag;
+}
+#endglsl
+
+
+#beginglsl fragmentshader fragmentShader_PhongPhong
+#version 330 core
+// Fragment shader of both programs: lights the fragment (calcPhongLighting) and then applies
+// the program's texturing step (applyTextureMap or MyProcTextureDemo, which both define
+// applyTexturing).
+
+// Inputs, from vertexShader_PhongPhong (also read by the blocks that follow).
+in vec3 mvPosition;                 // eye coordinates
+in vec3 mvNormal;                   // eye coordinates, not normalised
+in vec2 theTexCoords;
+flat in vec3 matEmissive;
+flat in vec3 matAmbient;
+flat in vec3 matDiffuse;
+flat in vec3 matSpecular;
+flat in float matShininess;
+// The material flag (vertex attribute 8, PhongMaterial::ShaderFlag), a debug view for whoever
+// adds a mesh: 1.0 paints the fragment's unit eye-space normal as a colour, 0.5 * n + 0.5,
+// with no lighting and no texture, so wrong or unnormalised normals show at a glance
+// (facing the viewer is light blue (0.5, 0.5, 1)). 0.0 is normal shading. No demo material
+// sets it.
+flat in float matShowNormals;
+
+// Output: the colour of the fragment, alpha 1.
+out vec4 fragmentColor;
+
+// From calcPhongLighting: the lit colour without its specular part, which goes out apart.
+vec3 calcPhongLighting(vec3 n, out vec3 specularPart);
+// From the texturing block: the final colour from the two parts of the lit colour.
+vec4 applyTexturing(vec3 litColor, vec3 specularPart);
+// The unit normal, turned towards the side of the surface that is seen.
+vec3 viewedUnitNormal();
+
+void main() {
+    vec3 n = viewedUnitNormal();
+    if (matShowNormals > 0.5) {
+        fragmentColor = vec4(0.5 * n + 0.5, 1.0);
+        return;
+    }
+    vec3 specularPart;
+    vec3 litColor = calcPhongLighting(n, specularPart);
+    fragmentColor = applyTexturing(litColor, specularPart);
+}
+
+vec3 viewedUnitNormal() {
+    // A mesh without normals (the light markers) brings a zero normal, which cannot be
+    // normalised: such a surface is taken to face the viewer. Its colour is meant to come
+    // from its emissive term.
+    if (dot(mvNormal, mvNormal) < 1.0e-20) {
+        return vec3(0.0, 0.0, 1.0);
+    }
+    vec3 n = normalize(mvNormal);
+    // Back faces (seen when culling is off) are lit as the surface's other side.
+    return gl_FrontFacing ? n : -n;
+}
+#endglsl
+
+
+#beginglsl codeblock calcPhongLighting
+// The lighting blocks and the lighting equation. Compiled after fragmentShader_PhongPhong,
+// whose inputs it reads: mvPosition and the material (matEmissive ... matShininess).
+
+// Block "phGlobal", uniform-buffer binding point 0: the global switches and ambient light.
+// std140 fixes the layout, so both programs share it with the one uniform buffer.
+layout(std140) uniform phGlobal {
+    vec3 GlobalAmbientColor;
+    int NumLights;          // lights 0 to NumLights - 1 are considered
+    bool LocalViewer;       // true: view vector towards the eye; false: along +z
+    bool EnableEmissive;
+    bool EnableDiffuse;
+    bool EnableAmbient;
+    bool EnableSpecular;
+    bool UseHalfwayVector;  // specular from the halfway vector instead of the reflection
+};
+
+// One light, in eye coordinates.
+struct phLight {
+    bool IsEnabled;
+    bool IsAttenuated;
+    bool IsSpotLight;
+    bool IsDirectional;     // Position is then the direction towards the light
+    vec3 Position;
+    vec3 AmbientColor;
+    vec3 DiffuseColor;
+    vec3 SpecularColor;
+    vec3 SpotDirection;     // need not be unit length
+    float SpotCosCutoff;
+    float SpotExponent;
+    float ConstantAttenuation;
+    float LinearAttenuation;
+    float QuadraticAttenuation;
+};
+
+// Block "phLightArray", uniform-buffer binding point 1: eight lights.
+layout(std140) uniform phLightArray {
+    phLight Lights[8];
+};
+
+// base^exponent, defined everywhere that pow is not.
+float guardedPow(float base, float exponent);
+// v normalised, or the fallback when v is (nearly) zero.
+vec3 safeNormalize(vec3 v, vec3 fallback);
+
+// The fixed-function lighting equation, per fragment, in eye coordinates. With p the
+// fragment's position, n its unit normal, the material's emissive e, ambient a, diffuse d,
+// specular s and shininess sh, the global ambient G, and [X] = 1 when term X is enabled:
+//
+//   colour = [Emissive] e + [Ambient] G*a
+//          + sum over lights k < NumLights with IsEnabled of
+//              att_k * spot_k * ( [Ambient] A_k*a + [Diffuse] max(n.l, 0) D_k*d
+//                                 + [Specular] f * S_k*s * spec )
+//
+//   l      = normalize(Position - p), or normalize(Position) for a directional light
+//   att    = 1 / (c + l1*dist + q*dist^2), dist = |Position - p|, when attenuated and
+//            positional; else 1
+//   spot   = 1 unless a spotlight; else, with cs = (-l) . normalize(SpotDirection),
+//            0 when cs < SpotCosCutoff and cs^SpotExponent otherwise
+//   v      = normalize(-p) with LocalViewer, else (0, 0, 1)
+//   spec   = max(reflect(-l, n) . v, 0)^sh, or max(n . normalize(l + v), 0)^sh with
+//            UseHalfwayVector
+//   f      = 1 when n.l > 0, else 0: no highlight on the unlit side
+//
+// Colour products (G*a and the like) are per channel; x^0 is 1, also for x = 0. Returns
+// everything but the specular sum, which goes to specularPart, so that a texture can tint
+// the rest and leave highlights white.
+vec3 calcPhongLighting(vec3 n, out vec3 specularPart) {
+    vec3 p = mvPosition;
+    vec3 v = LocalViewer ? safeNormalize(-p, vec3(0.0, 0.0, 1.0)) : vec3(0.0, 0.0, 1.0);
+    vec3 colour = vec3(0.0);
+    specularPart = vec3(0.0);
+    if (EnableEmissive) {
+        colour += matEmissive;
+    }
+    if (EnableAmbient) {
+        colour += GlobalAmbientColor * matAmbient;
+    }
+    for (int k = 0; k < NumLights && k < 8; k++) {
+        if (!Lights[k].IsEnabled) {
+            continue;
+        }
+        vec3 toLight = Lights[k].IsDirectional ? Lights[k].Position : Lights[k].Position - p;
+        // A light exactly at the fragment has no direction; it lights it head on.
+        vec3 l = safeNormalize(toLight, n);
+        float att = 1.0;
+        if (Lights[k].IsAttenuated && !Lights[k].IsDirectional) {
+            float dist = length(toLight);
+            att = 1.0 / (Lights[k].ConstantAttenuation + Lights[k].LinearAttenuation * dist +
+                         Lights[k].QuadraticAttenuation * dist * dist);
+        }
+        if (Lights[k].IsSpotLight) {
+            float cs = dot(-l, safeNormalize(Lights[k].SpotDirection, vec3(0.0, 0.0, -1.0)));
+            att *= cs < Lights[k].SpotCosCutoff ? 0.0 : guardedPow(cs, Lights[k].SpotExponent);
+        }
+        float nDotL = dot(n, l);
+        if (EnableAmbient) {
+            colour += att * Lights[k].AmbientColor * matAmbient;
+        }
+        if (EnableDiffuse) {
+            colour += att * max(nDotL, 0.0) * Lights[k].DiffuseColor * matDiffuse;
+        }
+        if (EnableSpecular && nDotL > 0.0) {
+            // l + v vanishes only for a light straight behind the surface as seen: no highlight.
+            float cosine = UseHalfwayVector ? dot(n, safeNormalize(l + v, vec3(0.0)))
+                                            : dot(reflect(-l, n), v);
+            float spec = guardedPow(max(cosine, 0.0), matShininess);
+            specularPart += att * spec * Lights[k].SpecularColor * matSpecular;
+        }
+    }
+    return colour;
+}
+
+float guardedPow(float base, float exponent) {
+    // pow is undefined for a negative base and for 0^0 (the light markers' material has
+    // shininess 0): 0^0 is taken as 1 and a negative base as 0.
+    if (exponent == 0.0) {
+        return 1.0;
+    }
+    return base <= 0.0 ? 0.0 : pow(base, exponent);
+}
+
+vec3 safeNormalize(vec3 v, vec3 fallback) {
+    return dot(v, v) < 1.0e-20 ? fallback : normalize(v);
+}
+#endglsl

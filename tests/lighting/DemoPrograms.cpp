@@ -1,0 +1,77 @@
+// Building the demo's programs from the GLSL files with the shader manager.
+#include "DemoPrograms.h"
+
+#include <vector>
+
+#include "lighting/Lumora.h"
+#include "shader/GlShaderMgr.h"
+#include "support/CaptureOutput.h"
+
+namespace {
+
+const std::string kShaderDir = PHONG_TEST_DATA_DIR "/../shaders/";
+
+std::string InfoLog(GLuint object, bool isProgram) {
+    if (object == 0) {
+        return "";
+    }
+    GLint length = 0;
+    isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
+              : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+    if (length > 0) {
+        isProgram ? glGetProgramInfoLog(object, length, nullptr, log.data())
+                  : glGetShaderInfoLog(object, length, nullptr, log.data());
+    }
+    return log.data();
+}
+
+DemoPrograms BuildAndRegister() {
+    DemoPrograms built;
+    const CapturedOutput output = CaptureOutput([&] {
+        built.filesLoaded =
+            GlShaderMgr::LoadShaderSource((kShaderDir + "Lumora.glsl").c_str()) &&
+            GlShaderMgr::LoadShaderSource((kShaderDir + "MyShadersDemo.glsl").c_str());
+        const char* const vertexBlocks[] = {"vertexShader_PhongPhong"};
+        const char* const texturedBlocks[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
+                                              "applyTextureMap"};
+        const char* const proceduralBlocks[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
+                                                "MyProcTextureDemo"};
+        built.vertexShader = GlShaderMgr::CompileShader(1, vertexBlocks);
+        built.texturedFragmentShader = GlShaderMgr::CompileShader(3, texturedBlocks);
+        built.proceduralFragmentShader = GlShaderMgr::CompileShader(3, proceduralBlocks);
+        const GLuint textured[] = {built.vertexShader, built.texturedFragmentShader};
+        const GLuint procedural[] = {built.vertexShader, built.proceduralFragmentShader};
+        built.texturedProgram = GlShaderMgr::LinkProgram(2, textured);
+        built.proceduralProgram = GlShaderMgr::LinkProgram(2, procedural);
+    });
+    built.managerMessages = output.out + output.err;
+    built.driverLogs =
+        InfoLog(built.vertexShader, false) + InfoLog(built.texturedFragmentShader, false) +
+        InfoLog(built.proceduralFragmentShader, false) + InfoLog(built.texturedProgram, true) +
+        InfoLog(built.proceduralProgram, true);
+    const CapturedOutput registration = CaptureOutput([&] {
+        built.texturedRegistered = phRegisterShaderProgram(built.texturedProgram);
+        built.proceduralRegistered = phRegisterShaderProgram(built.proceduralProgram);
+    });
+    built.registrationMessages = registration.out + registration.err;
+    return built;
+}
+
+}  // namespace
+
+const DemoPrograms& RegisteredDemoPrograms() {
+    static const DemoPrograms built = BuildAndRegister();
+    return built;
+}
+
+void LumoraShading::SetUp() {
+    GlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    const DemoPrograms& demo = RegisteredDemoPrograms();
+    ASSERT_TRUE(demo.filesLoaded) << demo.managerMessages;
+    ASSERT_NE(demo.texturedProgram, 0u) << demo.managerMessages;
+    ASSERT_NE(demo.proceduralProgram, 0u) << demo.managerMessages;
+}
