@@ -65,6 +65,13 @@ bool DemoProcess::Start(const std::string& runDir, bool withDisplay) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
         }
+        // In the sanitizer build: the OpenGL driver is unloaded when the window library
+        // terminates, before LeakSanitizer looks at the heap, so the driver's own one-time
+        // allocations show up as leaks of an unknown module that no suppression can name.
+        // Memory errors stay fatal; leaks of the program's code are caught by the
+        // in-process tests, where the driver stays loaded.
+        std::string asanOptions = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        setenv("ASAN_OPTIONS", (asanOptions + ":detect_leaks=0").c_str(), 1);
         if (chdir(runDir.c_str()) != 0 || !freopen(outPath_.c_str(), "w", stdout) ||
             !freopen(errPath_.c_str(), "w", stderr)) {
             _exit(126);
@@ -80,7 +87,7 @@ std::string DemoProcess::FindWindow(double timeoutSeconds) {
         std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline && IsRunning()) {
         const std::string found = RunCommand("xdotool search --pid " + std::to_string(pid_) +
-                                             " --name '^Phong Demo$' 2>/dev/null | head -n 1");
+                                             " --onlyvisible --name '^Phong Demo$' 2>/dev/null | head -n 1");
         if (!found.empty()) {
             return found;
         }
