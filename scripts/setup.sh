@@ -10,12 +10,13 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Every package the build, the tests, the benchmarks and the run use.
 PACKAGES=(
   build-essential cmake pkg-config              # compiler and build system
-  libglfw3-dev libglew-dev libgl-dev            # window, OpenGL loader, OpenGL headers
+  libglfw3-dev libglew-dev libgl-dev libglx-dev # window, OpenGL loader, OpenGL and GLX headers
   libgl1-mesa-dri libglx-mesa0                  # Mesa's OpenGL drivers (llvmpipe without a GPU)
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
   libglm-dev libstb-dev                         # test-only oracles: GLM matrices, stb image codecs
   clang libclang-rt-dev                         # libFuzzer for the fuzz targets
   xvfb xauth xdotool x11-utils imagemagick      # headless display, scripted keys, screenshots
+  mesa-utils                                    # glxinfo: the renderer the banner must name
   valgrind                                      # memory checks
 )
 
