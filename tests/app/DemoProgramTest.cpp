@@ -79,16 +79,32 @@ std::string CopyOfRunDir(const std::string& name) {
     return copy.string();
 }
 
+// Tests of the running program: each starts the demo in a run directory and waits for its
+// window, failing (under CI) or skipping when there is no display.
+class DemoProgramOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!RequireDisplay()) {
+            GTEST_SKIP() << "no display";
+        }
+    }
+    // Starts the demo in `runDir`; true once its window is mapped (then in `window`).
+    bool StartDemo(const std::string& runDir) {
+        if (!demo.Start(runDir)) {
+            return false;
+        }
+        window = demo.FindWindow();
+        return !window.empty();
+    }
+
+    DemoProcess demo;
+    std::string window;
+};
+
 }  // namespace
 
-TEST(DemoProgram, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
-    if (!RequireDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
-    DemoProcess demo;
-    ASSERT_TRUE(demo.Start(RunDir()));
-    const std::string window = demo.FindWindow();
-    ASSERT_NE(window, "") << demo.Stderr();
+TEST_F(DemoProgramOnDisplay, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
+    ASSERT_TRUE(StartDemo(RunDir())) << demo.Stderr();
     EXPECT_EQ(demo.Geometry(window), "800x600");
     Pause(1500);  // let the first frames be drawn
     const char* screenshot = std::getenv("PHONG_SCREENSHOT");  // the README's picture
@@ -117,14 +133,8 @@ TEST(DemoProgram, WithoutADisplayReportsTheWindowFailureAndExitsWith255) {
     EXPECT_NE(demo.Stderr(), "") << "the window library's own description goes to stderr";
 }
 
-TEST(DemoProgram, RunsEveryCommandAndResizeWithoutAnOpenGlError) {
-    if (!RequireDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
-    DemoProcess demo;
-    ASSERT_TRUE(demo.Start(RunDir()));
-    const std::string window = demo.FindWindow();
-    ASSERT_NE(window, "") << demo.Stderr();
+TEST_F(DemoProgramOnDisplay, RunsEveryCommandAndResizeWithoutAnOpenGlError) {
+    ASSERT_TRUE(StartDemo(RunDir())) << demo.Stderr();
     // Every key of the table, some with Shift, a few held down (repeats), then resizes.
     ASSERT_TRUE(demo.SendKeys(window,
                               "1 2 3 4 1 2 3 4 r r w w c c shift+m shift+m m m m m m shift+f f "
@@ -142,16 +152,10 @@ TEST(DemoProgram, RunsEveryCommandAndResizeWithoutAnOpenGlError) {
     EXPECT_EQ(demo.Stderr(), "");
 }
 
-TEST(DemoProgram, MissingTextureIsReportedAndTheSceneIsStillDrawn) {
-    if (!RequireDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+TEST_F(DemoProgramOnDisplay, MissingTextureIsReportedAndTheSceneIsStillDrawn) {
     const std::string runDir = CopyOfRunDir("run-without-marble");
     std::filesystem::remove(runDir + "/marble-background.bmp");
-    DemoProcess demo;
-    ASSERT_TRUE(demo.Start(runDir));
-    const std::string window = demo.FindWindow();
-    ASSERT_NE(window, "") << demo.Stderr();
+    ASSERT_TRUE(StartDemo(runDir)) << demo.Stderr();
     Pause(1500);
     EXPECT_TRUE(demo.IsRunning());
     ASSERT_TRUE(Screenshot(window, "without-marble.png"));
@@ -161,10 +165,7 @@ TEST(DemoProgram, MissingTextureIsReportedAndTheSceneIsStillDrawn) {
     EXPECT_EQ(demo.Stderr(), "Unable to open file: marble-background.bmp\n");
 }
 
-TEST(DemoProgram, BrokenShaderFileIsReportedAndTheProgramKeepsRunning) {
-    if (!RequireDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+TEST_F(DemoProgramOnDisplay, BrokenShaderFileIsReportedAndTheProgramKeepsRunning) {
     const std::string runDir = CopyOfRunDir("run-with-broken-shaders");
     {
         // An end line with no block open, on line 1 of the demo's own shader file.
@@ -172,10 +173,7 @@ TEST(DemoProgram, BrokenShaderFileIsReportedAndTheProgramKeepsRunning) {
         const std::string text((std::istreambuf_iterator<char>(in)), {});
         std::ofstream(runDir + "/MyShadersDemo.glsl") << "#endglsl\n" << text;
     }
-    DemoProcess demo;
-    ASSERT_TRUE(demo.Start(runDir));
-    const std::string window = demo.FindWindow();
-    ASSERT_NE(window, "") << demo.Stderr();
+    ASSERT_TRUE(StartDemo(runDir)) << demo.Stderr();
     Pause(1000);
     EXPECT_TRUE(demo.IsRunning()) << "the program goes on without the blocks it could not read";
     ASSERT_TRUE(demo.SendKeys(window, "e w Right Escape"));
