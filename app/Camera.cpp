@@ -8,10 +8,10 @@
 
 namespace {
 
-const double aimHeight = 3.5;         // the camera looks at (0, aimHeight, 0)
-const double baseDistance = 29.0;     // eye to aim point at zoom 0
-const double baseNear = 20.0;         // eye to near plane at zoom 0
-const double depthHalfRange = 9.0;    // the aim point sits midway between near and far
+const double aimHeight = 3.5;            // the camera looks at (0, aimHeight, 0)
+const double baseDistance = 29.0;        // eye to aim point at zoom 0
+const double baseNear = 20.0;            // eye to near plane at zoom 0
+const double depthHalfRange = 9.0;       // the aim point sits midway between near and far
 const double referenceHalfWidth = 8.0;   // half-extents at the near plane at zoom 0 ...
 const double referenceHalfHeight = 6.0;  // ... for a 4:3 window
 
@@ -49,7 +49,9 @@ Matrix4 OrbitProjectionMatrix(int width, int height, double zoom) {
     return projection;
 }
 
-void ComputeViewMatrix() { viewMatrix = OrbitViewMatrix(cameraAzimuth, cameraElevation, cameraZoom); }
+void ComputeViewMatrix() {
+    viewMatrix = OrbitViewMatrix(cameraAzimuth, cameraElevation, cameraZoom);
+}
 
 void ComputeProjection() {
     projMatrix = OrbitProjectionMatrix(windowWidth, windowHeight, cameraZoom);

@@ -21,11 +21,11 @@
 namespace {
 
 const double pi = 3.14159265358979323846;
-const double angleStep = 0.01;                  // radians per key event
-const double maxElevation = pi / 2.0 - 0.05;    // 1.5207963267948965: never straight down/up
+const double angleStep = 0.01;                // radians per key event
+const double maxElevation = pi / 2.0 - 0.05;  // 1.5207963267948965: never straight down/up
 const double zoomStep = 0.2;
-const double minZoom = -15.0;                   // nearest
-const double maxZoom = 50.0;                    // farthest
+const double minZoom = -15.0;  // nearest
+const double maxZoom = 50.0;   // farthest
 const int minMeshResolution = 3;
 const int maxMeshResolution = 80;
 
@@ -68,18 +68,12 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
     }
     const bool shift = (mods & GLFW_MOD_SHIFT) != 0;  // consulted by M and F only
     switch (key) {
-        case GLFW_KEY_ESCAPE:
-            glfwSetWindowShouldClose(window, GLFW_TRUE);
-            break;
+        case GLFW_KEY_ESCAPE: glfwSetWindowShouldClose(window, GLFW_TRUE); break;
         case GLFW_KEY_1:
         case GLFW_KEY_2:
         case GLFW_KEY_3:
-        case GLFW_KEY_4:
-            ToggleLight(key - GLFW_KEY_1);
-            break;
-        case GLFW_KEY_R:
-            Toggle(runAnimation);
-            break;
+        case GLFW_KEY_4: ToggleLight(key - GLFW_KEY_1); break;
+        case GLFW_KEY_R: Toggle(runAnimation); break;
         case GLFW_KEY_W:
             glPolygonMode(GL_FRONT_AND_BACK, Toggle(wireframeMode) ? GL_LINE : GL_FILL);
             break;
@@ -95,27 +89,13 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
                                    : std::max(meshResolution - 1, minMeshResolution);
             Remesh();  // even when the resolution stayed at its limit
             break;
-        case GLFW_KEY_F:
-            animationStep *= shift ? std::sqrt(2.0) : std::sqrt(0.5);
-            break;
-        case GLFW_KEY_E:
-            ToggleLightingTerm(globalLighting.EnableEmissive);
-            break;
-        case GLFW_KEY_A:
-            ToggleLightingTerm(globalLighting.EnableAmbient);
-            break;
-        case GLFW_KEY_D:
-            ToggleLightingTerm(globalLighting.EnableDiffuse);
-            break;
-        case GLFW_KEY_S:
-            ToggleLightingTerm(globalLighting.EnableSpecular);
-            break;
-        case GLFW_KEY_V:
-            ToggleLightingTerm(globalLighting.LocalViewer);
-            break;
-        case GLFW_KEY_Q:
-            Toggle(hideObjects);
-            break;
+        case GLFW_KEY_F: animationStep *= shift ? std::sqrt(2.0) : std::sqrt(0.5); break;
+        case GLFW_KEY_E: ToggleLightingTerm(globalLighting.EnableEmissive); break;
+        case GLFW_KEY_A: ToggleLightingTerm(globalLighting.EnableAmbient); break;
+        case GLFW_KEY_D: ToggleLightingTerm(globalLighting.EnableDiffuse); break;
+        case GLFW_KEY_S: ToggleLightingTerm(globalLighting.EnableSpecular); break;
+        case GLFW_KEY_V: ToggleLightingTerm(globalLighting.LocalViewer); break;
+        case GLFW_KEY_Q: Toggle(hideObjects); break;
         case GLFW_KEY_RIGHT:
             cameraAzimuth += angleStep;
             if (cameraAzimuth > pi) {
@@ -146,8 +126,7 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
             cameraZoom = std::min(cameraZoom + zoomStep, maxZoom);
             UpdateCamera();
             break;
-        default:
-            break;  // any other key does nothing
+        default: break;  // any other key does nothing
     }
 }
 

@@ -18,10 +18,10 @@ extern double animationStep;   // added to the clock each frame; F scales it by 
 extern bool runAnimation;      // r/R: when false, the clock stands still
 
 // --- Toggles -----------------------------------------------------------------------------
-extern bool wireframeMode;   // w/W: draw lines instead of filled polygons
-extern bool cullBackFaces;   // c/C: cull back faces
-extern bool hideObjects;     // q/Q: draw only the floor and the back wall
-extern int meshResolution;   // M/m: 3 to 80, resolution of the re-meshable objects
+extern bool wireframeMode;  // w/W: draw lines instead of filled polygons
+extern bool cullBackFaces;  // c/C: cull back faces
+extern bool hideObjects;    // q/Q: draw only the floor and the back wall
+extern int meshResolution;  // M/m: 3 to 80, resolution of the re-meshable objects
 
 // --- Camera ------------------------------------------------------------------------------
 extern double cameraAzimuth;    // radians around the vertical axis, wraps within [-pi, pi]

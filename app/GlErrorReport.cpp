@@ -34,7 +34,9 @@ int ErrorNameIndex(unsigned int errorCode) {
 
 }  // namespace
 
-const char* GlErrorName(unsigned int errorCode) { return errorNames[ErrorNameIndex(errorCode)]; }
+const char* GlErrorName(unsigned int errorCode) {
+    return errorNames[ErrorNameIndex(errorCode)];
+}
 
 bool ReportGlErrors() {
     bool anyError = false;

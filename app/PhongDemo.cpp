@@ -73,7 +73,9 @@ void RenderFrame() {
     ReportGlErrors();
 }
 
-void OnGlfwError(int /*code*/, const char* description) { std::fputs(description, stderr); }
+void OnGlfwError(int /*code*/, const char* description) {
+    std::fputs(description, stderr);
+}
 
 void AdvanceAnimationClock() {
     // The r key stops the clock: while runAnimation is false the picture stands still.
@@ -88,7 +90,8 @@ int RunPhongDemo() {
     glfwSetErrorCallback(OnGlfwError);
     glfwInit();  // a failure shows up as a null window below
 
-    GLFWwindow* window = glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
+    GLFWwindow* window =
+        glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
     if (window == nullptr) {
         std::printf("Failed to create GLFW window!\n");
         return -1;
@@ -111,8 +114,10 @@ int RunPhongDemo() {
     // start from the framebuffer's real size, as the resize callback does later.
     glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
     glViewport(0, 0, windowWidth, windowHeight);
-    if (windowWidth == 0) windowWidth = 1;
-    if (windowHeight == 0) windowHeight = 1;
+    if (windowWidth == 0)
+        windowWidth = 1;
+    if (windowHeight == 0)
+        windowHeight = 1;
     ComputeProjection();
 
     while (!glfwWindowShouldClose(window)) {

@@ -26,7 +26,9 @@ void UploadModelview(const Matrix4& modelview) {
     glUniformMatrix4fv(modelviewLocation, 1, GL_FALSE, modelview.CopyToFloats(matrix));
 }
 
-void BindTexture(int index) { glBindTexture(GL_TEXTURE_2D, textures[index]); }
+void BindTexture(int index) {
+    glBindTexture(GL_TEXTURE_2D, textures[index]);
+}
 
 void DrawQuad(GLuint vao, const PhongMaterial& material, int texture) {
     glBindVertexArray(vao);

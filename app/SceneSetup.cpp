@@ -43,8 +43,7 @@ void BuildPrograms() {
 
     const char* const texturedBlocks[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
                                           "applyTextureMap"};
-    const GLuint texturedShaders[] = {vertexShader,
-                                      GlShaderMgr::CompileShader(3, texturedBlocks)};
+    const GLuint texturedShaders[] = {vertexShader, GlShaderMgr::CompileShader(3, texturedBlocks)};
     texturedProgram = GlShaderMgr::LinkProgram(2, texturedShaders);
     phRegisterShaderProgram(texturedProgram);
 

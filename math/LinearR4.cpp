@@ -88,7 +88,9 @@ void Matrix4::PostRotate(double theta, const Vector3& axis) {
     PostMultiply(R);
 }
 
-void Matrix4::PostScale(double s) { PostScale(s, s, s); }
+void Matrix4::PostScale(double s) {
+    PostScale(s, s, s);
+}
 
 void Matrix4::PostScale(double sx, double sy, double sz) {
     for (int r = 0; r < 4; ++r) {

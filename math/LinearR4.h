@@ -13,7 +13,7 @@
 #pragma once
 
 class Vector3 {
-public:
+  public:
     double x = 0.0, y = 0.0, z = 0.0;
 
     Vector3() = default;
@@ -26,7 +26,7 @@ public:
 };
 
 class Matrix4 {
-public:
+  public:
     double m[16] = {};  // all zero until set
 
     void SetTranslation(double x, double y, double z);

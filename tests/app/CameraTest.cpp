@@ -145,8 +145,8 @@ GLuint MakeProgramWithProjection() {
     const char* fragmentText =
         "#version 330 core\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
     GLuint program = glCreateProgram();
-    for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vertexText},
-                              std::pair{GL_FRAGMENT_SHADER, fragmentText}}) {
+    for (auto [type, text] :
+         {std::pair{GL_VERTEX_SHADER, vertexText}, std::pair{GL_FRAGMENT_SHADER, fragmentText}}) {
         GLuint shader = glCreateShader(type);
         glShaderSource(shader, 1, &text, nullptr);
         glCompileShader(shader);

@@ -22,7 +22,9 @@ namespace {
 
 const double pi = 3.14159265358979323846;
 
-void Press(int key, int mods = 0) { OnKey(GlTestContext::Window(), key, 0, GLFW_PRESS, mods); }
+void Press(int key, int mods = 0) {
+    OnKey(GlTestContext::Window(), key, 0, GLFW_PRESS, mods);
+}
 void PressTimes(int key, int times, int mods = 0) {
     for (int i = 0; i < times; ++i) {
         Press(key, mods);
@@ -45,8 +47,14 @@ std::uint32_t Word(const std::vector<std::uint8_t>& bytes, int offset) {
 }
 
 // Offsets of members in "phGlobal", by their order there.
-enum GlobalMember { NumLightsMember = 1, LocalViewerMember, EmissiveMember, DiffuseMember,
-                    AmbientMember, SpecularMember };
+enum GlobalMember {
+    NumLightsMember = 1,
+    LocalViewerMember,
+    EmissiveMember,
+    DiffuseMember,
+    AmbientMember,
+    SpecularMember
+};
 
 std::uint32_t GlobalWord(GlobalMember member) {
     return Word(UniformBufferBytes(), phGetUniformBufferState().phGlobalOffsets[member]);
@@ -55,8 +63,8 @@ std::uint32_t GlobalWord(GlobalMember member) {
 // The IsEnabled word of light element k, and its diffuse colour's red float.
 std::uint32_t LightEnabledWord(int k) {
     const PhUniformBufferState s = phGetUniformBufferState();
-    return Word(UniformBufferBytes(), s.phLightArrayOffset + k * s.phLightStride +
-                                          s.phLightOffsets[0]);
+    return Word(UniformBufferBytes(),
+                s.phLightArrayOffset + k * s.phLightStride + s.phLightOffsets[0]);
 }
 
 GLint PolygonMode() {
@@ -75,10 +83,21 @@ struct DemoSnapshot {
     bool lightsEnabled[4];
 
     static DemoSnapshot Take() {
-        DemoSnapshot s{animationStep, cameraAzimuth, cameraElevation, cameraZoom,
-                       meshResolution, windowWidth, windowHeight, sphereGeom.GetNumElements(),
-                       runAnimation, wireframeMode, cullBackFaces, hideObjects,
-                       glIsEnabled(GL_CULL_FACE) == GL_TRUE, PolygonMode(), UniformBufferBytes(),
+        DemoSnapshot s{animationStep,
+                       cameraAzimuth,
+                       cameraElevation,
+                       cameraZoom,
+                       meshResolution,
+                       windowWidth,
+                       windowHeight,
+                       sphereGeom.GetNumElements(),
+                       runAnimation,
+                       wireframeMode,
+                       cullBackFaces,
+                       hideObjects,
+                       glIsEnabled(GL_CULL_FACE) == GL_TRUE,
+                       PolygonMode(),
+                       UniformBufferBytes(),
                        {}};
         for (int k = 0; k < 4; ++k) {
             s.lightsEnabled[k] = sceneLights[k].IsEnabled;
@@ -89,9 +108,8 @@ struct DemoSnapshot {
         return clockStep == o.clockStep && azimuth == o.azimuth && elevation == o.elevation &&
                zoom == o.zoom && resolution == o.resolution && width == o.width &&
                height == o.height && sphereElements == o.sphereElements && run == o.run &&
-               wire == o.wire && cull == o.cull && hide == o.hide &&
-               cullEnabled == o.cullEnabled && polygonMode == o.polygonMode &&
-               uniforms == o.uniforms &&
+               wire == o.wire && cull == o.cull && hide == o.hide && cullEnabled == o.cullEnabled &&
+               polygonMode == o.polygonMode && uniforms == o.uniforms &&
                std::memcmp(lightsEnabled, o.lightsEnabled, sizeof lightsEnabled) == 0;
     }
 };
@@ -261,10 +279,11 @@ TEST_F(OnKeyTest, ReleasesAndKeysOutsideTheTableChangeNothing) {
     for (int key : {GLFW_KEY_E, GLFW_KEY_W, GLFW_KEY_UP, GLFW_KEY_M, GLFW_KEY_ESCAPE}) {
         OnKey(GlTestContext::Window(), key, 0, GLFW_RELEASE, GLFW_MOD_SHIFT);
     }
-    const int otherKeys[] = {GLFW_KEY_SPACE, GLFW_KEY_0, GLFW_KEY_5, GLFW_KEY_6, GLFW_KEY_7,
-                             GLFW_KEY_8, GLFW_KEY_9, GLFW_KEY_B, GLFW_KEY_G, GLFW_KEY_Z,
-                             GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT, GLFW_KEY_PAGE_UP,
-                             GLFW_KEY_ENTER, GLFW_KEY_F1, GLFW_KEY_UNKNOWN};
+    const int otherKeys[] = {
+        GLFW_KEY_SPACE,   GLFW_KEY_0,     GLFW_KEY_5,          GLFW_KEY_6,
+        GLFW_KEY_7,       GLFW_KEY_8,     GLFW_KEY_9,          GLFW_KEY_B,
+        GLFW_KEY_G,       GLFW_KEY_Z,     GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT,
+        GLFW_KEY_PAGE_UP, GLFW_KEY_ENTER, GLFW_KEY_F1,         GLFW_KEY_UNKNOWN};
     for (int key : otherKeys) {
         Press(key);
         Press(key, GLFW_MOD_SHIFT);

@@ -86,8 +86,9 @@ std::string DemoProcess::FindWindow(double timeoutSeconds) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline && IsRunning()) {
-        const std::string found = RunCommand("xdotool search --pid " + std::to_string(pid_) +
-                                             " --onlyvisible --name '^Phong Demo$' 2>/dev/null | head -n 1");
+        const std::string found =
+            RunCommand("xdotool search --pid " + std::to_string(pid_) +
+                       " --onlyvisible --name '^Phong Demo$' 2>/dev/null | head -n 1");
         if (!found.empty()) {
             return found;
         }
@@ -146,8 +147,14 @@ int DemoProcess::WaitForExit(double timeoutSeconds) {
     return exitCode_;
 }
 
-bool DemoProcess::IsRunning() { return !Reap(); }
+bool DemoProcess::IsRunning() {
+    return !Reap();
+}
 
-std::string DemoProcess::Stdout() const { return ReadFile(outPath_); }
+std::string DemoProcess::Stdout() const {
+    return ReadFile(outPath_);
+}
 
-std::string DemoProcess::Stderr() const { return ReadFile(errPath_); }
+std::string DemoProcess::Stderr() const {
+    return ReadFile(errPath_);
+}

@@ -1,11 +1,11 @@
 // Runs the real demo executable under the test display and drives it with xdotool.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 class DemoProcess {
-public:
+  public:
     DemoProcess() = default;
     ~DemoProcess();  // kills the process if it is still running
     DemoProcess(const DemoProcess&) = delete;
@@ -33,7 +33,7 @@ public:
     std::string Stdout() const;
     std::string Stderr() const;
 
-private:
+  private:
     // Collects the exit status if the process has ended; true when it is no longer running.
     bool Reap();
 

@@ -82,7 +82,7 @@ std::string CopyOfRunDir(const std::string& name) {
 // Tests of the running program: each starts the demo in a run directory and waits for its
 // window, failing (under CI) or skipping when there is no display.
 class DemoProgramOnDisplay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!RequireDisplay()) {
             GTEST_SKIP() << "no display";
@@ -106,7 +106,7 @@ protected:
 TEST_F(DemoProgramOnDisplay, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
     ASSERT_TRUE(StartDemo(RunDir())) << demo.Stderr();
     EXPECT_EQ(demo.Geometry(window), "800x600");
-    Pause(1500);  // let the first frames be drawn
+    Pause(1500);                                               // let the first frames be drawn
     const char* screenshot = std::getenv("PHONG_SCREENSHOT");  // the README's picture
     const std::string picture = screenshot != nullptr ? screenshot : "default-view.png";
     ASSERT_TRUE(Screenshot(window, picture));
@@ -116,7 +116,8 @@ TEST_F(DemoProgramOnDisplay, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
 
     const std::string out = demo.Stdout();
     const std::string versions =
-        "Renderer: " + RunCommand("glxinfo -B 2>/dev/null | sed -n 's/^OpenGL renderer string: //p'");
+        "Renderer: " +
+        RunCommand("glxinfo -B 2>/dev/null | sed -n 's/^OpenGL renderer string: //p'");
     EXPECT_EQ(out.rfind(versions + "\nOpenGL version supported ", 0), 0u) << out;
     EXPECT_NE(out.find("\nSupported GLSL version is "), std::string::npos) << out;
     EXPECT_NE(out.find(".\nUsing GLEW version 2."), std::string::npos) << out;

@@ -5,7 +5,7 @@
 #include "support/GlTestContext.h"
 
 class DemoSceneTest : public GlTest {
-protected:
+  protected:
     void SetUp() override;     // the scene on first use, then the start state
     void TearDown() override;  // the start state again, for whatever runs next
 };

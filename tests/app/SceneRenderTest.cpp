@@ -54,8 +54,7 @@ const FrameCase frameCases[] = {
          Press(GLFW_KEY_UP, 30);
          Press(GLFW_KEY_HOME, 25);
      }},
-    {"window-1000x500", 1000, 500,
-     [] { OnFramebufferSize(GlTestContext::Window(), 1000, 500); }},
+    {"window-1000x500", 1000, 500, [] { OnFramebufferSize(GlTestContext::Window(), 1000, 500); }},
 };
 
 std::string ReferencePath(const std::string& name) {

@@ -14,7 +14,9 @@ int CheckedHalf(int value) {
 
 }  // namespace
 
-TEST(PhAssert, PassingConditionReturnsNormally) { EXPECT_EQ(CheckedHalf(8), 4); }
+TEST(PhAssert, PassingConditionReturnsNormally) {
+    EXPECT_EQ(CheckedHalf(8), 4);
+}
 
 TEST(PhAssertDeathTest, FailingConditionReportsTextSourceAndLineThenAborts) {
     const std::string expected =

@@ -10,7 +10,7 @@ namespace {
 
 // Redirects one descriptor into a temporary file until Finish() returns what was written.
 class Redirect {
-public:
+  public:
     explicit Redirect(int fd) : fd_(fd), file_(std::tmpfile()), saved_(dup(fd)) {
         dup2(fileno(file_), fd_);
     }
@@ -28,7 +28,7 @@ public:
         return text;
     }
 
-private:
+  private:
     int fd_;
     std::FILE* file_;
     int saved_;

@@ -46,9 +46,13 @@ bool GlTestContext::Acquire() {
     return true;
 }
 
-const std::string& GlTestContext::FailureReason() { return failure; }
+const std::string& GlTestContext::FailureReason() {
+    return failure;
+}
 
-GLFWwindow* GlTestContext::Window() { return window; }
+GLFWwindow* GlTestContext::Window() {
+    return window;
+}
 
 void GlTestContext::DrainErrors() {
     if (window == nullptr) {
@@ -68,4 +72,6 @@ void GlTest::SetUp() {
     GlTestContext::DrainErrors();
 }
 
-void GlTest::TearDown() { GlTestContext::DrainErrors(); }
+void GlTest::TearDown() {
+    GlTestContext::DrainErrors();
+}

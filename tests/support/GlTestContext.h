@@ -13,7 +13,7 @@
 #include <string>
 
 class GlTestContext {
-public:
+  public:
     // Makes the shared context on first use; true when it is current and loaded.
     static bool Acquire();
     // Why Acquire failed (empty after success).
@@ -26,7 +26,7 @@ public:
 
 // Fixture for tests that call OpenGL.
 class GlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 };

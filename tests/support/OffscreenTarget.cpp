@@ -29,7 +29,9 @@ void OffscreenTarget::Bind() const {
     glViewport(0, 0, width_, height_);
 }
 
-void OffscreenTarget::Unbind() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void OffscreenTarget::Unbind() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 std::vector<std::uint8_t> OffscreenTarget::ReadRgba() const {
     std::vector<std::uint8_t> pixels(static_cast<size_t>(width_) * height_ * 4);

@@ -7,7 +7,7 @@
 #include <vector>
 
 class OffscreenTarget {
-public:
+  public:
     // Needs a current context (GlTest). Creates an RGBA8 colour and a 24-bit depth buffer.
     OffscreenTarget(int width, int height);
     ~OffscreenTarget();
@@ -26,7 +26,7 @@ public:
     int Height() const { return height_; }
     bool IsComplete() const { return complete_; }
 
-private:
+  private:
     int width_;
     int height_;
     GLuint fbo_ = 0;

@@ -14,7 +14,8 @@ bool WritePng(const std::string& path, const RgbaImage& image) {
         std::copy(source, source + rowBytes,
                   topDown.data() + static_cast<size_t>(image.height - 1 - row) * rowBytes);
     }
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, topDown.data(), rowBytes) != 0;
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, topDown.data(), rowBytes) !=
+           0;
 }
 
 bool ReadPng(const std::string& path, RgbaImage& image) {
