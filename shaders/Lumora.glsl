@@ -173,7 +173,7 @@ vec3 safeNormalize(vec3 v, vec3 fallback);
 //   colour = [Emissive] e + [Ambient] G*a
 //          + sum over lights k < NumLights with IsEnabled of
 //              att_k * spot_k * ( [Ambient] A_k*a + [Diffuse] max(n.l, 0) D_k*d
-//                                 + [Specular] f * S_k*s * spec )
+//                                 + [Specular] f * S_k*s * hl )
 //
 //   l      = normalize(Position - p), or normalize(Position) for a directional light
 //   att    = 1 / (c + l1*dist + q*dist^2), dist = |Position - p|, when attenuated and
@@ -181,7 +181,7 @@ vec3 safeNormalize(vec3 v, vec3 fallback);
 //   spot   = 1 unless a spotlight; else, with cs = (-l) . normalize(SpotDirection),
 //            0 when cs < SpotCosCutoff and cs^SpotExponent otherwise
 //   v      = normalize(-p) with LocalViewer, else (0, 0, 1)
-//   spec   = max(reflect(-l, n) . v, 0)^sh, or max(n . normalize(l + v), 0)^sh with
+//   hl     = max(reflect(-l, n) . v, 0)^sh, or max(n . normalize(l + v), 0)^sh with
 //            UseHalfwayVector
 //   f      = 1 when n.l > 0, else 0: no highlight on the unlit side
 //
@@ -227,8 +227,8 @@ vec3 calcPhongLighting(vec3 n, out vec3 specularPart) {
             // l + v vanishes only for a light straight behind the surface as seen: no highlight.
             float cosine = UseHalfwayVector ? dot(n, safeNormalize(l + v, vec3(0.0)))
                                             : dot(reflect(-l, n), v);
-            float spec = guardedPow(max(cosine, 0.0), matShininess);
-            specularPart += att * spec * Lights[k].SpecularColor * matSpecular;
+            float highlight = guardedPow(max(cosine, 0.0), matShininess);
+            specularPart += att * highlight * Lights[k].SpecularColor * matSpecular;
         }
     }
     return colour;

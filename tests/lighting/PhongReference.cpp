@@ -89,10 +89,10 @@ ReferenceShade ShadePhong(const PhongGlobal& global, const std::vector<PhongLigh
                     const Vector3 r = Sub(Scale(2.0 * nl, n), l);  // the mirror image of l
                     cosine = Dot(r, v);
                 }
-                const double spec = Power(std::max(cosine, 0.0), material.SpecularExponent);
-                shade.specular =
-                    Add(shade.specular,
-                        Scale(factor * spec, Times(light.SpecularColor, material.SpecularColor)));
+                const double highlight = Power(std::max(cosine, 0.0), material.SpecularExponent);
+                shade.specular = Add(
+                    shade.specular,
+                    Scale(factor * highlight, Times(light.SpecularColor, material.SpecularColor)));
             }
         }
     }
