@@ -1,0 +1,31 @@
+// The demo's scene in the benchmarks' context.
+#include "bench/BenchScene.h"
+
+#include "app/Camera.h"
+#include "app/DemoGlobals.h"
+#include "app/SceneMeshes.h"
+#include "app/SceneSetup.h"
+#include "bench/BenchGlContext.h"
+
+bool BenchScene::Acquire() {
+    static bool done = false;
+    if (!BenchGlContext::Acquire()) {
+        return false;
+    }
+    if (!done) {
+        done = true;
+        SetupScene();
+        glfwGetFramebufferSize(BenchGlContext::Window(), &windowWidth, &windowHeight);
+        glViewport(0, 0, windowWidth, windowHeight);
+        ComputeProjection();
+    }
+    return true;
+}
+
+void BenchScene::SetMeshResolution(int n) {
+    meshResolution = n;
+    RemeshSurface();
+    sphereGeom.SetResolution(n, n);
+    cylinderGeom.SetResolution(n, n, n);
+    torusGeom.SetResolution(n, n, torusGeom.GetMinorRadius());
+}

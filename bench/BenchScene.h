@@ -1,0 +1,12 @@
+// BenchScene: the demo's whole scene, set up once in the shared benchmark context the way
+// the program sets it up (run in the directory that holds the GLSL files and textures).
+#pragma once
+
+namespace BenchScene {
+// The context, SetupScene, an 800 x 600 viewport and the first projection, on the first
+// call; true when the context exists.
+bool Acquire();
+// Changes meshResolution as the M key does: the surface at once, the other meshes at their
+// next draw.
+void SetMeshResolution(int n);
+}  // namespace BenchScene

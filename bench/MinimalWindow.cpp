@@ -1,0 +1,23 @@
+// The floor of any program like the demo: a GLFW window of the same size, its context,
+// GLEW loaded, one clear and one buffer swap, then exit. scripts/bench.sh times it from
+// start to that swap and takes its peak memory, beside the demo's.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+int main() {
+    if (!glfwInit()) {
+        return 1;
+    }
+    GLFWwindow* window = glfwCreateWindow(800, 600, "Minimal window", nullptr, nullptr);
+    if (window == nullptr) {
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    if (glewInit() != GLEW_OK) {
+        return 1;
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwSwapBuffers(window);
+    glfwTerminate();
+    return 0;
+}

@@ -1,0 +1,111 @@
+// SwapProbe: a preloaded library (LD_PRELOAD) that watches a GLFW program from outside:
+// both the demo and the minimal window call glfwSwapBuffers and glfwWaitEventsTimeout from
+// the shared GLFW library, so definitions here take their place and pass each call on.
+// Nothing in the programs changes.
+//
+// It writes to the file named by PHONG_PROBE_OUT, one "key value" per line:
+//   first_swap_ms  from PHONG_PROBE_T0 (CLOCK_REALTIME in ns, taken by the launcher just
+//                  before the program starts) to the return of the first swap; written at
+//                  once, so the launcher can wait for it
+// and at exit:
+//   frames         swaps that returned within PHONG_PROBE_WINDOW_S seconds after the first
+//   window_s       that window
+//   frame_work_ms  mean time from the return of the event wait to the return of the swap
+//                  (the frame's drawing plus the swap), over the frames after the first
+//   peak_rss_kb    VmHWM from /proc/self/status
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+struct GLFWwindow;
+
+namespace {
+
+double NowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+double firstSwapNs = 0;  // 0 until the first swap returned
+double windowNs = 10e9;
+long framesInWindow = 0;
+double waitReturnNs = 0;  // 0 until the first event wait returned
+double workNs = 0;
+long workFrames = 0;
+
+void WriteLine(const char* key, double value, const char* mode) {
+    const char* path = std::getenv("PHONG_PROBE_OUT");
+    if (path == nullptr) {
+        return;
+    }
+    std::FILE* out = std::fopen(path, mode);
+    if (out != nullptr) {
+        std::fprintf(out, "%s %.3f\n", key, value);
+        std::fclose(out);
+    }
+}
+
+long PeakRssKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return -1;
+    }
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kb = std::strtol(line + 6, nullptr, 10);
+        }
+    }
+    std::fclose(status);
+    return kb;
+}
+
+template <typename F>
+F Next(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+__attribute__((destructor)) void Report() {
+    if (firstSwapNs == 0) {
+        return;
+    }
+    WriteLine("frames", static_cast<double>(framesInWindow), "a");
+    WriteLine("window_s", windowNs / 1e9, "a");
+    WriteLine("frame_work_ms", workFrames > 0 ? workNs / workFrames / 1e6 : 0.0, "a");
+    WriteLine("peak_rss_kb", static_cast<double>(PeakRssKb()), "a");
+}
+
+}  // namespace
+
+extern "C" void glfwSwapBuffers(GLFWwindow* window) {
+    static const auto real = Next<void (*)(GLFWwindow*)>("glfwSwapBuffers");
+    real(window);
+    const double now = NowNs();
+    if (firstSwapNs == 0) {
+        firstSwapNs = now;
+        if (const char* w = std::getenv("PHONG_PROBE_WINDOW_S")) {
+            windowNs = std::atof(w) * 1e9;
+        }
+        const char* t0 = std::getenv("PHONG_PROBE_T0");
+        WriteLine("first_swap_ms", t0 != nullptr ? (now - std::atof(t0)) / 1e6 : -1.0, "w");
+        return;
+    }
+    if (now - firstSwapNs <= windowNs) {
+        ++framesInWindow;
+    }
+    if (waitReturnNs != 0) {
+        workNs += now - waitReturnNs;
+        ++workFrames;
+    }
+}
+
+extern "C" void glfwWaitEventsTimeout(double timeout) {
+    static const auto real = Next<void (*)(double)>("glfwWaitEventsTimeout");
+    real(timeout);
+    waitReturnNs = NowNs();
+}
