@@ -19,6 +19,33 @@ for dir in build build-asan; do
   (cd "$ROOT/$dir" && ctest --output-on-failure -j "$(nproc)") || status=1
 done
 
+# Memory checks: valgrind memcheck over the test binaries that need no OpenGL (the driver's
+# own allocations would drown the report), each in a scratch directory of its own.
+MEMCHECK_TESTS=(AssertTest LinearR4Test BmpImageTest GlShaderMgrLoadTest LumoraTest
+                SurfaceOfRevolutionTest BmpWriterTest TextureSetTest)
+echo "== memcheck of the tests without OpenGL"
+memcheck_dir="$ROOT/build/memcheck"
+rm -rf "$memcheck_dir"
+for name in "${MEMCHECK_TESTS[@]}"; do
+  mkdir -p "$memcheck_dir/$name"
+  (
+    cd "$memcheck_dir/$name"
+    if PHONG_RUN_DIR="$ROOT/build/run" valgrind -q --error-exitcode=1 --leak-check=full \
+         --errors-for-leak-kinds=definite,indirect "$ROOT/build/bin/$name" >valgrind.log 2>&1; then
+      echo "memcheck: $name passed"
+    else
+      echo "memcheck: $name FAILED"; tail -30 valgrind.log; exit 1
+    fi
+  ) &
+done
+for job in $(jobs -p); do wait "$job" || status=1; done
+
+echo "== fuzzing the file readers (15 s each)"
+"$ROOT/scripts/fuzz.sh" || status=1
+
+echo "== soak run of the program (20 s)"
+"$ROOT/scripts/soak.sh" 20 || status=1
+
 if [ $status -ne 0 ]; then
   echo "test: FAILED" >&2
   exit 1
