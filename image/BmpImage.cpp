@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <cstdio>  // also getc_unlocked (POSIX)
 #include <limits>
 #include <new>  // std::nothrow
 
@@ -18,13 +18,15 @@ constexpr std::uint32_t kNoCompression = 0;  // BI_RGB
 constexpr int kBytesPerPixel = 3;
 
 // Reads a file one byte at a time through stdio's buffer, little-endian for wider values,
-// and remembers whether any read found no byte.
+// and remembers whether any read found no byte. getc_unlocked, because fgetc takes the
+// stream's lock for every byte, which made a texture read cost over a hundred times reading
+// its bytes at once; the stream is ReadBmp's own and never shared between threads.
 class ByteReader {
   public:
     explicit ByteReader(std::FILE* file) : file_(file) {}
 
     unsigned char Byte() {
-        const int c = std::fgetc(file_);
+        const int c = getc_unlocked(file_);
         if (c == EOF) {
             endMet_ = true;
             return 0;
