@@ -56,12 +56,14 @@ fuzz() {
   local left=$seconds runs=0 execs=0
   while [ "$left" -gt 0 ]; do
     local now=$(( left < chunk ? left : chunk ))
+    # The readers' own messages about each bad input are dropped from the log.
     if ! "$BUILD/bin/$target" -max_total_time="$now" -timeout=10 -rss_limit_mb=2048 \
-         -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds/$kind" \
-         >>"$log" 2>&1; then
+         -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds/$kind" 2>&1 \
+         | grep -a -v -e '^GlShaderMgr::[A-Za-z]*: ' -e '^     Error on line ' \
+             -e '^Not a valid 24-bit, BI_RGB, bitmap file: ' -e '^Premature end of file: ' \
+         >>"$log"; then
       echo "fuzz: $target FAILED; the input is in $findings/, the end of $log:" >&2
-      grep -v -e '^GlShaderMgr::' -e 'Error on line' -e '^Not a valid' -e '^Premature end' \
-        -e '^Unable to' "$log" | tail -40 >&2
+      tail -40 "$log" >&2
       return 1
     fi
     runs=$(grep -o 'number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
