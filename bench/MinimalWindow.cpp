@@ -18,6 +18,8 @@ int main() {
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glfwSwapBuffers(window);
-    glfwTerminate();
+    // No glfwTerminate: what is measured ends with the swap, and the process's end releases
+    // everything. (glfwTerminate unloads the driver, whose one-time allocations would then
+    // reach the leak checker of a sanitizer build with no library name to suppress them by.)
     return 0;
 }

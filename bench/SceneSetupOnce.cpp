@@ -143,6 +143,6 @@ int main(int argc, char** argv) {
     const std::string name = floor ? BenchNames::Floor("Startup", "Scene", "driver work")
                                    : BenchNames::Figure("Startup", "Scene", "SetupScene");
     std::printf("%s\t%lld\n", name.c_str(), ns);
-    glfwTerminate();
+    // No glfwTerminate, as in MinimalWindow: the process's end releases everything.
     return ok ? 0 : 1;
 }

@@ -28,8 +28,10 @@ if [ "${1:-}" = "--build" ]; then
   build_dir="$(cd "$2" && pwd)"
   shift 2
 fi
+# A private Xvfb always: another client of a shared display could take the focus (and the
+# storm's keys) from the demo, or send it keys of its own.
 if [ "${1:-}" != "--with-display" ]; then
-  exec "$ROOT/scripts/with-display.sh" "$0" --with-display "$build_dir" "$@"
+  exec env -u DISPLAY "$ROOT/scripts/with-display.sh" "$0" --with-display "$build_dir" "$@"
 fi
 build_dir="$2"
 shift 2
@@ -47,14 +49,25 @@ logs="$(mktemp -d)"
 pid=
 cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$logs"; }
 trap cleanup EXIT
-fail() { echo "soak: FAILED: $*" >&2; tail -5 "$logs/err" >&2 2>/dev/null || true; exit 1; }
+fail() {
+  echo "soak: FAILED: $*" >&2
+  echo "soak: the end of its standard output and standard error:" >&2
+  tail -5 "$logs/out" "$logs/err" >&2 2>/dev/null || true
+  exit 1
+}
 
 (cd "$build_dir/run" && exec "$build_dir/bin/PhongDemo" >"$logs/out" 2>"$logs/err") &
 pid=$!
 win=$(timeout 20 xdotool search --sync --pid $pid --name '^Phong Demo$' | head -1) \
   || fail "the window did not appear"
 
-alive() { kill -0 $pid 2>/dev/null || fail "the program ended during the storm"; }
+alive() {
+  kill -0 $pid 2>/dev/null && return 0
+  local code=0
+  wait $pid || code=$?
+  pid=
+  fail "the program ended during the storm with exit code $code"
+}
 rss_kb() { awk '/^VmRSS:/ { print $2 }' /proc/$pid/status; }
 focus() { xdotool windowfocus --sync "$win" 2>/dev/null || true; }
 
