@@ -3,6 +3,7 @@
 
 #include <algorithm>  // std::clamp
 #include <cmath>      // std::sin, std::cos
+#include <vector>     // the per-ring table of one fill
 
 #include "common/Assert.h"
 
@@ -74,17 +75,23 @@ void GlGeomSphere::FillMeshBuffers(float* vertexBuffer, unsigned int* EBOdataBuf
     writeVertex(0, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f);
     writeVertex(1, 0.0f, 1.0f, 0.0f, static_cast<float>(std::cos(static_cast<double>(kPi))), 0.5f,
                 1.0f);
+    // Every column meets the same rings: work out each ring's t and polar angle once.
+    const size_t ringCount = S > 0 ? static_cast<size_t>(S) : 0;  // the constructor takes any count
+    std::vector<float> ringT(ringCount), ringSin(ringCount), ringCos(ringCount);
+    for (int j = 1; j < S; j++) {
+        ringT[j] = static_cast<float>(j) / static_cast<float>(S);
+        const float phi = ringT[j] * kPi;
+        ringSin[j] = static_cast<float>(std::sin(static_cast<double>(phi)));
+        ringCos[j] = static_cast<float>(std::cos(static_cast<double>(phi)));
+    }
     for (int c = 0; c < numColumns; c++) {
         const float theta = (static_cast<float>(c % n) * kTwoPi) / static_cast<float>(n);
         const float sinTheta = static_cast<float>(std::sin(static_cast<double>(theta)));
         const float cosTheta = static_cast<float>(std::cos(static_cast<double>(theta)));
         const float s = static_cast<float>(c) / static_cast<float>(n);
         for (int j = 1; j < S; j++) {
-            const float t = static_cast<float>(j) / static_cast<float>(S);
-            const float phi = t * kPi;
-            const float sinPhi = static_cast<float>(std::sin(static_cast<double>(phi)));
-            const float cosPhi = static_cast<float>(std::cos(static_cast<double>(phi)));
-            writeVertex(2 + (S - 1) * c + (j - 1), sinTheta, cosTheta, sinPhi, cosPhi, s, t);
+            writeVertex(2 + (S - 1) * c + (j - 1), sinTheta, cosTheta, ringSin[j], ringCos[j], s,
+                        ringT[j]);
         }
     }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>  // std::clamp
 #include <cmath>      // std::sin, std::cos
+#include <vector>     // the per-side table of one fill
 
 #include "common/Assert.h"
 
@@ -46,15 +47,23 @@ void GlGeomTorus::FillMeshBuffers(float* vertexBuffer, unsigned int* EBOdataBuff
     const int ringCount = textured ? A + 1 : A;
     const int W = textured ? B + 1 : B;
 
+    // Every ring has the same cross-section: work out each side's (a, b) once, not per ring.
+    const size_t sideCount = W > 0 ? static_cast<size_t>(W) : 0;  // the constructor takes any count
+    std::vector<float> sideA(sideCount), sideB(sideCount);
+    for (int j = 0; j < W; j++) {
+        const float phi = (static_cast<float>(j % B) * kTwoPi) / static_cast<float>(B);
+        sideA[j] = -static_cast<float>(std::cos(static_cast<double>(phi)));
+        sideB[j] = -static_cast<float>(std::sin(static_cast<double>(phi)));
+    }
+
     float* v = vertexBuffer;
     for (int i = 0; i < ringCount; i++) {
         const float theta = (static_cast<float>(i % A) * kTwoPi) / static_cast<float>(A);
         const float ex = -static_cast<float>(std::sin(static_cast<double>(theta)));
         const float ez = -static_cast<float>(std::cos(static_cast<double>(theta)));
         for (int j = 0; j < W; j++, v += stride) {
-            const float phi = (static_cast<float>(j % B) * kTwoPi) / static_cast<float>(B);
-            const float a = -static_cast<float>(std::cos(static_cast<double>(phi)));
-            const float b = -static_cast<float>(std::sin(static_cast<double>(phi)));
+            const float a = sideA[j];
+            const float b = sideB[j];
             const float fromAxis = 1.0f + r * a;
             v[vertPosOffset] = fromAxis * ex;
             v[vertPosOffset + 1] = r * b;
