@@ -6,44 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "support/CraftedBmp.h"
+
 namespace {
 
-// The header fields of a BMP file; the defaults make a valid 1 x 1 file.
-struct Header {
-    std::string signature = "BM";
-    std::uint32_t dataOffset = 54;
-    std::int32_t headerSize = 40;
-    std::int32_t width = 1;
-    std::int32_t height = 1;
-    std::uint16_t bitsPerPixel = 24;
-    std::uint32_t compression = 0;  // written only for a header of 40 bytes or more
-    bool fillToOffset = true;       // false: the pixels follow the header fields at once
-};
-
-void Put(std::string& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) {
-        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-    }
-}
+using Header = BmpFields;  // the crafted header fields shared with the reader's tests
 
 // The header, filler up to the pixel data offset, then `rows` rows of a pattern with their
 // padding (less `cut` bytes at the very end).
 std::string Bmp(const Header& h, int rows, std::size_t cut = 0) {
-    std::string bytes = h.signature;
-    Put(bytes, 0, 4);  // file size, not read
-    Put(bytes, 0, 4);  // reserved
-    Put(bytes, h.dataOffset, 4);
-    Put(bytes, static_cast<std::uint32_t>(h.headerSize), 4);
-    Put(bytes, static_cast<std::uint32_t>(h.width), 4);
-    Put(bytes, static_cast<std::uint32_t>(h.height), 4);
-    Put(bytes, 1, 2);  // colour planes
-    Put(bytes, h.bitsPerPixel, 2);
-    if (h.headerSize >= 40) {
-        Put(bytes, h.compression, 4);
-    }
-    while (h.fillToOffset && bytes.size() < h.dataOffset) {
-        bytes += '\0';
-    }
+    std::string bytes = BmpHeader(h, '\0');
     const int width = h.width > 0 && h.width <= 64 ? h.width : 1;
     const std::size_t pixelStart = bytes.size();
     for (int row = 0; row < rows; ++row) {
@@ -58,10 +30,7 @@ std::string Bmp(const Header& h, int rows, std::size_t cut = 0) {
 }
 
 Header Sized(int width, int height) {
-    Header h;
-    h.width = width;
-    h.height = height;
-    return h;
+    return SizedBmpFields(width, height);
 }
 
 bool Save(const std::string& path, const std::string& bytes) {
