@@ -9,6 +9,7 @@
 
 #include "app/DemoGlobals.h"
 #include "app/SurfaceOfRevolution.h"
+#include "geom/MeshTestSupport.h"  // BufferSize, shared with the mesh tests
 #include "support/CaptureOutput.h"
 #include "support/GlTestContext.h"
 
@@ -23,14 +24,6 @@ std::vector<T> ReadBuffer(GLuint buffer) {
     glGetBufferSubData(GL_COPY_READ_BUFFER, 0, size, values.data());
     glBindBuffer(GL_COPY_READ_BUFFER, 0);
     return values;
-}
-
-GLint BufferSize(GLuint buffer) {
-    GLint size = -1;
-    glBindBuffer(GL_COPY_READ_BUFFER, buffer);
-    glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &size);
-    glBindBuffer(GL_COPY_READ_BUFFER, 0);
-    return size;
 }
 
 // The scene geometry is built once per test binary, as the demo builds it once.
