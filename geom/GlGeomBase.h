@@ -45,6 +45,35 @@ class GlGeomBase {
     GlGeomBase& operator=(const GlGeomBase&) = delete;
 
   protected:
+    // Where a vertex's attributes go in the vertex buffer, as FillMeshBuffers receives them:
+    // vertex v takes floats v*stride to v*stride + stride - 1; an attribute whose offset is
+    // -1 is left out.
+    struct VertexWriter {
+        float* vertexBuffer;
+        int vertPosOffset;
+        int normalOffset;
+        int texCoordsOffset;
+        unsigned int stride;
+
+        // Writes vertex `index`: position (x, y, z), normal (nx, ny, nz), texture (s, t).
+        void Put(int index, float x, float y, float z, float nx, float ny, float nz, float s,
+                 float t) const {
+            float* v = vertexBuffer + static_cast<long>(index) * stride;
+            v[vertPosOffset] = x;
+            v[vertPosOffset + 1] = y;
+            v[vertPosOffset + 2] = z;
+            if (normalOffset >= 0) {
+                v[normalOffset] = nx;
+                v[normalOffset + 1] = ny;
+                v[normalOffset + 2] = nz;
+            }
+            if (texCoordsOffset >= 0) {
+                v[texCoordsOffset] = s;
+                v[texCoordsOffset + 1] = t;
+            }
+        }
+    };
+
     GlGeomBase() = default;
     // Not virtual: mesh objects are never deleted through a base pointer.
     ~GlGeomBase();

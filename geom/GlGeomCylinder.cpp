@@ -61,27 +61,12 @@ void GlGeomCylinder::FillMeshBuffers(float* vertexBuffer, unsigned int* EBOdataB
     const bool textured = texCoordsOffset >= 0;
     const int numColumns = textured ? n + 1 : n;
 
-    auto writeVertex = [&](int index, float x, float y, float z, float nx, float ny, float nz,
-                           float s, float t) {
-        float* v = vertexBuffer + static_cast<long>(index) * stride;
-        v[vertPosOffset] = x;
-        v[vertPosOffset + 1] = y;
-        v[vertPosOffset + 2] = z;
-        if (normalOffset >= 0) {
-            v[normalOffset] = nx;
-            v[normalOffset + 1] = ny;
-            v[normalOffset + 2] = nz;
-        }
-        if (textured) {
-            v[texCoordsOffset] = s;
-            v[texCoordsOffset + 1] = t;
-        }
-    };
+    const VertexWriter vertices{vertexBuffer, vertPosOffset, normalOffset, texCoordsOffset, stride};
     const int bottomCentre = 0;
     const int topCentre = n * R + 1;
     const int firstSide = 2 * n * R + 2;
-    writeVertex(bottomCentre, 0.0f, -1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.5f, 0.5f);
-    writeVertex(topCentre, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f);
+    vertices.Put(bottomCentre, 0.0f, -1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.5f, 0.5f);
+    vertices.Put(topCentre, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f);
     for (int c = 0; c < numColumns; c++) {
         const float theta = (static_cast<float>(c % n) * kTwoPi) / static_cast<float>(n);
         const float dx = -static_cast<float>(std::sin(static_cast<double>(theta)));
@@ -95,14 +80,14 @@ void GlGeomCylinder::FillMeshBuffers(float* vertexBuffer, unsigned int* EBOdataB
                 // that it reads unmirrored from below.
                 const float u = (x + 1.0f) * 0.5f;
                 const float v = (1.0f - z) * 0.5f;
-                writeVertex(c * R + j, x, -1.0f, z, 0.0f, -1.0f, 0.0f, 1.0f - u, v);
-                writeVertex(topCentre + c * R + j, x, 1.0f, z, 0.0f, 1.0f, 0.0f, u, v);
+                vertices.Put(c * R + j, x, -1.0f, z, 0.0f, -1.0f, 0.0f, 1.0f - u, v);
+                vertices.Put(topCentre + c * R + j, x, 1.0f, z, 0.0f, 1.0f, 0.0f, u, v);
             }
         }
         const float s = static_cast<float>(c) / static_cast<float>(n);
         for (int k = 0; k <= S; k++) {
             const float t = static_cast<float>(k) / static_cast<float>(S);
-            writeVertex(firstSide + c * (S + 1) + k, dx, (t + t) - 1.0f, dz, dx, 0.0f, dz, s, t);
+            vertices.Put(firstSide + c * (S + 1) + k, dx, (t + t) - 1.0f, dz, dx, 0.0f, dz, s, t);
         }
     }
 

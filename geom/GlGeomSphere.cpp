@@ -51,25 +51,14 @@ void GlGeomSphere::FillMeshBuffers(float* vertexBuffer, unsigned int* EBOdataBuf
     const bool textured = texCoordsOffset >= 0;
     const int numColumns = textured ? n + 1 : n;
 
+    const VertexWriter vertices{vertexBuffer, vertPosOffset, normalOffset, texCoordsOffset, stride};
     // One vertex: position and normal are the same unit vector.
     auto writeVertex = [&](int index, float sinTheta, float cosTheta, float sinPhi, float cosPhi,
                            float s, float t) {
-        float* v = vertexBuffer + static_cast<long>(index) * stride;
         const float x = -(sinPhi * sinTheta);
         const float y = -cosPhi;
         const float z = -(sinPhi * cosTheta);
-        v[vertPosOffset] = x;
-        v[vertPosOffset + 1] = y;
-        v[vertPosOffset + 2] = z;
-        if (normalOffset >= 0) {
-            v[normalOffset] = x;
-            v[normalOffset + 1] = y;
-            v[normalOffset + 2] = z;
-        }
-        if (textured) {
-            v[texCoordsOffset] = s;
-            v[texCoordsOffset + 1] = t;
-        }
+        vertices.Put(index, x, y, z, x, y, z, s, t);
     };
     // The poles sit at theta = 0, so their x and z come out as -0.0.
     writeVertex(0, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f);

@@ -56,27 +56,18 @@ void GlGeomTorus::FillMeshBuffers(float* vertexBuffer, unsigned int* EBOdataBuff
         sideB[j] = -static_cast<float>(std::sin(static_cast<double>(phi)));
     }
 
-    float* v = vertexBuffer;
+    const VertexWriter vertices{vertexBuffer, vertPosOffset, normalOffset, texCoordsOffset, stride};
     for (int i = 0; i < ringCount; i++) {
         const float theta = (static_cast<float>(i % A) * kTwoPi) / static_cast<float>(A);
         const float ex = -static_cast<float>(std::sin(static_cast<double>(theta)));
         const float ez = -static_cast<float>(std::cos(static_cast<double>(theta)));
-        for (int j = 0; j < W; j++, v += stride) {
+        const float s = static_cast<float>(i) / static_cast<float>(A);
+        for (int j = 0; j < W; j++) {
             const float a = sideA[j];
             const float b = sideB[j];
             const float fromAxis = 1.0f + r * a;
-            v[vertPosOffset] = fromAxis * ex;
-            v[vertPosOffset + 1] = r * b;
-            v[vertPosOffset + 2] = fromAxis * ez;
-            if (normalOffset >= 0) {
-                v[normalOffset] = a * ex;
-                v[normalOffset + 1] = b;
-                v[normalOffset + 2] = a * ez;
-            }
-            if (textured) {
-                v[texCoordsOffset] = static_cast<float>(i) / static_cast<float>(A);
-                v[texCoordsOffset + 1] = static_cast<float>(j) / static_cast<float>(B);
-            }
+            vertices.Put(i * W + j, fromAxis * ex, r * b, fromAxis * ez, a * ex, b, a * ez, s,
+                         static_cast<float>(j) / static_cast<float>(B));
         }
     }
 
