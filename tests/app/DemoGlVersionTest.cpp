@@ -26,7 +26,7 @@ TEST_F(DemoGlVersion, RunsOnOpenGl31WithNothingOnStandardErrorAndNoOpenGlError) 
     const std::string window = demo.FindWindow();
     ASSERT_NE(window, "") << demo.Err();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // frames, with any error
-    ASSERT_TRUE(demo.PressEscape(window));
+    ASSERT_TRUE(demo.PressEscape(window)) << "running: " << demo.IsRunning() << "\n" << demo.Err();
     EXPECT_EQ(demo.WaitForExit(), 0);
     EXPECT_EQ(demo.Out().find("OpenGL ERROR"), std::string::npos) << demo.Out();
     EXPECT_EQ(demo.Err(), "");
