@@ -32,6 +32,12 @@ faults() {
 @ start-resolution-6 | app/DemoGlobals.cpp | the program starts at mesh resolution 6, not 4
 - int meshResolution = 4;
 + int meshResolution = 6;
+@ start-spheres-6 | app/SceneMeshes.cpp | the two spheres are built at resolution 6, not the start resolution 4
+- GlGeomSphere sphereGeom(4, 4);
++ GlGeomSphere sphereGeom(6, 6);
+@ marker-sphere-coarser | app/SceneMeshes.cpp | the light markers are spheres of 8 x 8, not 10 x 10
+- GlGeomSphere markerSphereGeom(10, 10);
++ GlGeomSphere markerSphereGeom(8, 8);
 @ start-camera-higher | app/DemoGlobals.cpp | the camera starts higher than the start elevation
 - double cameraElevation = 0.25;
 + double cameraElevation = 0.3;
