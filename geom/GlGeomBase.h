@@ -41,6 +41,12 @@ class GlGeomBase {
     // Name that starts this class's messages ("GlGeomSphere").
     virtual const char* ClassName() const = 0;
 
+    // Deletes the three GL objects while their context is still current and leaves the mesh
+    // as if new: it must be initialized again before it is drawn. The destructor makes no
+    // OpenGL call: a mesh that is not released keeps its objects until its context goes,
+    // which frees them (the demo's global meshes outlive the window and its context).
+    void ReleaseGlObjects();
+
     GlGeomBase(const GlGeomBase&) = delete;
     GlGeomBase& operator=(const GlGeomBase&) = delete;
 
@@ -76,7 +82,7 @@ class GlGeomBase {
 
     GlGeomBase() = default;
     // Not virtual: mesh objects are never deleted through a base pointer.
-    ~GlGeomBase();
+    ~GlGeomBase() = default;
 
     // Fails the assertion when InitializeAttribLocations has not been called yet.
     void CheckInitialized() const;
@@ -93,4 +99,9 @@ class GlGeomBase {
     // True when the last InitializeAttribLocations filled both buffers; false when a buffer
     // could not be mapped, so that the subclass keeps the mesh stale and rebuilds it later.
     bool buffersFilled = false;
+
+  private:
+    // True once a failed mapping has been reported, until a fill succeeds again: a mesh that
+    // keeps failing retries at every draw but reports it once.
+    bool mapFailureReported = false;
 };
