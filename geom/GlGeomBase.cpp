@@ -41,8 +41,8 @@ void GlGeomBase::InitializeAttribLocations(int posLoc, int normalLoc, int texCoo
     this->posLoc = posLoc;
     this->normalLoc = normalLoc;
     this->texCoordsLoc = texCoordsLoc;
-    const bool hasNormals = normalLoc != -1;
-    const bool hasTexCoords = texCoordsLoc != -1;
+    const bool hasNormals = normalLoc != kAbsent;
+    const bool hasTexCoords = texCoordsLoc != kAbsent;
 
     // One set of GL objects for the object's whole life: later calls reuse the names.
     if (vao == 0) {
@@ -55,9 +55,9 @@ void GlGeomBase::InitializeAttribLocations(int posLoc, int normalLoc, int texCoo
 
     // The layout follows from which attributes are present (see the header):
     //   position only 3 floats; + normal 6; + tex coords 5; all three 8.
-    const int normalOffset = hasNormals ? kFloatsPerPosition : -1;
+    const int normalOffset = hasNormals ? kFloatsPerPosition : kAbsent;
     const int texCoordsOffset =
-        hasTexCoords ? kFloatsPerPosition + (hasNormals ? kFloatsPerNormal : 0) : -1;
+        hasTexCoords ? kFloatsPerPosition + (hasNormals ? kFloatsPerNormal : 0) : kAbsent;
     const int floatsPerVertex = kFloatsPerPosition + (hasNormals ? kFloatsPerNormal : 0) +
                                 (hasTexCoords ? kFloatsPerTexCoords : 0);
     const int vertexBytes = floatsPerVertex * kBytesPerFloat;

@@ -1,20 +1,8 @@
 // GlGeomBase: the OpenGL side shared by every mesh generator (one vertex array, one vertex
-// buffer, one element buffer), and the interleaved vertex layout they all write.
-//
-// Vertex layout, fixed once here: each vertex is `stride` consecutive floats, the position
-// (x, y, z) first, then the normal (x, y, z) when the mesh has one, then the texture
-// coordinates (s, t) when it has them. Elements are unsigned 32-bit vertex indices, three per
-// triangle, counter-clockwise seen from outside the shape.
+// buffer, one element buffer); the vertex layout they all write is in GlGeomLayout.h.
 #pragma once
 
-namespace GlGeomLayout {
-constexpr int kFloatsPerPosition = 3;
-constexpr int kFloatsPerNormal = 3;
-constexpr int kFloatsPerTexCoords = 2;
-constexpr int kBytesPerFloat = static_cast<int>(sizeof(float));
-constexpr int kBytesPerIndex = static_cast<int>(sizeof(unsigned int));
-constexpr int kIndicesPerTriangle = 3;
-}  // namespace GlGeomLayout
+#include "geom/GlGeomLayout.h"
 
 class GlGeomBase {
   public:
