@@ -12,8 +12,6 @@
 
 namespace {
 
-const int quadIndexCount = 4;  // floor and wall: one strip of four indices
-
 // Makes `program` current and looks up the two per-draw uniforms in it.
 void UseProgram(GLuint program) {
     glUseProgram(program);

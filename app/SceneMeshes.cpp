@@ -26,9 +26,8 @@ GLuint surfaceEbo = 0;
 namespace {
 
 constexpr int kQuadVertexCount = 4;
-constexpr int kQuadIndexCount = 4;
 constexpr GLsizeiptr kQuadVertexBytes = kQuadVertexCount * kBytesPerVertex;
-constexpr GLsizeiptr kQuadIndexBytes = kQuadIndexCount * sizeof(unsigned int);
+constexpr GLsizeiptr kQuadIndexBytes = quadIndexCount * sizeof(unsigned int);
 
 // Floor: y = 0, ten units square. s runs along +x, t along -z.
 const float kFloorVertices[kQuadVertexCount * kFloatsPerVertex] = {
@@ -45,7 +44,7 @@ const float kWallVertices[kQuadVertexCount * kFloatsPerVertex] = {
     -5, 0, -5, 0, 0, 1, 0, 0,  //
 };
 // One triangle strip: (0, 3, 1) and (3, 2, 1), counter-clockwise from the front.
-const unsigned int kQuadIndices[kQuadIndexCount] = {0, 3, 1, 2};
+const unsigned int kQuadIndices[quadIndexCount] = {0, 3, 1, 2};
 
 const void* ByteOffset(int floats) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(floats * kBytesPerFloat));

@@ -21,8 +21,9 @@ extern GlGeomSphere markerSphereGeom;  // the light markers, 10 x 10, positions 
 // --- Floor, wall and surface (generated once, never deleted) -------------------------------
 extern GLuint floorVao, wallVao, surfaceVao;
 extern GLuint floorVbo, wallVbo, surfaceVbo;
-extern GLuint quadEbo;     // shared by floor and wall: one strip of 4 indices
-extern GLuint surfaceEbo;  // meshResolution strips of 2 * meshResolution + 1 indices
+extern GLuint quadEbo;         // shared by floor and wall: one strip of quadIndexCount indices
+extern GLuint surfaceEbo;      // meshResolution strips of 2 * meshResolution + 1 indices
+const int quadIndexCount = 4;  // the floor's and the wall's strip
 
 // Builds every mesh buffer of the scene; needs the OpenGL context current.
 void SetupSceneGeometry();
