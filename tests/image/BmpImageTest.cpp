@@ -182,6 +182,8 @@ TEST(ReadBmp, FilesOfAnotherKindAreUnsupported) {
     twentyFourInTheLowByte.bitsPerPixel = 0x0118;
     BmpFields rle;
     rle.compression = 1;
+    BmpFields compressionInTheHighHalf;  // the field is 32 bits wide
+    compressionInTheHighHalf.compression = 0x00010000;
     BmpFields offsetPastTheEnd;  // skipping would run 4 GB beyond the end of the file
     offsetPastTheEnd.dataOffset = 0xFFFFFFFF;
     offsetPastTheEnd.fillToOffset = false;
@@ -195,6 +197,8 @@ TEST(ReadBmp, FilesOfAnotherKindAreUnsupported) {
         {"32 bits per pixel", BmpFile(thirtyTwoBits, "\x10\x20\x30\x00"s), 0, 0, ""},
         {"bits per pixel 0x0118", BmpFile(twentyFourInTheLowByte, "\x10\x20\x30\x00"s), 0, 0, ""},
         {"RLE compression", BmpFile(rle, "\x10\x20\x30\x00"s), 0, 0, ""},
+        {"compression 0x00010000", BmpFile(compressionInTheHighHalf, "\x10\x20\x30\x00"s), 0, 0,
+         ""},
         {"width 0", BmpFile(Sized(0, 1), ""), 0, 0, ""},
         {"width -1", BmpFile(Sized(-1, 1), FileRows(1, 1)), 0, 0, ""},
         {"width 100001", BmpFile(Sized(100001, 1), FileRows(100001, 1)), 0, 0, ""},
@@ -252,6 +256,7 @@ TEST(ReadBmp, AnythingButARegularFileCannotBeOpened) {
         EXPECT_EQ(image.width, 0);
         EXPECT_EQ(image.height, 0);
     }
+    EXPECT_EQ(writer.WriteEndsOpened(), 0) << "the open of the pipe waited for a writer";
     std::remove("fifo.bmp");
 }
 

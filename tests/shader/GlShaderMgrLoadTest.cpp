@@ -356,5 +356,6 @@ TEST(LoadShaderSource, AnythingButARegularFileCannotBeOpened) {
                                   name + ".\n");
         EXPECT_TRUE(result.added.empty());
     }
+    EXPECT_EQ(writer.WriteEndsOpened(), 0) << "the open of the pipe waited for a writer";
     std::remove("fifo.glsl");
 }
