@@ -39,11 +39,10 @@ std::vector<FullVertex> StatedCylinderVertices(int n, int S, int R, bool texture
             vertices[c * R + j] = {x, -1.0f, z, 0.0f, -1.0f, 0.0f, 1.0f - u, v};
             vertices[topCentre + c * R + j] = {x, 1.0f, z, 0.0f, 1.0f, 0.0f, u, v};
         }
+        const float s = static_cast<float>(c) / static_cast<float>(n);
         for (int k = 0; k <= S; k++) {
             const float t = static_cast<float>(k) / static_cast<float>(S);
-            vertices[firstSide + c * (S + 1) + k] = {
-                dx, (t + t) - 1.0f, dz, dx, 0.0f, dz, static_cast<float>(c) / static_cast<float>(n),
-                t};
+            vertices[firstSide + c * (S + 1) + k] = {dx, (t + t) - 1.0f, dz, dx, 0.0f, dz, s, t};
         }
     }
     return vertices;

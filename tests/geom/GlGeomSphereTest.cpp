@@ -30,14 +30,9 @@ std::vector<FullVertex> StatedSphereVertices(int n, int S, bool textured) {
         const float sinPhi = j == S ? 0.0f : static_cast<float>(std::sin(static_cast<double>(phi)));
         const float cosPhi = static_cast<float>(std::cos(static_cast<double>(phi)));
         const float x = -(sinPhi * sinTheta), y = -cosPhi, z = -(sinPhi * cosTheta);
-        return FullVertex{x,
-                          y,
-                          z,
-                          x,
-                          y,
-                          z,
-                          static_cast<float>(c) / static_cast<float>(n),
-                          static_cast<float>(j) / static_cast<float>(S)};
+        const float s = static_cast<float>(c) / static_cast<float>(n);
+        const float t = static_cast<float>(j) / static_cast<float>(S);
+        return FullVertex{x, y, z, x, y, z, s, t};
     };
     std::vector<FullVertex> vertices = {vertex(0, 0), vertex(0, S)};
     vertices[0][6] = vertices[1][6] = 0.5f;
