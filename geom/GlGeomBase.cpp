@@ -25,9 +25,19 @@ void* MapForWriting(GLenum target, GLsizeiptr bytes) {
 
 }  // namespace
 
+bool (*GlGeomBase::contextCheck)() = nullptr;
+
+void GlGeomBase::SetContextCheck(bool (*isContextCurrent)()) {
+    contextCheck = isContextCurrent;
+}
+
+GlGeomBase::~GlGeomBase() {
+    if (contextCheck != nullptr && contextCheck()) {
+        ReleaseGlObjects();
+    }
+}
+
 void GlGeomBase::ReleaseGlObjects() {
-    // Only the owner knows that the context is still there: OpenGL itself offers no call that
-    // may be made without a context to ask whether there is one.
     if (vao != 0) {
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);

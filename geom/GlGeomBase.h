@@ -30,10 +30,15 @@ class GlGeomBase {
     virtual const char* ClassName() const = 0;
 
     // Deletes the three GL objects while their context is still current and leaves the mesh
-    // as if new: it must be initialized again before it is drawn. The destructor makes no
-    // OpenGL call: a mesh that is not released keeps its objects until its context goes,
-    // which frees them (the demo's global meshes outlive the window and its context).
+    // as if new: it must be initialized again before it is drawn.
     void ReleaseGlObjects();
+
+    // How a mesh being destroyed learns whether an OpenGL context is current. The window
+    // library knows; OpenGL itself offers no call that may be made without a context to ask.
+    // Where the check says yes, the destructor releases the three objects. With no check set,
+    // or when it says no (the demo's global meshes outlive the window and its context), the
+    // destructor makes no OpenGL call and the objects go with their context.
+    static void SetContextCheck(bool (*isContextCurrent)());
 
     GlGeomBase(const GlGeomBase&) = delete;
     GlGeomBase& operator=(const GlGeomBase&) = delete;
@@ -70,7 +75,7 @@ class GlGeomBase {
 
     GlGeomBase() = default;
     // Not virtual: mesh objects are never deleted through a base pointer.
-    ~GlGeomBase() = default;
+    ~GlGeomBase();
 
     // Fails the assertion when InitializeAttribLocations has not been called yet.
     void CheckInitialized() const;
@@ -89,6 +94,8 @@ class GlGeomBase {
     bool buffersFilled = false;
 
   private:
+    static bool (*contextCheck)();  // set by SetContextCheck; null: never asked
+
     // True once a failed mapping has been reported, until a fill succeeds again: a mesh that
     // keeps failing retries at every draw but reports it once.
     bool mapFailureReported = false;

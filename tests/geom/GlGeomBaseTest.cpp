@@ -187,7 +187,7 @@ TEST_F(GlGeomBaseGl, NothingStaysBoundYetTheVertexArrayKeepsItsElementBuffer) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(GlGeomBaseGl, ReleaseDeletesTheThreeObjectsAndDestructionLeavesThemToTheContext) {
+TEST_F(GlGeomBaseGl, ReleaseAndDestructionDeleteTheObjectsOnlyWhileAContextIsKnownCurrent) {
     Inspectable<GlGeomSphere> sphere(4, 4);
     sphere.InitializeAttribLocations(0, 1, 2);
     const GLuint vao = sphere.Vao(), vbo = sphere.Vbo(), ebo = sphere.Ebo();
@@ -200,15 +200,33 @@ TEST_F(GlGeomBaseGl, ReleaseDeletesTheThreeObjectsAndDestructionLeavesThemToTheC
     sphere.InitializeAttribLocations(0, 1, 2);
     EXPECT_TRUE(glIsVertexArray(sphere.Vao())) << "a later initialization makes new objects";
 
-    // The destructor runs at exit too, when no context may be current: it calls no OpenGL.
-    auto unreleased = std::make_unique<Inspectable<GlGeomSphere>>(4, 4);
-    unreleased->InitializeAttribLocations(0, 1, 2);
-    GLuint kept[3] = {unreleased->Vao(), unreleased->Vbo(), unreleased->Ebo()};
-    unreleased.reset();
-    EXPECT_TRUE(glIsVertexArray(kept[0]));
-    EXPECT_TRUE(glIsBuffer(kept[1]));
-    glDeleteVertexArrays(1, &kept[0]);
-    glDeleteBuffers(2, &kept[1]);
+    // Destruction: with no context check set (as at exit, when no context may be current)
+    // it calls no OpenGL; with one that says a context is current, it releases.
+    struct Case {
+        bool (*check)();
+        bool released;
+    };
+    const Case cases[] = {
+        {nullptr, false},
+        {[] { return false; }, false},
+        {[] { return glfwGetCurrentContext() != nullptr; }, true},
+    };
+    for (const Case& c : cases) {
+        GlGeomBase::SetContextCheck(c.check);
+        auto mesh = std::make_unique<Inspectable<GlGeomSphere>>(4, 4);
+        mesh->InitializeAttribLocations(0, 1, 2);
+        GLuint names[3] = {mesh->Vao(), mesh->Vbo(), mesh->Ebo()};
+        mesh.reset();
+        GlGeomBase::SetContextCheck(nullptr);
+        SCOPED_TRACE(c.released ? "released" : "left to the context");
+        EXPECT_EQ(glIsVertexArray(names[0]) == GL_TRUE, !c.released);
+        EXPECT_EQ(glIsBuffer(names[1]) == GL_TRUE, !c.released);
+        EXPECT_EQ(glIsBuffer(names[2]) == GL_TRUE, !c.released);
+        if (!c.released) {
+            glDeleteVertexArrays(1, &names[0]);
+            glDeleteBuffers(2, &names[1]);
+        }
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
