@@ -9,13 +9,19 @@
 #include <thread>
 
 #include "DemoProcess.h"
+#include "support/PictureCheck.h"
 #include "support/PngFile.h"
 
 namespace {
 
+// The directory with the GLSL files and the textures: PHONG_RUN_DIR, else the build's own.
 const char* RunDir() {
     const char* dir = std::getenv("PHONG_RUN_DIR");
-    return dir != nullptr ? dir : ".";
+    return dir != nullptr ? dir : PHONG_DEFAULT_RUN_DIR;
+}
+
+std::string ReferencePath(const std::string& name) {
+    return std::string(PHONG_TEST_DATA_DIR) + "/app/reference/" + name + ".png";
 }
 
 // The command list, exactly as the demo prints it after the four version lines.
@@ -110,7 +116,13 @@ TEST_F(DemoProgramOnDisplay, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
     const char* screenshot = std::getenv("PHONG_SCREENSHOT");  // the README's picture
     const std::string picture = screenshot != nullptr ? screenshot : "default-view.png";
     ASSERT_TRUE(Screenshot(window, picture));
-    EXPECT_GT(ShareLit(picture), 0.12) << "the scene is drawn (about a sixth of the window)";
+    // The window shows the default view as the in-process tests render it, except where the
+    // running clock has moved the floor's ripples on.
+    RgbaImage shown, reference, clockMask;
+    ASSERT_TRUE(ReadPng(picture, shown));
+    ASSERT_TRUE(ReadPng(ReferencePath("default-view"), reference));
+    ASSERT_TRUE(ReadPng(ReferencePath("default-view-clock-mask"), clockMask));
+    EXPECT_TRUE(PictureMatches(shown, reference, sceneTolerance, "window", &clockMask));
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);
 
