@@ -93,6 +93,10 @@ class DemoProgramOnDisplay : public ::testing::Test {
         if (!RequireDisplay()) {
             GTEST_SKIP() << "no display";
         }
+        ASSERT_TRUE(std::filesystem::exists(std::string(RunDir()) + "/MyShadersDemo.glsl"))
+            << "the demo's run directory " << RunDir() << " lacks its files. Build the targets "
+            << "shaders and textures, or set PHONG_RUN_DIR to a directory that holds the two "
+            << "GLSL files and the seven BMP textures.";
     }
     // Starts the demo in `runDir`; true once its window is mapped (then in `window`).
     bool StartDemo(const std::string& runDir) {

@@ -215,7 +215,7 @@ void DemoSceneTest::SetUp() {
     if (status == SceneStatus::NotBuilt) {
         BuildScene();
     }
-    ASSERT_EQ(status, SceneStatus::Ready) << failure;
+    ASSERT_TRUE(status == SceneStatus::Ready) << failure;
     RestoreStartState();
 }
 
