@@ -32,20 +32,25 @@ void Press(int key, int times = 1, int mods = 0) {
 }
 
 std::string ProgramName(GLint program) {
-    if (GLuint(program) == proceduralProgram)
+    if (GLuint(program) == proceduralProgram) {
         return "proceduralProgram";
-    if (GLuint(program) == texturedProgram)
+    }
+    if (GLuint(program) == texturedProgram) {
         return "texturedProgram";
+    }
     return "program " + std::to_string(program);
 }
 
 std::string VertexArrayName(GLint vao) {
-    if (GLuint(vao) == floorVao)
+    if (GLuint(vao) == floorVao) {
         return "floorVao";
-    if (GLuint(vao) == wallVao)
+    }
+    if (GLuint(vao) == wallVao) {
         return "wallVao";
-    if (GLuint(vao) == surfaceVao)
+    }
+    if (GLuint(vao) == surfaceVao) {
         return "surfaceVao";
+    }
     return vao == 0 ? "no vertex array" : "a mesh's own vertex array";
 }
 

@@ -24,13 +24,15 @@ struct PictureTolerance {
 };
 
 // The tolerance of the scene's reference pictures, from renderings of every reference view
-// by llvmpipe with other CPU features (GALLIUM_OVERRIDE_CPU_CAPS): with 128-bit vectors
-// (sse4.1, ssse3) at most 121 pixels of a frame differ, by at most 2 per channel; without
-// SSE, most of the lit pixels differ by up to 13; with AVX, one thread (LP_NUM_THREADS=1) or
-// 256-bit vectors the frames are identical. No rendering moved an edge by a pixel.
-// - channel 16: above the 13 of the arithmetic that differs most, below the smallest change
-//   that a changed scene makes: the floor's ripples a quarter turn of the clock apart differ
-//   by 27, a swapped texture or a light switched off by far more.
+// by llvmpipe with the features of other CPUs (GALLIUM_OVERRIDE_CPU_CAPS): with AVX, or
+// with one thread (LP_NUM_THREADS=1), the frames are identical; with SSSE3 or SSE4.1 (128-bit
+// vectors) at most 121 pixels of a frame differ, by at most 2 per channel; with SSE2 or SSE3
+// alone (the x86-64 baseline), or with no SSE at all, most lit pixels differ, by up to 13,
+// and by up to 7 on average over a 16 x 16 square. No rendering moved an edge by a pixel.
+// - channel 16: above those 13, below the change of a recoloured object: the floor's ripples
+//   a quarter turn of the clock apart differ by 27, a light marker's colour changed by 0.1
+//   by 25, a swapped texture by far more. (A change of the lighting below 13 everywhere, such
+//   as a global ambient of 0.2 instead of 0.1, looks like an SSE2 machine and passes.)
 // - 40 pixels: no legitimate difference goes beyond 16; one light marker covers about 158
 //   pixels, the caps drawn with the wrong texture change 1500, a missing triangle of the
 //   coarsest sphere 380.
