@@ -116,16 +116,22 @@ class DemoProgramOnDisplay : public ::testing::Test {
 TEST_F(DemoProgramOnDisplay, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
     ASSERT_TRUE(StartDemo(RunDir())) << demo.Stderr();
     EXPECT_EQ(demo.Geometry(window), "800x600");
-    Pause(1500);                                               // let the first frames be drawn
     const char* screenshot = std::getenv("PHONG_SCREENSHOT");  // the README's picture
     const std::string picture = screenshot != nullptr ? screenshot : "default-view.png";
-    ASSERT_TRUE(Screenshot(window, picture));
     // The window shows the default view as the in-process tests render it, except where the
-    // running clock has moved the floor's ripples on.
+    // running clock has moved the floor's ripples on. On a loaded machine the first frame may
+    // come late: look again until it shows up or the time is over.
     RgbaImage shown, reference, clockMask;
-    ASSERT_TRUE(ReadPng(picture, shown));
     ASSERT_TRUE(ReadPng(ReferencePath("default-view"), reference));
     ASSERT_TRUE(ReadPng(ReferencePath("default-view-clock-mask"), clockMask));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    do {
+        Pause(500);
+        ASSERT_TRUE(Screenshot(window, picture));
+        ASSERT_TRUE(ReadPng(picture, shown));
+    } while (
+        !ComparePictures(shown, reference, sceneTolerance, &clockMask).Within(sceneTolerance) &&
+        std::chrono::steady_clock::now() < deadline);
     EXPECT_TRUE(PictureMatches(shown, reference, sceneTolerance, "window", &clockMask));
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);
