@@ -17,12 +17,12 @@
 #include "app/GlErrorReport.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
+#include "common/MathConstants.h"
 
 namespace {
 
-const double pi = 3.14159265358979323846;
-const double angleStep = 0.01;                // radians per key event
-const double maxElevation = pi / 2.0 - 0.05;  // 1.5207963267948965: never straight down/up
+const double angleStep = 0.01;               // radians per key event
+const double maxElevation = kHalfPi - 0.05;  // 1.5207963267948965: never straight down/up
 const double zoomStep = 0.2;
 const double minZoom = -15.0;  // nearest
 const double maxZoom = 50.0;   // farthest
@@ -98,15 +98,15 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
         case GLFW_KEY_Q: Toggle(hideObjects); break;
         case GLFW_KEY_RIGHT:
             cameraAzimuth += angleStep;
-            if (cameraAzimuth > pi) {
-                cameraAzimuth -= 2.0 * pi;
+            if (cameraAzimuth > kPi) {
+                cameraAzimuth -= kTwoPi;
             }
             UpdateCamera();
             break;
         case GLFW_KEY_LEFT:
             cameraAzimuth -= angleStep;
-            if (cameraAzimuth < -pi) {
-                cameraAzimuth += 2.0 * pi;
+            if (cameraAzimuth < -kPi) {
+                cameraAzimuth += kTwoPi;
             }
             UpdateCamera();
             break;

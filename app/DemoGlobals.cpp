@@ -11,7 +11,7 @@ bool runAnimation = true;
 bool wireframeMode = false;
 bool cullBackFaces = true;
 bool hideObjects = false;
-int meshResolution = 4;
+int meshResolution = startMeshResolution;
 
 double cameraAzimuth = 0.0;
 double cameraElevation = 0.25;

@@ -22,6 +22,8 @@ extern bool wireframeMode;  // w/W: draw lines instead of filled polygons
 extern bool cullBackFaces;  // c/C: cull back faces
 extern bool hideObjects;    // q/Q: draw only the floor and the back wall
 extern int meshResolution;  // M/m: 3 to 80, resolution of the re-meshable objects
+// meshResolution and the re-meshable objects' counts at start
+constexpr int startMeshResolution = 4;
 
 // --- Camera ------------------------------------------------------------------------------
 extern double cameraAzimuth;    // radians around the vertical axis, wraps within [-pi, pi]

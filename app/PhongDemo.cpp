@@ -10,6 +10,7 @@
 #include "app/Camera.h"
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
+#include "app/GlContextChoice.h"
 #include "app/GlErrorReport.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
@@ -43,6 +44,26 @@ void SetFixedGlState() {
     glDepthFunc(GL_LEQUAL);
     glPolygonMode(GL_FRONT_AND_BACK, wireframeMode ? GL_LINE : GL_FILL);
     glEnable(GL_CULL_FACE);  // default cull mode and winding: back faces, CCW is front
+}
+
+// The "Phong Demo" window with its context, not yet current; null when none can be made. A
+// default context older than OpenGL 3.1 is replaced by a core one (GlContextChoice.h).
+GLFWwindow* CreateDemoWindow() {
+    GLFWwindow* window =
+        glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    const GlContextChoice choice =
+        ChooseGlContext(glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR),
+                        glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MINOR));
+    if (!choice.makeCoreContext) {
+        return window;
+    }
+    std::fputs(choice.notice.c_str(), stderr);
+    glfwDestroyWindow(window);
+    HintCoreGlContext();
+    return glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
 }
 
 // Makes proceduralProgram current and looks up its per-draw uniforms.
@@ -90,8 +111,7 @@ int RunPhongDemo() {
     glfwSetErrorCallback(OnGlfwError);
     glfwInit();  // a failure shows up as a null window below
 
-    GLFWwindow* window =
-        glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
+    GLFWwindow* window = CreateDemoWindow();
     if (window == nullptr) {
         std::printf("Failed to create GLFW window!\n");
         return -1;
@@ -102,6 +122,18 @@ int RunPhongDemo() {
         return -1;
     }
 
+    PrepareDemo(window);
+    while (!glfwWindowShouldClose(window)) {
+        RenderFrame();
+        glfwSwapBuffers(window);
+        glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
+    }
+
+    glfwTerminate();
+    return 0;
+}
+
+void PrepareDemo(GLFWwindow* window) {
     PrintBanner();
     glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
     glfwSetKeyCallback(window, OnKey);
@@ -119,13 +151,4 @@ int RunPhongDemo() {
     if (windowHeight == 0)
         windowHeight = 1;
     ComputeProjection();
-
-    while (!glfwWindowShouldClose(window)) {
-        RenderFrame();
-        glfwSwapBuffers(window);
-        glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
-    }
-
-    glfwTerminate();
-    return 0;
 }

@@ -1,9 +1,15 @@
 // Entry point of the demo: window, OpenGL loader, banner, set-up and the frame loop.
 #pragma once
 
+struct GLFWwindow;
+
 // Runs the demo until its window closes. Returns 0 after a normal end, -1 when the window
 // or the OpenGL loader cannot be set up.
 int RunPhongDemo();
+
+// Everything between the loaded OpenGL and the frame loop, on the window's current context:
+// the banner, the callbacks, the fixed OpenGL state, the scene and the first projection.
+void PrepareDemo(GLFWwindow* window);
 
 // The window library's error callback: writes the description to standard error as it is.
 void OnGlfwError(int code, const char* description);

@@ -8,11 +8,9 @@
 #include "app/GlErrorReport.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
+#include "common/MathConstants.h"
 
 namespace {
-
-const double halfPi = 1.5707963267948966;
-const int quadIndexCount = 4;  // floor and wall: one strip of four indices
 
 // Makes `program` current and looks up the two per-draw uniforms in it.
 void UseProgram(GLuint program) {
@@ -63,10 +61,10 @@ void DrawLightMarkers() {
 
 void DrawScene() {
     UseProgram(proceduralProgram);
-    DrawQuad(floorVao, floorMaterial, 5);
+    DrawQuad(floorVao, floorMaterial, kFloorTexture);
 
     UseProgram(texturedProgram);
-    DrawQuad(wallVao, objectMaterial, 0);
+    DrawQuad(wallVao, objectMaterial, kWallTexture);
 
     if (hideObjects) {
         return;
@@ -79,25 +77,25 @@ void DrawScene() {
     Matrix4 modelview = viewMatrix;
     modelview.PostTranslate(-3.5, 1.1, 0.4);
     UploadModelview(modelview);
-    BindTexture(3);
+    BindTexture(kLeftSphereTexture);
     glUniform1i(applyTextureLocation, 1);
     sphereGeom.Draw();
 
     modelview = viewMatrix;
     modelview.PostTranslate(3.5, 1.1, 0.4);
     UploadModelview(modelview);
-    BindTexture(4);
+    BindTexture(kRightSphereTexture);
     sphereGeom.Draw();
 
     // The cylinder's own axis is y; a quarter turn about z lays it along x.
     modelview = viewMatrix;
     modelview.PostTranslate(0.0, 1.1, 1.0);
-    modelview.PostRotate(halfPi, Vector3(0.0, 0.0, 1.0));
+    modelview.PostRotate(kHalfPi, Vector3(0.0, 0.0, 1.0));
     UploadModelview(modelview);
-    BindTexture(2);
+    BindTexture(kCylinderSideTexture);
     glUniform1i(applyTextureLocation, 1);
     cylinderGeom.DrawSide();
-    BindTexture(6);
+    BindTexture(kCylinderCapTexture);
     cylinderGeom.DrawBottomCap();
     cylinderGeom.DrawTopCap();
 
@@ -115,7 +113,7 @@ void DrawSurface() {
 
     objectMaterial.WriteToVertexAttribs();
     UploadModelview(modelview);
-    BindTexture(1);
+    BindTexture(kSurfaceTexture);
     glUniform1i(applyTextureLocation, 1);
     for (int i = 0; i < n; ++i) {
         const size_t firstByte = sizeof(GLuint) * static_cast<size_t>(i) * stripLength;

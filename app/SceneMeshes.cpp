@@ -7,10 +7,15 @@
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
 #include "app/SurfaceOfRevolution.h"
+#include "common/VertexAttribLocations.h"
 
-GlGeomSphere sphereGeom(4, 4);
-GlGeomCylinder cylinderGeom(4, 4, 4);
-GlGeomTorus torusGeom(4, 4, 0.75f);
+using namespace GlGeomLayout;
+using namespace VertexAttribLocation;
+
+// The re-meshable objects start at the start resolution, as meshResolution does.
+GlGeomSphere sphereGeom(startMeshResolution, startMeshResolution);
+GlGeomCylinder cylinderGeom(startMeshResolution, startMeshResolution, startMeshResolution);
+GlGeomTorus torusGeom(startMeshResolution, startMeshResolution, 0.75f);
 GlGeomSphere markerSphereGeom(10, 10);
 
 GLuint floorVao = 0, wallVao = 0, surfaceVao = 0;
@@ -20,46 +25,43 @@ GLuint surfaceEbo = 0;
 
 namespace {
 
-constexpr int kBytesPerVertex = kSurfaceFloatsPerVertex * static_cast<int>(sizeof(float));
 constexpr int kQuadVertexCount = 4;
-constexpr int kQuadIndexCount = 4;
 constexpr GLsizeiptr kQuadVertexBytes = kQuadVertexCount * kBytesPerVertex;
-constexpr GLsizeiptr kQuadIndexBytes = kQuadIndexCount * sizeof(unsigned int);
+constexpr GLsizeiptr kQuadIndexBytes = quadIndexCount * sizeof(unsigned int);
 
 // Floor: y = 0, ten units square. s runs along +x, t along -z.
-const float kFloorVertices[kQuadVertexCount * kSurfaceFloatsPerVertex] = {
+const float kFloorVertices[kQuadVertexCount * kFloatsPerVertex] = {
     -5, 0, -5, 0, 1, 0, 0, 1,  //
     5,  0, -5, 0, 1, 0, 1, 1,  //
     5,  0, 5,  0, 1, 0, 1, 0,  //
     -5, 0, 5,  0, 1, 0, 0, 0,  //
 };
 // Back wall: z = -5 above the floor's far edge, facing +z. s along +x, t along +y.
-const float kWallVertices[kQuadVertexCount * kSurfaceFloatsPerVertex] = {
+const float kWallVertices[kQuadVertexCount * kFloatsPerVertex] = {
     -5, 5, -5, 0, 0, 1, 0, 1,  //
     5,  5, -5, 0, 0, 1, 1, 1,  //
     5,  0, -5, 0, 0, 1, 1, 0,  //
     -5, 0, -5, 0, 0, 1, 0, 0,  //
 };
 // One triangle strip: (0, 3, 1) and (3, 2, 1), counter-clockwise from the front.
-const unsigned int kQuadIndices[kQuadIndexCount] = {0, 3, 1, 2};
+const unsigned int kQuadIndices[quadIndexCount] = {0, 3, 1, 2};
 
 const void* ByteOffset(int floats) {
-    return reinterpret_cast<const void*>(
-        static_cast<std::uintptr_t>(floats * static_cast<int>(sizeof(float))));
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(floats * kBytesPerFloat));
 }
 
 // Records position, normal and texture coordinates of the bound GL_ARRAY_BUFFER in the bound
 // vertex array, each enabled right after it is set.
 void SetVertexAttributes() {
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kBytesPerVertex,
-                          ByteOffset(kSurfacePositionOffset));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kBytesPerVertex,
-                          ByteOffset(kSurfaceNormalOffset));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kBytesPerVertex,
-                          ByteOffset(kSurfaceTexCoordsOffset));
-    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(kPosition, kFloatsPerPosition, GL_FLOAT, GL_FALSE, kBytesPerVertex,
+                          ByteOffset(kPositionOffset));
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kNormal, kFloatsPerNormal, GL_FLOAT, GL_FALSE, kBytesPerVertex,
+                          ByteOffset(kNormalOffset));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kTexCoords, kFloatsPerTexCoords, GL_FLOAT, GL_FALSE, kBytesPerVertex,
+                          ByteOffset(kTexCoordsOffset));
+    glEnableVertexAttribArray(kTexCoords);
 }
 
 // Uploads one quad into its vertex array; the shared element buffer is bound (and its
@@ -76,9 +78,9 @@ void SetupQuad(GLuint vao, GLuint vbo, const float* vertices) {
 }  // namespace
 
 void SetupSceneGeometry() {
-    sphereGeom.InitializeAttribLocations(0, 1, 2);
-    cylinderGeom.InitializeAttribLocations(0, 1, 2);
-    torusGeom.InitializeAttribLocations(0, 1, 2);
+    sphereGeom.InitializeAttribLocations(kPosition, kNormal, kTexCoords);
+    cylinderGeom.InitializeAttribLocations(kPosition, kNormal, kTexCoords);
+    torusGeom.InitializeAttribLocations(kPosition, kNormal, kTexCoords);
 
     GLuint vertexArrays[3];
     glGenVertexArrays(3, vertexArrays);
@@ -109,8 +111,7 @@ void SetupSceneGeometry() {
 
 void RemeshSurface() {
     const int n = meshResolution;
-    std::vector<float> vertices(static_cast<size_t>(SurfaceVertexCount(n)) *
-                                kSurfaceFloatsPerVertex);
+    std::vector<float> vertices(static_cast<size_t>(SurfaceVertexCount(n)) * kFloatsPerVertex);
     std::vector<unsigned int> indices(static_cast<size_t>(SurfaceIndexCount(n)));
     FillSurfaceOfRevolution(n, vertices.data(), indices.data());
 

@@ -5,6 +5,7 @@
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
 #include "app/SceneMeshes.h"
+#include "common/VertexAttribLocations.h"
 #include "image/BmpImage.h"
 #include "shader/GlShaderMgr.h"
 
@@ -17,14 +18,15 @@ PhongMaterial floorMaterial;
 
 GLuint textures[numTextures];
 const char* const textureFiles[numTextures] = {
-    "BrickWallTexture.bmp",   // 0: back wall
-    "KalachakraSera.bmp",     // 1: surface of revolution
-    "RoughWood.bmp",          // 2: side of the cylinder
-    "earth_clouds.bmp",       // 3: left sphere
-    "jupitermap.bmp",         // 4: right sphere
-    "marble-background.bmp",  // 5: floor
-    "631pxGreenStar_1.bmp",   // 6: end caps of the cylinder
+    "BrickWallTexture.bmp",   // kWallTexture
+    "KalachakraSera.bmp",     // kSurfaceTexture
+    "RoughWood.bmp",          // kCylinderSideTexture
+    "earth_clouds.bmp",       // kLeftSphereTexture
+    "jupitermap.bmp",         // kRightSphereTexture
+    "marble-background.bmp",  // kFloorTexture
+    "631pxGreenStar_1.bmp",   // kCylinderCapTexture
 };
+static_assert(kCylinderCapTexture == numTextures - 1, "one file for each SceneTexture");
 
 namespace {
 
@@ -101,7 +103,8 @@ void SetupScene() {
     globalLighting.WriteToUniformBuffer();
 
     // The light markers need positions only: no normals, no texture coordinates.
-    markerSphereGeom.InitializeAttribLocations(0, -1, -1);
+    markerSphereGeom.InitializeAttribLocations(VertexAttribLocation::kPosition,
+                                               GlGeomLayout::kAbsent, GlGeomLayout::kAbsent);
 
     SetLights();
     LoadLights();
@@ -111,7 +114,7 @@ void SetupScene() {
 void SetupTextures() {
     SetMaterials();
     glUseProgram(texturedProgram);
-    glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0 + kSceneTextureUnit);
     glGenTextures(numTextures, textures);
 
     // One reader for all seven files. Its rows are padded to 4 bytes, which is OpenGL's
@@ -131,8 +134,8 @@ void SetupTextures() {
     }
 
     glUseProgram(texturedProgram);
-    glUniform1i(glGetUniformLocation(texturedProgram, "theTextureMap"), 0);  // unit 0
-    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(glGetUniformLocation(texturedProgram, "theTextureMap"), kSceneTextureUnit);
+    glActiveTexture(GL_TEXTURE0 + kSceneTextureUnit);
 }
 
 void LoadLights() {

@@ -19,6 +19,18 @@ extern PhongMaterial floorMaterial;   // floor
 const int numTextures = 7;
 extern GLuint textures[numTextures];                 // texture objects, in textureFiles order
 extern const char* const textureFiles[numTextures];  // BMP files in the working directory
+// What each texture covers: its index in textures and textureFiles.
+enum SceneTexture : int {
+    kWallTexture = 0,
+    kSurfaceTexture = 1,
+    kCylinderSideTexture = 2,
+    kLeftSphereTexture = 3,   // the Earth
+    kRightSphereTexture = 4,  // Jupiter
+    kFloorTexture = 5,
+    kCylinderCapTexture = 6,
+};
+// The one texture unit every draw samples from ("theTextureMap").
+const int kSceneTextureUnit = 0;
 
 // Builds everything the frame loop draws with. Tests no result: every failure is reported
 // where it happens, and the demo runs on with what could be built.

@@ -3,19 +3,22 @@
 
 #include <cmath>  // std::sin, std::cos, std::sqrt
 
+#include "common/MathConstants.h"
+
+using namespace GlGeomLayout;  // the full vertex: position, normal, texture coordinates
+
 namespace {
-constexpr float kTwoPi = 6.2831855f;  // the float nearest to 2*pi
 
 void WriteVertex(float* v, float x, float y, float z, float nx, float ny, float nz, float s,
                  float t) {
-    v[kSurfacePositionOffset] = x;
-    v[kSurfacePositionOffset + 1] = y;
-    v[kSurfacePositionOffset + 2] = z;
-    v[kSurfaceNormalOffset] = nx;
-    v[kSurfaceNormalOffset + 1] = ny;
-    v[kSurfaceNormalOffset + 2] = nz;
-    v[kSurfaceTexCoordsOffset] = s;
-    v[kSurfaceTexCoordsOffset + 1] = t;
+    v[kPositionOffset] = x;
+    v[kPositionOffset + 1] = y;
+    v[kPositionOffset + 2] = z;
+    v[kNormalOffset] = nx;
+    v[kNormalOffset + 1] = ny;
+    v[kNormalOffset + 2] = nz;
+    v[kTexCoordsOffset] = s;
+    v[kTexCoordsOffset + 1] = t;
 }
 }  // namespace
 
@@ -40,12 +43,12 @@ int SurfaceIndexCount(int n) {
 //   it fans out from the centre and zigzags outwards; N strips of 2N + 1 indices.
 void FillSurfaceOfRevolution(int n, float* vertices, unsigned int* indices) {
     WriteVertex(vertices, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f);
-    float* v = vertices + kSurfaceFloatsPerVertex;
+    float* v = vertices + kFloatsPerVertex;
     for (int i = 0; i < n; i++) {
-        const float theta = static_cast<float>(i) * kTwoPi / static_cast<float>(n);
+        const float theta = static_cast<float>(i) * kTwoPiFloat / static_cast<float>(n);
         const float c = static_cast<float>(std::cos(static_cast<double>(theta)));
         const float s = static_cast<float>(std::sin(static_cast<double>(theta)));
-        for (int j = 1; j <= n; j++, v += kSurfaceFloatsPerVertex) {
+        for (int j = 1; j <= n; j++, v += kFloatsPerVertex) {
             const float r = static_cast<float>(j) / static_cast<float>(n);
             const float h = 3.0f * r + 1.5f * r * r - 2.5f * r * r * r;
             const float hPrime = 3.0f + 3.0f * r - 7.5f * r * r;

@@ -14,12 +14,20 @@ bool BenchScene::Acquire() {
     }
     if (!done) {
         done = true;
+        SetProgramGlState();
         SetupScene();
         glfwGetFramebufferSize(BenchGlContext::Window(), &windowWidth, &windowHeight);
         glViewport(0, 0, windowWidth, windowHeight);
         ComputeProjection();
     }
     return true;
+}
+
+void BenchScene::SetProgramGlState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_CULL_FACE);
 }
 
 void BenchScene::SetMeshResolution(int n) {

@@ -3,9 +3,12 @@
 #pragma once
 
 namespace BenchScene {
-// The context, SetupScene, an 800 x 600 viewport and the first projection, on the first
-// call; true when the context exists.
+// The context, the program's fixed state, SetupScene, an 800 x 600 viewport and the first
+// projection, on the first call; true when the context exists.
 bool Acquire();
+// The fixed state the program sets before its set-up: depth test with less-or-equal, filled
+// polygons, back faces culled.
+void SetProgramGlState();
 // Changes meshResolution as the M key does: the surface at once, the other meshes at their
 // next draw.
 void SetMeshResolution(int n);

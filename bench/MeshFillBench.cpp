@@ -11,15 +11,16 @@
 #include "app/SurfaceOfRevolution.h"
 #include "bench/BenchNames.h"
 #include "geom/GlGeomCylinder.h"
+#include "geom/GlGeomLayout.h"
 #include "geom/GlGeomSphere.h"
 #include "geom/GlGeomTorus.h"
 
 namespace {
 
-// The layout the demo uses for every textured mesh: position, normal, texture coordinates.
-constexpr int kStride = 8;
-constexpr int kNormalOffset = 3;
-constexpr int kTexCoordsOffset = 6;
+// The demo's textured meshes use the full vertex: position, normal, texture coordinates.
+using GlGeomLayout::kFloatsPerVertex;
+using GlGeomLayout::kNormalOffset;
+using GlGeomLayout::kTexCoordsOffset;
 
 struct MeshArrays {
     std::vector<float> vertices;
@@ -31,7 +32,7 @@ struct MeshArrays {
 
 MeshArrays ArraysFor(const GlGeomBase& mesh) {
     MeshArrays a;
-    a.vertices.resize(static_cast<std::size_t>(mesh.GetVertexCountTextured()) * kStride);
+    a.vertices.resize(static_cast<std::size_t>(mesh.GetVertexCountTextured()) * kFloatsPerVertex);
     a.indices.resize(static_cast<std::size_t>(mesh.GetNumElements()));
     return a;
 }
@@ -39,8 +40,8 @@ MeshArrays ArraysFor(const GlGeomBase& mesh) {
 void Fill(benchmark::State& state, GlGeomBase& mesh) {
     MeshArrays a = ArraysFor(mesh);
     for (auto _ : state) {
-        mesh.FillMeshBuffers(a.vertices.data(), a.indices.data(), 0, kNormalOffset,
-                             kTexCoordsOffset, kStride);
+        mesh.FillMeshBuffers(a.vertices.data(), a.indices.data(), GlGeomLayout::kPositionOffset,
+                             kNormalOffset, kTexCoordsOffset, kFloatsPerVertex);
         benchmark::DoNotOptimize(a.vertices.data());
         benchmark::DoNotOptimize(a.indices.data());
         benchmark::ClobberMemory();
@@ -75,7 +76,7 @@ void RegisterMesh(const std::string& shape, std::shared_ptr<GlGeomBase> mesh, in
 
 void RegisterSurface(int n) {
     const std::string item = "Surface-" + std::to_string(n);
-    auto vertexCount = static_cast<std::size_t>(SurfaceVertexCount(n)) * kSurfaceFloatsPerVertex;
+    auto vertexCount = static_cast<std::size_t>(SurfaceVertexCount(n)) * kFloatsPerVertex;
     auto indexCount = static_cast<std::size_t>(SurfaceIndexCount(n));
     benchmark::RegisterBenchmark(
         BenchNames::Figure("MeshFill", item, "FillSurfaceOfRevolution").c_str(),

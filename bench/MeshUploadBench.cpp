@@ -15,13 +15,16 @@
 #include "bench/BenchGlContext.h"
 #include "bench/BenchNames.h"
 #include "bench/BenchScene.h"
+#include "common/VertexAttribLocations.h"
 #include "geom/GlGeomCylinder.h"
+#include "geom/GlGeomLayout.h"
 #include "geom/GlGeomSphere.h"
 #include "geom/GlGeomTorus.h"
 
 namespace {
 
-constexpr int kFloatsPerVertex = 8;
+using GlGeomLayout::kFloatsPerVertex;  // the demo's textured meshes: the full vertex
+using namespace VertexAttribLocation;
 
 // GL buffers for the floors, made once per benchmark.
 struct FloorBuffers {
@@ -62,7 +65,7 @@ void RegisterMesh(const std::string& shape, std::shared_ptr<GlGeomBase> mesh, in
                 return;
             }
             for (auto _ : state) {
-                mesh->InitializeAttribLocations(0, 1, 2);
+                mesh->InitializeAttribLocations(kPosition, kNormal, kTexCoords);
             }
             state.SetBytesProcessed(state.iterations() * bytes);
         });
@@ -90,7 +93,7 @@ void RegisterMesh(const std::string& shape, std::shared_ptr<GlGeomBase> mesh, in
 void RegisterSurface(int n) {
     const std::string item = "Surface-" + std::to_string(n);
     const std::size_t vertexCount =
-        static_cast<std::size_t>(SurfaceVertexCount(n)) * kSurfaceFloatsPerVertex;
+        static_cast<std::size_t>(SurfaceVertexCount(n)) * kFloatsPerVertex;
     const std::size_t indexCount = static_cast<std::size_t>(SurfaceIndexCount(n));
     const auto bytes =
         static_cast<std::int64_t>(vertexCount * sizeof(float) + indexCount * sizeof(unsigned));

@@ -2,7 +2,6 @@
 #include "geom/GlGeomBase.h"
 
 #include <GL/glew.h>
-#include <GL/glx.h>  // glXGetCurrentContext: is any context current, without a window library
 
 #include <cstdint>  // std::uintptr_t for buffer offsets
 #include <cstdio>   // std::fprintf for the mapping failure
@@ -26,24 +25,24 @@ void* MapForWriting(GLenum target, GLsizeiptr bytes) {
 
 }  // namespace
 
-GlGeomBase::~GlGeomBase() {
-    // The demo's mesh objects are globals: they are destroyed after main has returned, when
-    // the window and its context are gone. OpenGL calls then would have no context to act on
-    // (and may crash inside the driver), and the driver has freed the objects with the context
-    // anyway. So release the objects only while a context is current.
-    if (vao != 0 && glXGetCurrentContext() != nullptr) {
+void GlGeomBase::ReleaseGlObjects() {
+    // Only the owner knows that the context is still there: OpenGL itself offers no call that
+    // may be made without a context to ask whether there is one.
+    if (vao != 0) {
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ebo);
     }
+    vao = vbo = ebo = 0;
+    buffersFilled = false;
 }
 
 void GlGeomBase::InitializeAttribLocations(int posLoc, int normalLoc, int texCoordsLoc) {
     this->posLoc = posLoc;
     this->normalLoc = normalLoc;
     this->texCoordsLoc = texCoordsLoc;
-    const bool hasNormals = normalLoc != -1;
-    const bool hasTexCoords = texCoordsLoc != -1;
+    const bool hasNormals = normalLoc != kAbsent;
+    const bool hasTexCoords = texCoordsLoc != kAbsent;
 
     // One set of GL objects for the object's whole life: later calls reuse the names.
     if (vao == 0) {
@@ -56,9 +55,9 @@ void GlGeomBase::InitializeAttribLocations(int posLoc, int normalLoc, int texCoo
 
     // The layout follows from which attributes are present (see the header):
     //   position only 3 floats; + normal 6; + tex coords 5; all three 8.
-    const int normalOffset = hasNormals ? kFloatsPerPosition : -1;
+    const int normalOffset = hasNormals ? kFloatsPerPosition : kAbsent;
     const int texCoordsOffset =
-        hasTexCoords ? kFloatsPerPosition + (hasNormals ? kFloatsPerNormal : 0) : -1;
+        hasTexCoords ? kFloatsPerPosition + (hasNormals ? kFloatsPerNormal : 0) : kAbsent;
     const int floatsPerVertex = kFloatsPerPosition + (hasNormals ? kFloatsPerNormal : 0) +
                                 (hasTexCoords ? kFloatsPerTexCoords : 0);
     const int vertexBytes = floatsPerVertex * kBytesPerFloat;
@@ -97,10 +96,12 @@ void GlGeomBase::InitializeAttribLocations(int posLoc, int normalLoc, int texCoo
     if (buffersFilled) {
         FillMeshBuffers(static_cast<float*>(vertexData), static_cast<unsigned int*>(elementData), 0,
                         normalOffset, texCoordsOffset, static_cast<unsigned int>(floatsPerVertex));
-    } else {
+        mapFailureReported = false;
+    } else if (!mapFailureReported) {
         // Writing through a null mapping would crash; leave the buffers unfilled and let the
-        // subclass keep the mesh stale, so that its next draw tries again.
+        // subclass keep the mesh stale, so that its next draw tries again (silently).
         std::fprintf(stderr, "%s: glMapBuffer failed; mesh not filled.\n", ClassName());
+        mapFailureReported = true;
     }
     if (vertexData != nullptr) {
         glUnmapBuffer(GL_ARRAY_BUFFER);

@@ -1,20 +1,8 @@
 // GlGeomBase: the OpenGL side shared by every mesh generator (one vertex array, one vertex
-// buffer, one element buffer), and the interleaved vertex layout they all write.
-//
-// Vertex layout, fixed once here: each vertex is `stride` consecutive floats, the position
-// (x, y, z) first, then the normal (x, y, z) when the mesh has one, then the texture
-// coordinates (s, t) when it has them. Elements are unsigned 32-bit vertex indices, three per
-// triangle, counter-clockwise seen from outside the shape.
+// buffer, one element buffer); the vertex layout they all write is in GlGeomLayout.h.
 #pragma once
 
-namespace GlGeomLayout {
-constexpr int kFloatsPerPosition = 3;
-constexpr int kFloatsPerNormal = 3;
-constexpr int kFloatsPerTexCoords = 2;
-constexpr int kBytesPerFloat = static_cast<int>(sizeof(float));
-constexpr int kBytesPerIndex = static_cast<int>(sizeof(unsigned int));
-constexpr int kIndicesPerTriangle = 3;
-}  // namespace GlGeomLayout
+#include "geom/GlGeomLayout.h"
 
 class GlGeomBase {
   public:
@@ -40,6 +28,12 @@ class GlGeomBase {
 
     // Name that starts this class's messages ("GlGeomSphere").
     virtual const char* ClassName() const = 0;
+
+    // Deletes the three GL objects while their context is still current and leaves the mesh
+    // as if new: it must be initialized again before it is drawn. The destructor makes no
+    // OpenGL call: a mesh that is not released keeps its objects until its context goes,
+    // which frees them (the demo's global meshes outlive the window and its context).
+    void ReleaseGlObjects();
 
     GlGeomBase(const GlGeomBase&) = delete;
     GlGeomBase& operator=(const GlGeomBase&) = delete;
@@ -76,7 +70,7 @@ class GlGeomBase {
 
     GlGeomBase() = default;
     // Not virtual: mesh objects are never deleted through a base pointer.
-    ~GlGeomBase();
+    ~GlGeomBase() = default;
 
     // Fails the assertion when InitializeAttribLocations has not been called yet.
     void CheckInitialized() const;
@@ -93,4 +87,9 @@ class GlGeomBase {
     // True when the last InitializeAttribLocations filled both buffers; false when a buffer
     // could not be mapped, so that the subclass keeps the mesh stale and rebuilds it later.
     bool buffersFilled = false;
+
+  private:
+    // True once a failed mapping has been reported, until a fill succeeds again: a mesh that
+    // keeps failing retries at every draw but reports it once.
+    bool mapFailureReported = false;
 };

@@ -5,12 +5,12 @@
 #include <cmath>      // std::sin, std::cos
 
 #include "common/Assert.h"
+#include "common/MathConstants.h"
 
 namespace {
 constexpr int kMinSlices = 3;
 constexpr int kMinStacksOrRings = 1;
 constexpr int kMaxCount = 255;
-constexpr float kTwoPi = 6.2831855f;  // the float nearest to 2*pi
 }  // namespace
 
 int GlGeomCylinder::GetNumElements() const {
@@ -68,7 +68,7 @@ void GlGeomCylinder::FillMeshBuffers(float* vertexBuffer, unsigned int* EBOdataB
     vertices.Put(bottomCentre, 0.0f, -1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.5f, 0.5f);
     vertices.Put(topCentre, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f);
     for (int c = 0; c < numColumns; c++) {
-        const float theta = (static_cast<float>(c % n) * kTwoPi) / static_cast<float>(n);
+        const float theta = (static_cast<float>(c % n) * kTwoPiFloat) / static_cast<float>(n);
         const float dx = -static_cast<float>(std::sin(static_cast<double>(theta)));
         const float dz = -static_cast<float>(std::cos(static_cast<double>(theta)));
         if (c < n) {

@@ -6,12 +6,11 @@
 #include <vector>     // the per-ring table of one fill
 
 #include "common/Assert.h"
+#include "common/MathConstants.h"
 
 namespace {
 constexpr int kMinCount = 3;
 constexpr int kMaxCount = 255;
-constexpr float kTwoPi = 6.2831855f;  // the float nearest to 2*pi
-constexpr float kPi = 3.1415927f;     // the float nearest to pi
 }  // namespace
 
 int GlGeomSphere::GetNumElements() const {
@@ -62,19 +61,19 @@ void GlGeomSphere::FillMeshBuffers(float* vertexBuffer, unsigned int* EBOdataBuf
     };
     // The poles sit at theta = 0, so their x and z come out as -0.0.
     writeVertex(0, 0.0f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f);
-    writeVertex(1, 0.0f, 1.0f, 0.0f, static_cast<float>(std::cos(static_cast<double>(kPi))), 0.5f,
-                1.0f);
+    writeVertex(1, 0.0f, 1.0f, 0.0f, static_cast<float>(std::cos(static_cast<double>(kPiFloat))),
+                0.5f, 1.0f);
     // Every column meets the same rings: work out each ring's t and polar angle once.
     const size_t ringCount = S > 0 ? static_cast<size_t>(S) : 0;  // the constructor takes any count
     std::vector<float> ringT(ringCount), ringSin(ringCount), ringCos(ringCount);
     for (int j = 1; j < S; j++) {
         ringT[j] = static_cast<float>(j) / static_cast<float>(S);
-        const float phi = ringT[j] * kPi;
+        const float phi = ringT[j] * kPiFloat;
         ringSin[j] = static_cast<float>(std::sin(static_cast<double>(phi)));
         ringCos[j] = static_cast<float>(std::cos(static_cast<double>(phi)));
     }
     for (int c = 0; c < numColumns; c++) {
-        const float theta = (static_cast<float>(c % n) * kTwoPi) / static_cast<float>(n);
+        const float theta = (static_cast<float>(c % n) * kTwoPiFloat) / static_cast<float>(n);
         const float sinTheta = static_cast<float>(std::sin(static_cast<double>(theta)));
         const float cosTheta = static_cast<float>(std::cos(static_cast<double>(theta)));
         const float s = static_cast<float>(c) / static_cast<float>(n);

@@ -6,11 +6,11 @@
 #include <vector>     // the per-side table of one fill
 
 #include "common/Assert.h"
+#include "common/MathConstants.h"
 
 namespace {
 constexpr int kMinCount = 3;
 constexpr int kMaxCount = 255;
-constexpr float kTwoPi = 6.2831855f;  // the float nearest to 2*pi
 }  // namespace
 
 int GlGeomTorus::GetNumElements() const {
@@ -51,14 +51,14 @@ void GlGeomTorus::FillMeshBuffers(float* vertexBuffer, unsigned int* EBOdataBuff
     const size_t sideCount = W > 0 ? static_cast<size_t>(W) : 0;  // the constructor takes any count
     std::vector<float> sideA(sideCount), sideB(sideCount);
     for (int j = 0; j < W; j++) {
-        const float phi = (static_cast<float>(j % B) * kTwoPi) / static_cast<float>(B);
+        const float phi = (static_cast<float>(j % B) * kTwoPiFloat) / static_cast<float>(B);
         sideA[j] = -static_cast<float>(std::cos(static_cast<double>(phi)));
         sideB[j] = -static_cast<float>(std::sin(static_cast<double>(phi)));
     }
 
     const VertexWriter vertices{vertexBuffer, vertPosOffset, normalOffset, texCoordsOffset, stride};
     for (int i = 0; i < ringCount; i++) {
-        const float theta = (static_cast<float>(i % A) * kTwoPi) / static_cast<float>(A);
+        const float theta = (static_cast<float>(i % A) * kTwoPiFloat) / static_cast<float>(A);
         const float ex = -static_cast<float>(std::sin(static_cast<double>(theta)));
         const float ez = -static_cast<float>(std::cos(static_cast<double>(theta)));
         const float s = static_cast<float>(i) / static_cast<float>(A);

@@ -1,9 +1,13 @@
 // The BMP reader: reads the header fields it needs byte by byte, then the pixel rows.
 #include "image/BmpImage.h"
 
+#include <fcntl.h>     // open with O_NONBLOCK
+#include <sys/stat.h>  // fstat: only regular files are read
+#include <unistd.h>    // close
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>  // also getc_unlocked (POSIX)
+#include <cstdio>  // also fdopen and getc_unlocked (POSIX)
 #include <limits>
 #include <new>  // std::nothrow
 
@@ -101,19 +105,38 @@ bool ReadHeader(ByteReader& in, int& width, int& height) {
            bitsPerPixel == kBitsPerPixel && compression == kNoCompression && !in.EndMet();
 }
 
-// Bytes from the current position to the end of the file, or the largest value when the
-// stream cannot tell (a pipe, say).
-std::uint64_t BytesLeft(std::FILE* file) {
-    const std::uint64_t unknown = std::numeric_limits<std::uint64_t>::max();
+// Opens a regular file for buffered binary reading and tells its size; null for anything
+// else. A named pipe would block the open until some writer came, and a directory or a
+// device is no image file, so all of those count as files that cannot be opened. The open
+// never waits (O_NONBLOCK; reading a regular file is unaffected by it).
+std::FILE* OpenRegularFile(const char* filename, std::uint64_t& size) {
+    const int fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    return file;
+}
+
+// Bytes from the current position to the end of a file of `fileSize` bytes, or the largest
+// value when the position cannot be told (the reads then find the end themselves).
+std::uint64_t BytesLeft(std::FILE* file, std::uint64_t fileSize) {
     const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) {
-        return unknown;
+    if (here < 0) {
+        return std::numeric_limits<std::uint64_t>::max();
     }
-    const long end = std::ftell(file);
-    if (std::fseek(file, here, SEEK_SET) != 0 || end < here) {
-        return unknown;
-    }
-    return static_cast<std::uint64_t>(end - here);
+    const auto position = static_cast<std::uint64_t>(here);
+    return position < fileSize ? fileSize - position : 0;
 }
 
 }  // namespace
@@ -133,7 +156,8 @@ bool BmpImage::ReadBmp(const char* filename) {
     Release();
     status = Ok;
 
-    std::FILE* file = std::fopen(filename, "rb");
+    std::uint64_t fileSize = 0;
+    std::FILE* file = OpenRegularFile(filename, fileSize);
     if (file == nullptr) {
         std::fprintf(stderr, "Unable to open file: %s\n", filename);
         status = CannotOpen;
@@ -158,7 +182,7 @@ bool BmpImage::ReadBmp(const char* filename) {
     // A file that is shorter than the rows it claims can only end inside them. Saying so
     // before allocating keeps a small file with a huge claim from failing for lack of memory
     // (or from reserving gigabytes) when the real fault is that the file is cut short.
-    const bool tooShort = BytesLeft(file) < bufferSize;
+    const bool tooShort = BytesLeft(file, fileSize) < bufferSize;
 
     if (!tooShort) {
         // Not zero-filled: pages the rows never reach cost nothing.

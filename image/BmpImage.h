@@ -8,12 +8,21 @@
 //  - each row padded with zero bytes to a multiple of four bytes, which is OpenGL's default
 //    unpack alignment: row size = (3 * width + 3) with the two lowest bits cleared;
 //  - buffer size = row size * height bytes.
-// Accepted files: signature "BM", width and height 1 to 100000 (no top-down files),
-// 24 bits per pixel, no compression (BI_RGB).
+// Accepted files: regular files only, with signature "BM", width and height 1 to 100000 (no
+// top-down files), 24 bits per pixel, no compression (BI_RGB).
 #pragma once
 
-// Result of the last ReadBmp. A plain enum: callers compare with Ok, Truncated, ... directly.
-enum BmpStatus { Ok = 0, CannotOpen = 1, Unsupported = 2, OutOfMemory = 3, Truncated = 4 };
+#include <cstdint>
+
+// Result of the last ReadBmp, a signed 32-bit integer. A plain enum: callers compare with Ok,
+// Truncated, ... directly.
+enum BmpStatus : std::int32_t {
+    Ok = 0,
+    CannotOpen = 1,
+    Unsupported = 2,
+    OutOfMemory = 3,
+    Truncated = 4
+};
 
 class BmpImage {
   public:

@@ -2,7 +2,8 @@
 // writes of the lighting records.
 #include "lighting/Lumora.h"
 
-#include <cstdio>  // std::fprintf
+#include <cstdio>    // std::fprintf
+#include <iterator>  // std::size
 
 #include "common/Assert.h"
 #include "lighting/UniformBlockScratch.h"
@@ -11,9 +12,6 @@ namespace {
 
 constexpr GLuint phGlobalBinding = 0;
 constexpr GLuint phLightArrayBinding = 1;
-constexpr int phNumGlobalMembers = 8;
-constexpr int phNumLightMembers = 14;  // one light element
-constexpr int phNumLightNames = 15;    // ... and "Lights[1].IsEnabled" to measure the stride
 
 // Uniform-buffer state, learnt once from the first program that has both blocks.
 bool phBufferCreated = false;
@@ -26,19 +24,20 @@ int phLightStride = 0;
 GLint phGlobalOffsets[phNumGlobalMembers] = {};
 GLint phLightOffsets[phNumLightNames] = {};
 
-const char* const phGlobalNames[phNumGlobalMembers] = {
-    "GlobalAmbientColor", "NumLights",     "LocalViewer",    "EnableEmissive",
-    "EnableDiffuse",      "EnableAmbient", "EnableSpecular", "UseHalfwayVector"};
+// The name tables fix the lengths of the offset tables (Lumora.h); the member enums below
+// index both, so all three must list the same members in the same order.
+const char* const phGlobalNames[] = {"GlobalAmbientColor", "NumLights",       "LocalViewer",
+                                     "EnableEmissive",     "EnableDiffuse",   "EnableAmbient",
+                                     "EnableSpecular",     "UseHalfwayVector"};
 
-const char* const phLightNames[phNumLightNames] = {
-    "Lights[0].IsEnabled",         "Lights[0].IsAttenuated",
-    "Lights[0].IsSpotLight",       "Lights[0].IsDirectional",
-    "Lights[0].Position",          "Lights[0].AmbientColor",
-    "Lights[0].DiffuseColor",      "Lights[0].SpecularColor",
-    "Lights[0].SpotDirection",     "Lights[0].SpotCosCutoff",
-    "Lights[0].SpotExponent",      "Lights[0].ConstantAttenuation",
-    "Lights[0].LinearAttenuation", "Lights[0].QuadraticAttenuation",
-    "Lights[1].IsEnabled"};
+const char* const phLightNames[] = {"Lights[0].IsEnabled",         "Lights[0].IsAttenuated",
+                                    "Lights[0].IsSpotLight",       "Lights[0].IsDirectional",
+                                    "Lights[0].Position",          "Lights[0].AmbientColor",
+                                    "Lights[0].DiffuseColor",      "Lights[0].SpecularColor",
+                                    "Lights[0].SpotDirection",     "Lights[0].SpotCosCutoff",
+                                    "Lights[0].SpotExponent",      "Lights[0].ConstantAttenuation",
+                                    "Lights[0].LinearAttenuation", "Lights[0].QuadraticAttenuation",
+                                    "Lights[1].IsEnabled"};
 
 // Indices into phGlobalOffsets and phLightOffsets, in the order of the name tables.
 enum GlobalMember {
@@ -49,7 +48,8 @@ enum GlobalMember {
     gEnableDiffuse,
     gEnableAmbient,
     gEnableSpecular,
-    gUseHalfwayVector
+    gUseHalfwayVector,
+    gNumMembers
 };
 enum LightMember {
     lIsEnabled,
@@ -66,12 +66,19 @@ enum LightMember {
     lConstantAttenuation,
     lLinearAttenuation,
     lQuadraticAttenuation,
-    lNextLightIsEnabled
+    lNextLightIsEnabled,
+    lNumNames
 };
+static_assert(std::size(phGlobalNames) == phNumGlobalMembers && gNumMembers == phNumGlobalMembers,
+              "phGlobalNames, GlobalMember and phNumGlobalMembers must agree");
+static_assert(std::size(phLightNames) == phNumLightNames && lNumNames == phNumLightNames,
+              "phLightNames, LightMember and phNumLightNames must agree");
 
-// Reads the byte offsets of `count` block members into `offsets`.
-void QueryMemberOffsets(GLuint program, int count, const char* const* names, GLint* offsets) {
-    GLuint indices[phNumLightNames];
+// Reads the byte offsets of the named block members into `offsets`, one per name.
+template <int count>
+void QueryMemberOffsets(GLuint program, const char* const (&names)[count],
+                        GLint (&offsets)[count]) {
+    GLuint indices[count];
     glGetUniformIndices(program, count, names, indices);
     glGetActiveUniformsiv(program, count, indices, GL_UNIFORM_OFFSET, offsets);
 }
@@ -94,8 +101,8 @@ bool CreateUniformBuffer(GLuint program, GLuint globalIndex, GLuint lightArrayIn
     glBindBufferRange(GL_UNIFORM_BUFFER, phLightArrayBinding, phUniformBuffer, phLightArrayOffset,
                       phLightArrayBlockSize);
 
-    QueryMemberOffsets(program, phNumGlobalMembers, phGlobalNames, phGlobalOffsets);
-    QueryMemberOffsets(program, phNumLightNames, phLightNames, phLightOffsets);
+    QueryMemberOffsets(program, phGlobalNames, phGlobalOffsets);
+    QueryMemberOffsets(program, phLightNames, phLightOffsets);
     phLightStride = phLightOffsets[lNextLightIsEnabled] - phLightOffsets[lIsEnabled];
 
     if (phLightStride * phMaxNumLights == phLightArrayBlockSize) {
@@ -140,8 +147,8 @@ bool phRegisterShaderProgram(GLuint program) {
 // The writes below skip every OpenGL call while no buffer exists (no program has both
 // blocks yet). After a failed layout check they still run, but a member whose learnt offset
 // does not fit inside the scratch block is left out (UniformBlockScratch), and a light
-// element of no bytes is not uploaded; a range that ends outside the buffer is refused by
-// OpenGL with an error, which the demo's error report prints.
+// element that would not lie wholly inside the buffer (a light block shorter than
+// phMaxNumLights elements) is not uploaded: no write ever reaches past the buffer's end.
 
 void PhongGlobal::WriteToUniformBuffer() const {
     if (!phBufferCreated) {
@@ -164,7 +171,11 @@ void PhongLight::WriteToUniformBuffer(int lightNumber) const {
     // clang-format off
     PH_ASSERT("Lumora", 0<=lightNumber && lightNumber < phMaxNumLights);
     // clang-format on
-    if (!phBufferCreated || phLightStride <= 0) {
+    // In 64 bits, so that a wild stride cannot wrap round and pass the check.
+    const long long elementOffset =
+        phLightArrayOffset + static_cast<long long>(lightNumber) * phLightStride;
+    const long long bufferEnd = static_cast<long long>(phLightArrayOffset) + phLightArrayBlockSize;
+    if (!phBufferCreated || phLightStride <= 0 || elementOffset + phLightStride > bufferEnd) {
         return;
     }
     // Element n is element 0 moved by n strides, so the element-0 offsets serve for all.
@@ -183,7 +194,7 @@ void PhongLight::WriteToUniformBuffer(int lightNumber) const {
     element.PutFloat(phLightOffsets[lConstantAttenuation], ConstantAttenuation);
     element.PutFloat(phLightOffsets[lLinearAttenuation], LinearAttenuation);
     element.PutFloat(phLightOffsets[lQuadraticAttenuation], QuadraticAttenuation);
-    Upload(phLightArrayOffset + lightNumber * phLightStride, element);
+    Upload(static_cast<int>(elementOffset), element);
 }
 
 void PhongLight::SetPositionFromWorld(const Matrix4& viewMatrix, const Vector3& worldPosition) {

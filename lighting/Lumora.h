@@ -20,6 +20,12 @@
 // The number of light elements in block "phLightArray"; light numbers are 0 to 7.
 constexpr int phMaxNumLights = 8;
 
+// The block members whose offsets are learnt from the driver: the 8 members of "phGlobal",
+// and the 14 members of light element 0 plus "Lights[1].IsEnabled", which gives the stride.
+// These are the lengths of the name tables and of the offset tables alike.
+constexpr int phNumGlobalMembers = 8;
+constexpr int phNumLightNames = 15;
+
 // Global lighting switches and the ambient light that comes from no particular light.
 // Field names equal the members of block "phGlobal".
 struct PhongGlobal {
@@ -91,7 +97,7 @@ struct PhUniformBufferState {
     int phLightArrayBlockSize;
     int phLightArrayOffset;
     int phLightStride;
-    int phGlobalOffsets[8];
-    int phLightOffsets[15];
+    int phGlobalOffsets[phNumGlobalMembers];
+    int phLightOffsets[phNumLightNames];
 };
 PhUniformBufferState phGetUniformBufferState();

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every benchmark and writes docs/PERFORMANCE.md:
-# each figure beside its floor (the cheapest way to do the same amount of the same kind of
-# work), both measured in this run, and their ratio. Absolute times on a software renderer
-# say little on their own; the ratios are the figures.
+# Installs what is missing, builds, runs every benchmark and writes the native build's section
+# of docs/PERFORMANCE.md: each figure beside its floor (the cheapest way to do the same amount
+# of the same kind of work), both measured in this run, and their ratio. The page says only
+# what this run measured; the rest of the page (other builds' sections) is left as it is.
 #
 #   scripts/bench.sh                      set-up (scripts/setup.sh), then build/
 #   scripts/bench.sh --build DIR          no set-up: benchmarks of an existing build dir
 #
-# Runs on a private Xvfb (scripts/with-display.sh), whatever display there is.
+# Runs on a private Xvfb (scripts/with-display.sh), whatever display there is. Mesa's shader
+# cache is never the shared one: each cold start gets a new, empty cache directory, and the
+# warm starts share one private directory filled beforehand.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -21,7 +23,7 @@ elif [ "${1:-}" != "--with-display" ]; then
   "$ROOT/scripts/setup.sh"
 fi
 if [ "${1:-}" != "--with-display" ]; then
-  cmake --build "$build_dir" -j "$(nproc)" --target benchmarks >/dev/null
+  cmake --build "$build_dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target benchmarks >/dev/null
   # A private Xvfb: no other client competes for the window's focus or the CPU of the server.
   exec env -u DISPLAY "$ROOT/scripts/with-display.sh" "$0" --with-display "$build_dir"
 fi
@@ -31,47 +33,53 @@ run="$build_dir/run"
 out="$ROOT/docs/PERFORMANCE.md"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-results="$work/results.tsv"  # name, wall time in ns
+results="$work/results.tsv"  # name, cache (cold, warm or -), value
 : >"$results"
+load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+[ -z "${MESA_SHADER_CACHE_DISABLE:-}" ] || { echo "bench: MESA_SHADER_CACHE_DISABLE is set" >&2; exit 1; }
+warm="$work/warm-cache"
+mkdir -p "$warm"
+export MESA_SHADER_CACHE_DIR="$warm"  # every run not named cold below
+cold_cache() { mktemp -d "$work/cold-cache.XXXXXX"; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# record CACHE < "NAME<tab>VALUE" lines: appends them to the results with the cache state.
+record() { awk -F'\t' -v c="$1" 'NF == 2 { printf "%s\t%s\t%s\n", $1, c, $2 }' >>"$results"; }
+# medians CACHE < "NAME<tab>VALUE" lines of many runs: records the median of each name.
+medians() {
+  local lines
+  lines="$(cat)"
+  cut -f1 <<<"$lines" | sort -u | while IFS= read -r name; do
+    printf '%s\t%s\n' "$name" "$(awk -F'\t' -v n="$name" '$1 == n { print $2 }' <<<"$lines" | median)"
+  done | record "$1"
+}
 
-# --- In-process figures (Google Benchmark) ------------------------------------------------
-echo "bench: PhongBench (meshes, uploads, images, frames)"
-(cd "$run" && "$bin/PhongBench" --benchmark_min_time=0.3 --benchmark_repetitions=5 \
-   --benchmark_report_aggregates_only=true --benchmark_format=csv) \
-  >"$work/phongbench.csv" 2>"$work/phongbench.err" \
-  || { cat "$work/phongbench.err" >&2; echo "bench: PhongBench failed" >&2; exit 1; }
-# CSV: name,iterations,real_time,cpu_time,time_unit,...; the names are quoted. Of the five
-# repetitions' aggregates the median is kept.
-awk -F, '/^"/ && $1 ~ /_median"$/ {
-           gsub(/"/, "", $1); sub(/_median$/, "", $1)
-           u = $5; f = (u == "ns") ? 1 : (u == "us") ? 1e3 : (u == "ms") ? 1e6 : 1e9
-           printf "%s\t%.1f\n", $1, $3 * f }' "$work/phongbench.csv" >>"$results"
+# once CACHE PROGRAM [ARGS...]: runs PROGRAM in the run directory with that shader cache;
+# CACHE "cold" gives it a new, empty one.
+once() {
+  local cache="$1"; shift
+  local dir="$warm"
+  [ "$cache" = cold ] && dir="$(cold_cache)"
+  (cd "$run" && MESA_SHADER_CACHE_DIR="$dir" PHONG_PROBE_T0="$(date +%s%N)" exec "$@") \
+    2>>"$work/once.err" || { cat "$work/once.err" >&2; echo "bench: $* failed" >&2; return 1; }
+  [ "$cache" = cold ] && rm -rf "$dir"
+  return 0
+}
 
-# --- Fresh-process figures: the shader store and the driver start empty every run ---------
-runs=15
-echo "bench: ShaderLoadOnce and SceneSetupOnce, $runs fresh processes each"
-for i in $(seq $runs); do (cd "$run" && "$bin/ShaderLoadOnce") >>"$work/once.txt"; done
-for i in $(seq $runs); do
-  (cd "$run" && "$bin/SceneSetupOnce") >>"$work/once.txt" 2>>"$work/once.err"
-  (cd "$run" && "$bin/SceneSetupOnce" --floor) >>"$work/once.txt" 2>>"$work/once.err"
-done
-cut -f1 "$work/once.txt" | sort -u | while IFS= read -r name; do
-  printf '%s\t%s\n' "$name" "$(awk -F'\t' -v n="$name" '$1 == n { print $2 }' "$work/once.txt" | median)" >>"$results"
-done
-
-# --- The whole program, watched from outside by the preloaded SwapProbe -------------------
-# probe_run OUT PROGRAM SECONDS [ESCAPE]: starts PROGRAM in the run directory with the probe,
-# waits for its first swap, lets it run SECONDS more, presses Escape when ESCAPE is "escape"
-# (the program must still be running then), and waits for its end.
+# probe_run CACHE OUT PROGRAM SECONDS [ESCAPE]: starts PROGRAM in the run directory with the
+# preloaded SwapProbe and that shader cache, waits for its first swap, lets it run SECONDS
+# more, presses Escape when ESCAPE is "escape" (the program must still be running then), and
+# waits for its end.
 probe_run() {
-  local probe_out="$1" program="$2" seconds="$3" escape="${4:-}"
+  local cache="$1" probe_out="$2" program="$3" seconds="$4" escape="${5:-}"
+  local dir="$warm"
+  [ "$cache" = cold ] && dir="$(cold_cache)"
   rm -f "$probe_out"
   xdotool keyup Escape 2>/dev/null || true  # no key left down from the run before
-  (cd "$run" && PHONG_PROBE_OUT="$probe_out" PHONG_PROBE_T0="$(date +%s%N)" \
-     PHONG_PROBE_WINDOW_S="$seconds" LD_PRELOAD="$bin/SwapProbe.so" \
-     exec "$program" >"$work/program.out" 2>"$work/program.err") &
+  (cd "$run" && MESA_SHADER_CACHE_DIR="$dir" PHONG_PROBE_OUT="$probe_out" \
+     PHONG_PROBE_T0="$(date +%s%N)" PHONG_PROBE_WINDOW_S="$seconds" \
+     LD_PRELOAD="$bin/SwapProbe.so" exec "$program" >"$work/program.out" 2>"$work/program.err") &
   local pid=$!
   for _ in $(seq 600); do
     [ -s "$probe_out" ] && break
@@ -91,39 +99,167 @@ probe_run() {
   for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   kill -0 $pid 2>/dev/null && { kill $pid; echo "bench: $program did not end after Escape" >&2; }
   wait $pid || code=$?
+  [ "$cache" = cold ] && rm -rf "$dir"
   [ $code -eq 0 ] || { echo "bench: $program exited with $code" >&2; cat "$work/program.err" >&2; return 1; }
 }
 value() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 
-echo "bench: whole program, $((runs / 3)) start-ups each, then 10 s of frames"
-for i in $(seq $((runs / 3))); do
-  probe_run "$work/min.$i" "$bin/MinimalWindow" 0
-  probe_run "$work/demo.$i" "$bin/PhongDemo" 0.2 escape
+# --- The warm cache: every program once, again and again until the cache stops growing ------
+echo "bench: filling the private shader cache"
+warm_rounds=0
+previous=-1
+while [ $warm_rounds -lt 6 ]; do
+  warm_rounds=$((warm_rounds + 1))
+  once warm "$bin/MinimalWindow" >/dev/null
+  once warm "$bin/SceneSetupOnce" >/dev/null
+  once warm "$bin/SceneSetupOnce" --floor >/dev/null
+  once warm "$bin/StartupPhases" >/dev/null
+  once warm "$bin/FramePairs" 2 >/dev/null
+  probe_run warm "$work/warmup" "$bin/PhongDemo" 0.5 escape
+  size=$(du -sb "$warm" | cut -f1)
+  [ "$size" = "$previous" ] && break
+  previous=$size
 done
-probe_run "$work/demo.fps" "$bin/PhongDemo" 10 escape
-renderer="$(sed -n 's/^Renderer: //p' "$work/program.out")"
+warm_kb=$(( $(du -sb "$warm" | cut -f1) / 1024 ))
 
-first_swap_demo=$(for i in $(seq $((runs / 3))); do value "$work/demo.$i" first_swap_ms; done | median)
-first_swap_min=$(for i in $(seq $((runs / 3))); do value "$work/min.$i" first_swap_ms; done | median)
+# --- In-process figures (Google Benchmark) ------------------------------------------------
+echo "bench: PhongBench (mesh fills and uploads, image reads)"
+(cd "$run" && "$bin/PhongBench" --benchmark_min_time=0.3 --benchmark_repetitions=5 \
+   --benchmark_report_aggregates_only=true --benchmark_format=csv) \
+  >"$work/phongbench.csv" 2>"$work/phongbench.err" \
+  || { cat "$work/phongbench.err" >&2; echo "bench: PhongBench failed" >&2; exit 1; }
+# CSV: name,iterations,real_time,cpu_time,time_unit,...; the names are quoted. Of the five
+# repetitions' aggregates the median is kept.
+awk -F, '/^"/ && $1 ~ /_median"$/ {
+           gsub(/"/, "", $1); sub(/_median$/, "", $1)
+           u = $5; f = (u == "ns") ? 1 : (u == "us") ? 1e3 : (u == "ms") ? 1e6 : 1e9
+           printf "%s\t%.1f\n", $1, $3 * f }' "$work/phongbench.csv" | record -
+
+# --- Frames paired with clears, in one context -----------------------------------------------
+pairs=200
+echo "bench: FramePairs, $pairs pairs per resolution"
+once warm "$bin/FramePairs" $pairs | record -
+
+# --- Fresh processes: start-up cold and warm -------------------------------------------------
+runs=11
+echo "bench: ShaderLoadOnce, SceneSetupOnce and StartupPhases, $runs fresh processes each"
+for _ in $(seq $runs); do once warm "$bin/ShaderLoadOnce"; done | medians -
+for cache in cold warm; do
+  for _ in $(seq $runs); do
+    once $cache "$bin/SceneSetupOnce"
+    once $cache "$bin/SceneSetupOnce" --floor
+    once $cache "$bin/StartupPhases"
+  done | medians $cache
+done
+
+program_runs=7
+echo "bench: whole program, $program_runs start-ups each cold and warm, then 10 s of frames"
+for cache in cold warm; do
+  for i in $(seq $program_runs); do
+    probe_run $cache "$work/min.$cache.$i" "$bin/MinimalWindow" 0
+    probe_run $cache "$work/demo.$cache.$i" "$bin/PhongDemo" 0.2 escape
+  done
+  for i in $(seq $program_runs); do value "$work/demo.$cache.$i" first_swap_ms; done | median |
+    awk '{ printf "Program/first swap/PhongDemo\t%s\n", $1 * 1e6 }' | record $cache
+  for i in $(seq $program_runs); do value "$work/min.$cache.$i" first_swap_ms; done | median |
+    awk '{ printf "Program/first swap/floor:minimal GLFW+GLEW window\t%s\n", $1 * 1e6 }' | record $cache
+done
+probe_run warm "$work/demo.fps" "$bin/PhongDemo" 10 escape
+renderer="$(sed -n 's/^Renderer: //p' "$work/program.out")"
+gl_version="$(sed -n 's/^OpenGL version supported //p' "$work/program.out")"
 rss_demo=$(value "$work/demo.fps" peak_rss_kb)
-rss_min=$(for i in $(seq $((runs / 3))); do value "$work/min.$i" peak_rss_kb; done | median)
+rss_min=$(for i in $(seq $program_runs); do value "$work/min.warm.$i" peak_rss_kb; done | median)
 frames=$(value "$work/demo.fps" frames)
 window_s=$(value "$work/demo.fps" window_s)
 work_ms=$(value "$work/demo.fps" frame_work_ms)
-printf 'Program/Start to first swap/PhongDemo\t%s\n' "$(awk -v v="$first_swap_demo" 'BEGIN { print v * 1e6 }')" >>"$results"
-printf 'Program/Start to first swap/floor:minimal GLFW+GLEW window\t%s\n' "$(awk -v v="$first_swap_min" 'BEGIN { print v * 1e6 }')" >>"$results"
+load_end="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 # --- The report ----------------------------------------------------------------------------
+# get NAME CACHE: the recorded value, or nothing.
+get() { awk -F'\t' -v n="$1" -v c="$2" '$1 == n && $2 == c { print $3 }' "$results"; }
+# fmt NS: a time with a unit.
+fmt() {
+  awk -v ns="$1" 'BEGIN {
+    if (ns == "") print "-"
+    else if (ns < 1e3) printf "%.0f ns\n", ns
+    else if (ns < 1e6) printf "%.1f us\n", ns / 1e3
+    else if (ns < 1e9) printf "%.2f ms\n", ns / 1e6
+    else printf "%.2f s\n", ns / 1e9 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b <= 0) print "-"; else printf "%.1f\n", a / b }'; }
+steps=("launch to main" "window and context" "shaders" "meshes" "textures with mipmaps"
+       "rest of set-up" "first frame")
+step_sum() {
+  local total=0 v
+  for s in "${steps[@]}"; do v=$(get "Startup/$s/PhongDemo" "$1"); total=$(awk -v a="$total" -v b="$v" 'BEGIN { print a + b }'); done
+  echo "$total"
+}
+
+section="$work/section.md"
 {
-  echo "# Performance"
+  echo "## Native build: Linux, Mesa's software renderer"
   echo
-  echo "Written by \`./scripts/bench.sh\` on $(date -u +%Y-%m-%d) ($(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1); renderer: ${renderer:-unknown})."
-  echo "Each figure stands beside its floor, the cheapest way to do the same amount of the same kind"
-  echo "of work, measured in the same run on the same machine; the ratio says how many times the"
-  echo "floor's time the figure takes. Times are wall-clock medians."
+  echo "Written by \`./scripts/bench.sh\` on $(date -u +%Y-%m-%d)."
+  echo
+  echo "- Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)."
+  echo "- Renderer: ${renderer:-unknown}; OpenGL ${gl_version:-unknown}."
+  echo "- Load average (1, 5, 15 min): $load_start at the start, $load_end at the end."
+  echo
+  echo "Times are wall-clock medians. Each figure stands beside its floor, the cheapest way to do"
+  echo "the same amount of the same kind of work, measured in the same run; the ratio is the"
+  echo "figure's time over the floor's."
+  echo
+  echo "### Start-up"
+  echo
+  echo "Cold: a new, empty Mesa shader cache for every start. Warm: one private cache, filled"
+  echo "beforehand by running every program below until it stopped growing ($warm_rounds rounds, $warm_kb KiB)."
+  echo
+  echo "| Step of the demo's start (\`StartupPhases\`) | Cold cache | Warm cache |"
+  echo "|---|---:|---:|"
+  for s in "${steps[@]}"; do
+    echo "| $s | $(fmt "$(get "Startup/$s/PhongDemo" cold)") | $(fmt "$(get "Startup/$s/PhongDemo" warm)") |"
+  done
+  echo "| sum: launch to first swap | $(fmt "$(step_sum cold)") | $(fmt "$(step_sum warm)") |"
+  echo
+  echo "| Figure | Cold cache | Warm cache |"
+  echo "|---|---:|---:|"
+  for pair in "Program/first swap/PhongDemo|Program/first swap/floor:minimal GLFW+GLEW window|\`PhongDemo\`, launch to first swap|a minimal GLFW+GLEW window" \
+              "Startup/Scene/SetupScene|Startup/Scene/floor:driver work|\`SetupScene\`, one call|its driver work alone"; do
+    IFS='|' read -r fig flo figname floname <<<"$pair"
+    fc=$(get "$fig" cold); lc=$(get "$flo" cold); fw=$(get "$fig" warm); lw=$(get "$flo" warm)
+    echo "| $figname | $(fmt "$fc") | $(fmt "$fw") |"
+    echo "| floor: $floname | $(fmt "$lc") | $(fmt "$lw") |"
+    echo "| ratio | $(ratio "$fc" "$lc") | $(ratio "$fw" "$lw") |"
+  done
+  echo
+  echo "### Frames"
+  echo
+  echo "\`RenderFrame\` and a frame that only clears, $pairs pairs per resolution in one context, each"
+  echo "pair timed back to back in alternating order; both end with \`glFinish\`."
+  echo
+  echo "| Mesh resolution | \`RenderFrame\` | Clear only | Ratio of the medians | Median of the pairs' ratios |"
+  echo "|---:|---:|---:|---:|---:|"
+  for n in 4 80; do
+    f=$(get "Frame/Resolution-$n/RenderFrame" -); c=$(get "Frame/Resolution-$n/floor:clear only" -)
+    echo "| $n | $(fmt "$f") | $(fmt "$c") | $(ratio "$f" "$c") | $(awk -v r="$(get "FramePairRatio/Resolution-$n/RenderFrame" -)" 'BEGIN { printf "%.1f", r }') |"
+  done
+  echo
+  echo "### The whole program over 10 s"
+  echo
+  awk -v frames="$frames" -v window="$window_s" -v work="$work_ms" -v rss="$rss_demo" -v rssmin="$rss_min" '
+    BEGIN {
+      fps = frames / window; ceiling = 1 / (1 / 60 + work / 1000)
+      print "| Figure | Value | Floor | Value | Ratio |"
+      print "|---|---:|---|---:|---:|"
+      printf "| Frame rate, no input | %.1f fps | the loop'"'"'s ceiling 1 / (1/60 s + %.2f ms of drawing and swap per frame) | %.1f fps | %.2f |\n", fps, work, ceiling, ceiling / fps
+      printf "| Peak memory (VmHWM) | %.1f MiB | minimal GLFW+GLEW window | %.1f MiB | %.2f |\n", rss / 1024, rssmin / 1024, rss / rssmin
+    }'
+  echo
+  echo "### The pieces"
   echo
   echo "| Figure | Time | Floor | Floor time | Ratio |"
   echo "|---|---:|---|---:|---:|"
+  awk -F'\t' '$2 == "-" && $1 ~ /^(MeshFill|MeshUpload|ImageRead|ShaderLoad)\// { print $1 "\t" $3 }' "$results" |
   awk -F'\t' '
     function fmt(ns) {
       if (ns < 1e3) return sprintf("%.0f ns", ns)
@@ -141,59 +277,51 @@ printf 'Program/Start to first swap/floor:minimal GLFW+GLEW window\t%s\n' "$(awk
         printf "| %s: `%s` | %s | %s | %s | %s |\n", k, figName[k], fmt(figNs[k]),
                (k in floorName) ? floorName[k] : "-", (k in floorNs) ? fmt(floorNs[k]) : "-", ratio
       }
-    }' "$results"
-  echo
-  echo "## The whole program"
-  echo
-  awk -v frames="$frames" -v window="$window_s" -v work="$work_ms" -v rss="$rss_demo" -v rssmin="$rss_min" '
-    BEGIN {
-      fps = frames / window; ceiling = 1 / (1 / 60 + work / 1000)
-      print "| Figure | Value | Floor | Value | Ratio |"
-      print "|---|---:|---|---:|---:|"
-      printf "| Frame rate over %g s, no input | %.1f fps | the loop'"'"'s ceiling 1 / (1/60 s + %.2f ms of drawing and swap per frame) | %.1f fps | %.2f |\n", window, fps, work, ceiling, ceiling / fps
-      printf "| Peak memory (VmHWM) after %g s | %.1f MiB | minimal GLFW+GLEW window | %.1f MiB | %.2f |\n", window, rss / 1024, rssmin / 1024, rss / rssmin
     }'
   echo
-  echo "The start-to-first-swap figure of the table above is the same comparison for start-up. Both"
-  echo "programs are watched from outside: \`bench/SwapProbe\` is preloaded into them and takes the"
-  echo "place of \`glfwSwapBuffers\` and \`glfwWaitEventsTimeout\` of the shared GLFW library, passing"
-  echo "each call on; it times from the launch to the return of the first swap, counts the swaps,"
-  echo "times each frame from the end of the event wait to the end of the swap, and reads \`VmHWM\`."
+  echo "### How the figures are made"
   echo
-  cat <<'NOTES'
-## What the ratios show
+  echo "- Start-up steps: \`build/bin/StartupPhases\`, $runs fresh processes per cache state. It runs"
+  echo "  \`SetupScene\` unchanged and tells its steps apart by OpenGL calls only one step makes (the"
+  echo "  first \`glGenVertexArrays\` begins the meshes, the first \`glActiveTexture\` after it the"
+  echo "  textures, the last \`glGenerateMipmap\` ends them), each mark after a \`glFinish\`. \"Launch to"
+  echo "  main\" is from just before the process starts to the start of \`main\`."
+  echo "- Launch to first swap: \`build/bin/PhongDemo\` and \`build/bin/MinimalWindow\` with"
+  echo "  \`bench/SwapProbe\` preloaded, $program_runs start-ups each per cache state. The probe takes the"
+  echo "  place of \`glfwSwapBuffers\` and \`glfwWaitEventsTimeout\` of the shared GLFW library and passes"
+  echo "  each call on; it times from the launch to the return of the first swap, counts the swaps,"
+  echo "  times each frame from the end of the event wait to the end of the swap, and reads \`VmHWM\`."
+  echo "  The 10 s run uses the warm cache."
+  echo "- \`SetupScene\` in one call: \`build/bin/SceneSetupOnce\`; its floor (\`--floor\`) reads the nine"
+  echo "  files in one call each, compiles and links the same shaders from the same texts and uploads"
+  echo "  the seven images with their mipmaps. $runs fresh processes each per cache state."
+  echo "- Frames: \`build/bin/FramePairs\`, on one hidden 800 x 600 GLFW window with the program's"
+  echo "  fixed state; the meshes are rebuilt and 10 pairs drawn before the timed pairs."
+  echo "- The pieces: \`build/bin/PhongBench\` (Google Benchmark, the median of 5 repetitions of at"
+  echo "  least 0.3 s) in \`build/run/\`, the OpenGL figures on one hidden 800 x 600 GLFW window;"
+  echo "  \`ShaderLoad\`: \`build/bin/ShaderLoadOnce\`, $runs fresh processes (the shader store only grows)."
+} >"$section"
 
-- **Frames and the loop.** Profiling the frame at resolution 80 puts almost all of its time in
-  the driver (llvmpipe's shader code and rasteriser threads); the program's own code is a few
-  hundredths of one percent. The loop runs at its ceiling: it waits a fixed 1/60 s after each
-  frame, so the ceiling is below 60 frames per second by the frame's own drawing time.
-- **Start-up.** `SetupScene` costs about what its driver work alone costs (compiling and
-  linking the shaders, uploading the textures and their mipmaps); the time to the first swap
-  beyond the minimal window's is that set-up and the first frame.
-- **Texture reading.** `ReadBmp` reads one byte per call through the stream's buffer, as the
-  reader is designed to. It used `fgetc`, which locks the stream for every byte and cost over a
-  hundred times the one-call read; it now uses `getc_unlocked` (same bytes, same order, same
-  results), which cut that ratio by a factor of about six. What remains is one call per byte.
-- **Mesh fills.** The sphere and the torus cost tens of times a plain write because each
-  vertex takes its sines and cosines anew (the cylinder, whose side repeats one ring, is within a
-  few times); at the resolutions the keys reach that is a tenth of a millisecond per rebuild,
-  once per key press, and never per frame. `InitializeAttribLocations` and `RemeshSurface` add
-  the fill to their uploads; the uploads themselves are near their floors.
-- **Shader source files.** `LoadShaderSource` splits every line into fresh strings; a tenth of
-  a millisecond for both files, against a start-up of hundreds of milliseconds.
-- **Memory.** The demo's peak is above the minimal window's by its seven textures with
-  mipmaps, the shader programs compiled by the driver and the meshes.
-
-NOTES
-  echo "## How the figures are made"
-  echo
-  echo "- \`MeshFill\`, \`MeshUpload\`, \`ImageRead\`, \`Frame\`: \`build/bin/PhongBench\` (Google"
-  echo "  Benchmark, the median of 5 repetitions of at least 0.3 s), run in \`build/run/\`; the OpenGL figures use one hidden"
-  echo "  800 x 600 GLFW window. Frames end with \`glFinish\`."
-  echo "- \`ShaderLoad\`, \`Startup\`: \`build/bin/ShaderLoadOnce\` and \`build/bin/SceneSetupOnce [--floor]\`,"
-  echo "  $runs fresh processes each, since the shader store is global and only grows."
-  echo "- \`Program\`: \`build/bin/PhongDemo\` and \`build/bin/MinimalWindow\` with \`bench/SwapProbe\`,"
-  echo "  $((runs / 3)) start-ups each; the frame rate from one run of 10 s."
-} >"$out"
+# Only this section of the page is rewritten: from the begin line to the end line.
+begin='<!-- Written by scripts/bench.sh: from here to its end line. -->'
+end='<!-- End of what scripts/bench.sh writes. -->'
+if [ -f "$out" ] && grep -qxF "$begin" "$out" && grep -qxF "$end" "$out"; then
+  awk -v b="$begin" -v e="$end" -v f="$section" '
+    $0 == b { print; while ((getline line < f) > 0) print line; skip = 1; next }
+    $0 == e { skip = 0 }
+    !skip { print }' "$out" >"$work/page.md"
+else
+  {
+    echo "# Performance"
+    echo
+    echo "The demo's figures, one section per build. Each section is written by the command named"
+    echo "in it, which rewrites that section only."
+    echo
+    echo "$begin"
+    cat "$section"
+    echo "$end"
+  } >"$work/page.md"
+fi
+cp "$work/page.md" "$out"
 echo "bench: wrote $out"
-cat "$out"
+cat "$section"

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Shared set-up of the run and test commands: installs the Debian/Ubuntu packages that are
-# missing, then configures and builds the demo in build/ (and, with --sanitize, a second
-# AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/).
+# Shared set-up of the run, test and benchmark commands: installs the Debian/Ubuntu packages
+# that are missing, then configures and builds in build/.
+#
+#   scripts/setup.sh --demo       the demo's packages only; builds the demo (scripts/run.sh)
+#   scripts/setup.sh              every package; builds the demo, the tests and the benchmarks
+#   scripts/setup.sh --sanitize   the same, and the tests again in build-asan/ under
+#                                 AddressSanitizer + UndefinedBehaviorSanitizer (scripts/test.sh)
+#
 # Safe to run again: it installs nothing when all is there and rebuilds incrementally.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Every package the build, the tests, the benchmarks and the run use.
-PACKAGES=(
+# What building and running the demo needs.
+DEMO_PACKAGES=(
   build-essential cmake pkg-config              # compiler and build system
-  libglfw3-dev libglew-dev libgl-dev libglx-dev # window, OpenGL loader, OpenGL and GLX headers
+  libglfw3-dev libglew-dev libgl-dev            # window, OpenGL loader, OpenGL (GLVND) headers
   libgl1-mesa-dri libglx-mesa0                  # Mesa's OpenGL drivers (llvmpipe without a GPU)
+)
+# What the tests, the benchmarks and the checks around them need besides.
+TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev    # tests and benchmarks
   libglm-dev libstb-dev                         # test-only oracles: GLM matrices, stb image codecs
   clang libclang-rt-dev                         # libFuzzer for the fuzz targets
@@ -19,6 +27,13 @@ PACKAGES=(
   mesa-utils                                    # glxinfo: the renderer the banner must name
   valgrind                                      # memory checks
 )
+
+mode="${1:-}"
+case "$mode" in
+  --demo) PACKAGES=("${DEMO_PACKAGES[@]}") ;;
+  ""|--sanitize) PACKAGES=("${DEMO_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: setup.sh [--demo | --sanitize]" >&2; exit 2 ;;
+esac
 
 fail() { echo "setup: $*" >&2; exit 1; }
 
@@ -41,11 +56,16 @@ install_missing() {
     "${missing[@]}" || fail "apt-get install failed for: ${missing[*]}"
 }
 
-build() {  # build DIR [cmake options...]
+configure() {  # configure DIR [cmake options...]
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null \
     || fail "cmake configure of $dir failed"
-  cmake --build "$ROOT/$dir" -j "$(nproc)" || fail "build of $dir failed"
+}
+build() {  # build DIR [targets...]: all targets when none is named
+  local dir="$1"; shift
+  local targets=()
+  [ $# -eq 0 ] || targets=(--target "$@")
+  cmake --build "$ROOT/$dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}" || fail "build of $dir failed"
 }
 
 command -v dpkg-query >/dev/null || fail "this script expects a Debian or Ubuntu machine (dpkg)"
@@ -53,7 +73,18 @@ install_missing
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-build build -DPHONG_WARNINGS_AS_ERRORS=$werror
-if [ "${1:-}" = "--sanitize" ]; then
-  build build-asan -DPHONG_WARNINGS_AS_ERRORS=$werror -DPHONG_SANITIZE=ON
+if [ "$mode" = --demo ]; then
+  # The tests and benchmarks stay as build/ has them: off in a new build/, on after the test
+  # or benchmark command has built there. Either way only the demo is built now.
+  configure build -DPHONG_WARNINGS_AS_ERRORS=$werror
+  build build PhongDemo
+  exit 0
+fi
+configure build -DPHONG_WARNINGS_AS_ERRORS=$werror -DPHONG_BUILD_TESTS=ON -DPHONG_BUILD_BENCHMARKS=ON
+build build
+if [ "$mode" = --sanitize ]; then
+  # The benchmarks measure the normal build only.
+  configure build-asan -DPHONG_WARNINGS_AS_ERRORS=$werror -DPHONG_SANITIZE=ON \
+    -DPHONG_BUILD_TESTS=ON -DPHONG_BUILD_BENCHMARKS=OFF
+  build build-asan
 fi

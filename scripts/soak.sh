@@ -31,7 +31,7 @@ fi
 # A private Xvfb always: another client of a shared display could take the focus (and the
 # storm's keys) from the demo, or send it keys of its own.
 if [ "${1:-}" != "--with-display" ]; then
-  exec env -u DISPLAY "$ROOT/scripts/with-display.sh" "$0" --with-display "$build_dir" "$@"
+  exec "$ROOT/scripts/with-display.sh" --private "$0" --with-display "$build_dir" "$@"
 fi
 build_dir="$2"
 shift 2

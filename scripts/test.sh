@@ -1,22 +1,43 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds (normal and sanitizer builds) and runs every test headless.
+# It fails when a test fails, and when an OpenGL test skipped; every skipped test is named.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+skipped_exit_code=77  # a test binary's exit code when tests skipped and none failed
 
 if [ "${1:-}" != "--with-display" ]; then
   "$ROOT/scripts/setup.sh" --sanitize
-  # Run the rest of this script again with a display (a private Xvfb when there is none).
-  exec "$ROOT/scripts/with-display.sh" "$0" --with-display
+  # Run the rest of this script again on a private Xvfb, whatever display there is: the
+  # program tests type keys through XTEST, and those go to whichever window has the focus,
+  # on a desktop perhaps the user's own.
+  exec "$ROOT/scripts/with-display.sh" --private "$0" --with-display
 fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan-mesa.supp:print_suppressions=0"
 
+# Each test binary in which tests skipped (CTest lists it as "Skipped") appends a line per
+# skipped test to PHONG_SKIP_REPORT, and a line on what its OpenGL tests need when no context
+# can be made (tests/support/TestMain.cpp). A skip whose reason names OpenGL or a display is
+# an OpenGL test's ("no OpenGL context: ...", "no display"): those fail the command.
+skip_reports="$(mktemp -d)"
+trap 'rm -rf "$skip_reports"' EXIT
 status=0
 for dir in build build-asan; do
   echo "== tests in $dir"
-  (cd "$ROOT/$dir" && ctest --output-on-failure -j "$(nproc)") || status=1
+  report="$skip_reports/$dir"
+  : >"$report"
+  (cd "$ROOT/$dir" && PHONG_SKIP_REPORT="$report" ctest --output-on-failure -j "$(nproc)") || status=1
+  [ -s "$report" ] || continue
+  echo "== skipped tests in $dir"
+  sed 's/^phong-test: /  /' "$report"
+  gl_skips="$(grep -iE '^phong-test: [^:]*: skipped [^:]*: .*(opengl|display)' "$report" || true)"
+  if [ -n "$gl_skips" ]; then
+    sed -E "s/^phong-test: ([^:]*): skipped ([^:]*):.*/test: OpenGL test skipped in $dir: \1 \2/" \
+      <<<"$gl_skips" >&2
+    status=1
+  fi
 done
 
 # Memory checks: valgrind memcheck over the test binaries that need no OpenGL (the driver's
@@ -30,9 +51,13 @@ for name in "${MEMCHECK_TESTS[@]}"; do
   mkdir -p "$memcheck_dir/$name"
   (
     cd "$memcheck_dir/$name"
-    if PHONG_RUN_DIR="$ROOT/build/run" valgrind -q --error-exitcode=1 --leak-check=full \
-         --errors-for-leak-kinds=definite,indirect "$ROOT/build/bin/$name" >valgrind.log 2>&1; then
+    code=0
+    PHONG_RUN_DIR="$ROOT/build/run" valgrind -q --error-exitcode=1 --leak-check=full \
+      --errors-for-leak-kinds=definite,indirect "$ROOT/build/bin/$name" >valgrind.log 2>&1 || code=$?
+    if [ $code -eq 0 ]; then
       echo "memcheck: $name passed"
+    elif [ $code -eq $skipped_exit_code ]; then  # no memory error; the tests that skipped are named above
+      echo "memcheck: $name passed, but tests skipped: $(grep -c '^phong-test: .*: skipped ' valgrind.log)"
     else
       echo "memcheck: $name FAILED"; tail -30 valgrind.log; exit 1
     fi

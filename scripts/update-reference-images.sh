@@ -8,7 +8,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 if [ "${1:-}" != "--with-display" ]; then
   "$ROOT/scripts/setup.sh"
-  exec "$ROOT/scripts/with-display.sh" "$0" --with-display
+  exec "$ROOT/scripts/with-display.sh" --private "$0" --with-display  # it presses Escape
 fi
 
 scratch="$ROOT/build/tests/app/SceneRenderTest.scratch"

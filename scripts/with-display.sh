@@ -3,9 +3,22 @@
 # (24-bit screen: the 8-bit default offers no usable OpenGL visuals) stopped afterwards.
 # -noreset: by default the server resets when its last client leaves, and a program that
 # connects during the reset fails to open the display.
+#
+#   scripts/with-display.sh CMD...            the current display, or a private Xvfb
+#   scripts/with-display.sh --private CMD...  always a private Xvfb
+#
+# --private is for runs that type keys: XTEST sends a key press to whichever window has the
+# focus, and on a desktop that may be the user's window instead of the demo's.
 set -euo pipefail
 
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+private=0
+if [ "${1:-}" = "--private" ]; then
+  private=1
+  shift
+fi
+[ $# -gt 0 ] || { echo "usage: with-display.sh [--private] CMD..." >&2; exit 2; }
+
+if [ $private -eq 0 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$@"
 fi
 
@@ -16,4 +29,6 @@ xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null; rm -rf "$fifo_dir"' EXIT
 read -r -t 20 display_number <"$fifo_dir/displayfd" || { echo "with-display: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display_number"
+# GLFW, or a program of the command, would prefer a Wayland compositor to the X server.
+unset WAYLAND_DISPLAY
 "$@"

@@ -1,10 +1,14 @@
 // GlShaderMgr's block store and the reading of shader source files into it.
 #include "shader/GlShaderMgr.h"
 
+#include <fcntl.h>     // open with O_NONBLOCK
+#include <sys/stat.h>  // fstat: only regular files are read
+#include <unistd.h>    // read, close
+
+#include <cerrno>
 #include <cstddef>
-#include <cstring>   // std::strcmp
-#include <fstream>   // std::ifstream: the files are read in text mode, line by line
 #include <iostream>  // std::cerr: every message of the file reader goes there
+#include <sstream>   // the file's bytes, read line by line
 #include <string>
 #include <vector>
 
@@ -50,6 +54,33 @@ bool StartsWith(const std::string& word, const char* keyword) {
     return word.compare(0, std::char_traits<char>::length(keyword), keyword) == 0;
 }
 
+// Reads a whole regular file into `contents`; false when it cannot be opened or is anything
+// else. A named pipe would block the open until some writer came, and a directory or a
+// device is no source file, so all of those count as files that cannot be opened. The open
+// never waits (O_NONBLOCK), and a read error ends the file like its end does.
+bool ReadRegularFile(const char* filename, std::string& contents) {
+    const int fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return false;
+    }
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got > 0) {
+            contents.append(chunk, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    close(fd);
+    return true;
+}
+
 void ReportLine(int lineNumber, const char* filename) {
     std::cerr << "     Error on line " << lineNumber << " of " << filename << "." << std::endl;
 }
@@ -74,12 +105,13 @@ int GlShaderMgr::FindRecord(const std::string& name) {
 }
 
 bool GlShaderMgr::LoadShaderSource(const char* filename) {
-    std::ifstream file(filename);
-    if (!file.is_open()) {
+    std::string contents;
+    if (!ReadRegularFile(filename, contents)) {
         std::cerr << "GlShaderMgr::LoadShaderSource: Failed to open shader source file " << filename
                   << "." << std::endl;
         return false;
     }
+    std::istringstream file(contents);
     const std::size_t startCount = records.size();
     // The open block, when there is one, is always the last record: nothing else appends
     // to the store while a file is being read.
@@ -88,7 +120,8 @@ bool GlShaderMgr::LoadShaderSource(const char* filename) {
     std::string line;
     while (std::getline(file, line)) {
         // A carriage return belongs to the line end only when a newline follows it; eof()
-        // after a successful getline means the last line had no newline.
+        // after a successful getline means the last line had no newline, so a carriage
+        // return that ends it stays in the line.
         if (!file.eof() && !line.empty() && line.back() == '\r') {
             line.pop_back();
         }
@@ -103,7 +136,7 @@ bool GlShaderMgr::LoadShaderSource(const char* filename) {
                 return false;
             }
             words.resize(3);  // a missing type word or name is an empty string
-            if (!AllocateShdrInfo(words[1].data(), words[2].c_str())) {
+            if (!AllocateShdrInfo(words[1], words[2])) {
                 ReportLine(lineNumber, filename);
                 return false;
             }
@@ -139,16 +172,16 @@ bool GlShaderMgr::LoadShaderSource(const char* filename) {
     return true;
 }
 
-bool GlShaderMgr::AllocateShdrInfo(char* typeWord, const char* blockName) {
+bool GlShaderMgr::AllocateShdrInfo(std::string& typeWord, const std::string& blockName) {
     // Only A to Z change, whatever the locale: the type words are plain ASCII.
-    for (char* c = typeWord; *c != '\0'; ++c) {
-        if (*c >= 'A' && *c <= 'Z') {
-            *c = static_cast<char>(*c - 'A' + 'a');
+    for (char& c : typeWord) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
         }
     }
     int typeIndex = -1;
     for (int i = 0; i < 4; ++i) {
-        if (std::strcmp(typeWord, typeNames[i]) == 0) {
+        if (typeWord == typeNames[i]) {
             typeIndex = i;
             break;
         }

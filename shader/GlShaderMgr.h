@@ -53,8 +53,9 @@ class GlShaderMgr {
 
   private:
     // Validates the type word (lower-cased in place, A to Z only) and the name, then appends
-    // an empty record of that type.
-    static bool AllocateShdrInfo(char* typeWord, const char* blockName);
+    // an empty record of that type. Both are compared and kept byte for byte, a zero byte
+    // included.
+    static bool AllocateShdrInfo(std::string& typeWord, const std::string& blockName);
     // `shader` when it is a shader object that compiled; otherwise 0 after printing why.
     static GLuint check_compile_ok(GLuint shader);
     // True when every shader compiled and no two share a shader type.

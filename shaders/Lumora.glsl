@@ -14,7 +14,8 @@
 
 
 #beginglsl vertexshader vertexShader_PhongPhong
-#version 330 core
+#version 140
+#extension GL_ARB_explicit_attrib_location : require
 // Vertex shader of both programs: takes the vertex to eye and clip coordinates and hands the
 // material (constant attributes, one value per draw) on to the fragment shader.
 
@@ -49,10 +50,15 @@ void main() {
     vec4 eyePosition = modelviewMatrix * vec4(vertPosition, 1.0);
     gl_Position = projectionMatrix * eyePosition;
     mvPosition = eyePosition.xyz;
-    // Normals go through the inverse transpose of the model-view's linear part: under a
-    // non-uniform scale (the surface of revolution is drawn stretched by (1, 8, 1)) the
-    // matrix itself would tip them away from perpendicular to the surface.
-    mvNormal = transpose(inverse(mat3(modelviewMatrix))) * vertNormal;
+    // Normals go through the cofactor matrix of the model-view's linear part A, which is
+    // det(A) times its inverse transpose: under a non-uniform scale (the surface of revolution
+    // is stretched by (1, 8, 1)) A itself would tip them off perpendicular. The fragment
+    // shader normalises, so the factor det(A) is harmless (under a mirroring A it flips the
+    // normal as the mirror flips the winding); the cofactors, whose columns are cross products
+    // of A's columns, cost a fraction of an inverse and stay finite for a singular A.
+    mat3 A = mat3(modelviewMatrix);
+    mat3 cofactorA = mat3(cross(A[1], A[2]), cross(A[2], A[0]), cross(A[0], A[1]));
+    mvNormal = cofactorA * vertNormal;
     theTexCoords = vertTexCoords;
     matEmissive = EmissiveColor;
     matAmbient = AmbientColor;
@@ -65,7 +71,8 @@ void main() {
 
 
 #beginglsl fragmentshader fragmentShader_PhongPhong
-#version 330 core
+#version 140
+#extension GL_ARB_explicit_attrib_location : require
 // Fragment shader of both programs: lights the fragment (calcPhongLighting) and then applies
 // the program's texturing step (applyTextureMap or MyProcTextureDemo, which both define
 // applyTexturing).
@@ -177,7 +184,9 @@ vec3 safeNormalize(vec3 v, vec3 fallback);
 //
 //   l      = normalize(Position - p), or normalize(Position) for a directional light
 //   att    = 1 / (c + l1*dist + q*dist^2), dist = |Position - p|, when attenuated and
-//            positional; else 1
+//            positional; else 1. A negative coefficient counts as 0 (fixed-function OpenGL
+//            accepts none), and a divisor that is then 0 leaves the light unattenuated, so
+//            att is never negative nor infinite
 //   spot   = 1 unless a spotlight; else, with cs = (-l) . normalize(SpotDirection),
 //            0 when cs < SpotCosCutoff and cs^SpotExponent otherwise
 //   v      = normalize(-p) with LocalViewer, else (0, 0, 1)
@@ -209,8 +218,10 @@ vec3 calcPhongLighting(vec3 n, out vec3 specularPart) {
         float att = 1.0;
         if (Lights[k].IsAttenuated && !Lights[k].IsDirectional) {
             float dist = length(toLight);
-            att = 1.0 / (Lights[k].ConstantAttenuation + Lights[k].LinearAttenuation * dist +
-                         Lights[k].QuadraticAttenuation * dist * dist);
+            float divisor = max(Lights[k].ConstantAttenuation, 0.0) +
+                            max(Lights[k].LinearAttenuation, 0.0) * dist +
+                            max(Lights[k].QuadraticAttenuation, 0.0) * dist * dist;
+            att = divisor > 0.0 ? 1.0 / divisor : 1.0;
         }
         if (Lights[k].IsSpotLight) {
             float cs = dot(-l, safeNormalize(Lights[k].SpotDirection, vec3(0.0, 0.0, -1.0)));

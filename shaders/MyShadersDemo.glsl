@@ -16,11 +16,13 @@
 uniform bool applyTexture;          // true: apply the texture; false: the lit colour alone
 uniform sampler2D theTextureMap;    // texture unit 0
 
-// litColor is the emissive, ambient and diffuse sum, specularPart the highlights. The texture
-// colour multiplies the first; highlights are added after, untinted. Alpha is 1.
+// litColor is the emissive, ambient and diffuse sum, specularPart the highlights. As in
+// fixed-function OpenGL, the lit colour is clamped to [0, 1] before the texture colour
+// multiplies it (several lights easily add up past 1, which would wash the texture out);
+// highlights are added after, untinted. Alpha is 1.
 vec4 applyTexturing(vec3 litColor, vec3 specularPart) {
-    vec3 texColor = texture(theTextureMap, theTexCoords).rgb;
-    vec3 colour = applyTexture ? texColor * litColor : litColor;
+    vec3 lit = clamp(litColor, 0.0, 1.0);
+    vec3 colour = applyTexture ? texture(theTextureMap, theTexCoords).rgb * lit : lit;
     return vec4(colour + specularPart, 1.0);
 }
 #endglsl
@@ -39,10 +41,12 @@ uniform float currentTime;          // animation clock in [0, 1), set once per f
 const float TWO_PI = 6.28318530718;
 const float RINGS_PER_UNIT = 8.0;   // rings per unit of texture coordinate (4 across the floor)
 
-// As in applyTextureMap, with the marble lit by the ripple.
+// As in applyTextureMap (the lit colour clamped before it meets the texture), with the marble
+// lit by the ripple.
 vec4 applyTexturing(vec3 litColor, vec3 specularPart) {
+    vec3 lit = clamp(litColor, 0.0, 1.0);
     if (!applyTexture) {
-        return vec4(litColor + specularPart, 1.0);
+        return vec4(lit + specularPart, 1.0);
     }
     vec3 marble = texture(theTextureMap, theTexCoords).rgb;
     float r = length(theTexCoords - vec2(0.5));
@@ -53,6 +57,6 @@ vec4 applyTexturing(vec3 litColor, vec3 specularPart) {
     float fade = 1.0 - smoothstep(0.25, 0.7, r);    // ripples die out towards the corners
     // Crests brighten the marble a little and cool it towards a pale blue.
     vec3 tint = mix(vec3(1.0), vec3(1.04, 1.09, 1.18), crest * fade);
-    return vec4(litColor * marble * tint + specularPart, 1.0);
+    return vec4(lit * marble * tint + specularPart, 1.0);
 }
 #endglsl

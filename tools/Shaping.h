@@ -6,8 +6,7 @@
 
 #include <cmath>  // std::floor, std::sqrt, std::fabs
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
+#include "common/MathConstants.h"  // kPi, kTwoPi
 
 inline double Clamp(double x, double lo, double hi) {
     return x < lo ? lo : (x > hi ? hi : x);

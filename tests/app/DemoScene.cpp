@@ -102,20 +102,6 @@ std::string MissingRunFiles(const std::string& dir) {
     return missing;
 }
 
-// What the program does between making its context current and its first frame, with the
-// globals as they are: the fixed state, the set-up, the viewport and the first projection.
-// (The program takes the window size from the framebuffer; the test window's framebuffer is
-// the 800 x 600 that windowWidth and windowHeight start at.)
-void StartTheScene() {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glPolygonMode(GL_FRONT_AND_BACK, wireframeMode ? GL_LINE : GL_FILL);
-    glEnable(GL_CULL_FACE);
-    SetupScene();
-    glViewport(0, 0, windowWidth, windowHeight);
-    ComputeProjection();
-}
-
 // Builds the scene once; on failure keeps the reason for every later test.
 void BuildScene() {
     status = SceneStatus::Failed;
@@ -132,12 +118,14 @@ void BuildScene() {
         failure = "cannot change into the run directory " + dir;
         return;
     }
-    const CapturedOutput output = CaptureOutput(StartTheScene);
+    // The program's own start-up between the loaded OpenGL and the frame loop, with the
+    // globals at their initial values: banner, callbacks, fixed state, scene, projection.
+    const CapturedOutput output = CaptureOutput([] { PrepareDemo(GlTestContext::Window()); });
     if (chdir(here) != 0) {
         failure = "cannot change back into " + std::string(here);
         return;
     }
-    if (!output.out.empty() || !output.err.empty()) {
+    if (output.out.find("OpenGL ERROR") != std::string::npos || !output.err.empty()) {
         failure = "the set-up reported a problem:\n" + output.out + output.err;
         return;
     }

@@ -112,6 +112,8 @@ std::vector<Seed> GlslSeeds() {
          "#beginglsl codeblock fuzzOuter\n#beginglsl codeblock fuzzInner\n#endglsl\n"},
         {"bad-stray-end.glsl", "text\n  #endglsl\n"},
         {"bad-eof-in-block.glsl", "#beginglsl codeblock fuzzOpen\ntext\n"},
+        // No newline follows the carriage return: it stays in the open block's text.
+        {"bad-eof-in-block-cr.glsl", "#beginglsl codeblock fuzzOpenCr\r\ntext\r"},
         {"bad-type.glsl", "#beginglsl computeshader fuzzCompute\n#endglsl\n"},
         {"bad-no-type.glsl", "#beginglsl\n#endglsl\n"},
         {"bad-duplicate.glsl",

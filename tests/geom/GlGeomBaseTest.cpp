@@ -46,6 +46,11 @@ class RecordingMesh : public GlGeomBase {
     GLuint Vao() const { return vao; }
     GLuint Vbo() const { return vbo; }
     GLuint Ebo() const { return ebo; }
+    // A fresh vertex buffer under the same mesh, as if a refused mapping had gone away.
+    void ReplaceVertexBuffer() {
+        glDeleteBuffers(1, &vbo);
+        glGenBuffers(1, &vbo);
+    }
 
     int fills = 0;
     int gotPosOffset = -2, gotNormalOffset = -2, gotTexOffset = -2, gotStride = -2;
@@ -182,15 +187,29 @@ TEST_F(GlGeomBaseGl, NothingStaysBoundYetTheVertexArrayKeepsItsElementBuffer) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(GlGeomBaseGl, DestroyingAMeshWithTheContextCurrentDeletesItsThreeObjects) {
-    auto sphere = std::make_unique<Inspectable<GlGeomSphere>>(4, 4);
-    sphere->InitializeAttribLocations(0, 1, 2);
-    const GLuint vao = sphere->Vao(), vbo = sphere->Vbo(), ebo = sphere->Ebo();
+TEST_F(GlGeomBaseGl, ReleaseDeletesTheThreeObjectsAndDestructionLeavesThemToTheContext) {
+    Inspectable<GlGeomSphere> sphere(4, 4);
+    sphere.InitializeAttribLocations(0, 1, 2);
+    const GLuint vao = sphere.Vao(), vbo = sphere.Vbo(), ebo = sphere.Ebo();
     ASSERT_TRUE(glIsVertexArray(vao));
-    sphere.reset();
+    sphere.ReleaseGlObjects();
     EXPECT_FALSE(glIsVertexArray(vao));
     EXPECT_FALSE(glIsBuffer(vbo));
     EXPECT_FALSE(glIsBuffer(ebo));
+    EXPECT_EQ(sphere.Vao(), 0u) << "as if new: drawing now fails the assertion";
+    sphere.InitializeAttribLocations(0, 1, 2);
+    EXPECT_TRUE(glIsVertexArray(sphere.Vao())) << "a later initialization makes new objects";
+
+    // The destructor runs at exit too, when no context may be current: it calls no OpenGL.
+    auto unreleased = std::make_unique<Inspectable<GlGeomSphere>>(4, 4);
+    unreleased->InitializeAttribLocations(0, 1, 2);
+    GLuint kept[3] = {unreleased->Vao(), unreleased->Vbo(), unreleased->Ebo()};
+    unreleased.reset();
+    EXPECT_TRUE(glIsVertexArray(kept[0]));
+    EXPECT_TRUE(glIsBuffer(kept[1]));
+    glDeleteVertexArrays(1, &kept[0]);
+    glDeleteBuffers(2, &kept[1]);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // Makes a buffer's storage immutable and unmappable, so that the next glMapBuffer on it
@@ -216,7 +235,7 @@ GLint IsMapped(GLuint buffer) {
 }
 
 // After the vertex buffer refuses its mapping: the class's message, the element buffer
-// unmapped again, the mesh left stale, so that the next draw reports and retries.
+// unmapped again, the mesh left stale, so that the next draw retries, without a new message.
 template <class Mesh, class Change, class Draw>
 void ExpectFailedMappingIsReportedAndRetried(Inspectable<Mesh>& mesh, Change change, Draw draw,
                                              const std::string& expectedMessage) {
@@ -231,8 +250,8 @@ void ExpectFailedMappingIsReportedAndRetried(Inspectable<Mesh>& mesh, Change cha
     EXPECT_EQ(mesh.initCalls, callsBefore + 1);
     EXPECT_EQ(IsMapped(mesh.Ebo()), GL_FALSE) << "the mapped element buffer is unmapped";
     const CapturedOutput second = CaptureOutput([&] { draw(mesh); });
-    EXPECT_EQ(second.err, expectedMessage) << "still stale: the next draw tries again";
-    EXPECT_EQ(mesh.initCalls, callsBefore + 2);
+    EXPECT_EQ(second.err, "") << "reported once, not at every frame";
+    EXPECT_EQ(mesh.initCalls, callsBefore + 2) << "still stale: the next draw tries again";
     GlTestContext::DrainErrors();  // the refused glBufferData and glMapBuffer calls
 }
 
@@ -251,6 +270,23 @@ TEST_F(GlGeomBaseGl, RefusedMappingIsReportedNeverWrittenThroughAndRetriedAtTheN
         torus, [](auto& m) { m.SetResolution(5, 5, m.GetMinorRadius()); },
         [](auto& m) { m.Draw(); }, "GlGeomTorus: glMapBuffer failed; mesh not filled.\n");
     EXPECT_FALSE(torus.BuffersCurrent());
+}
+
+TEST_F(GlGeomBaseGl, AFillThatSucceedsAgainReArmsTheMappingMessage) {
+    RecordingMesh mesh;
+    mesh.InitializeAttribLocations(0, 1, 2);
+    ASSERT_TRUE(MakeUnmappable(mesh.Vbo())) << "GL_ARB_buffer_storage is needed";
+    const std::string message = "RecordingMesh: glMapBuffer failed; mesh not filled.\n";
+    EXPECT_EQ(CaptureOutput([&] { mesh.InitializeAttribLocations(0, 1, 2); }).err, message);
+    EXPECT_EQ(CaptureOutput([&] { mesh.InitializeAttribLocations(0, 1, 2); }).err, "");
+    GlTestContext::DrainErrors();  // the refused glBufferData and glMapBuffer calls
+    mesh.ReplaceVertexBuffer();    // mappable again
+    EXPECT_EQ(CaptureOutput([&] { mesh.InitializeAttribLocations(0, 1, 2); }).err, "");
+    EXPECT_EQ(mesh.fills, 2);
+    ASSERT_TRUE(MakeUnmappable(mesh.Vbo()));
+    EXPECT_EQ(CaptureOutput([&] { mesh.InitializeAttribLocations(0, 1, 2); }).err, message)
+        << "a new failure after a good fill is reported again";
+    GlTestContext::DrainErrors();
 }
 
 TEST(GlGeomBaseDeathTest, DrawingARangeBeforeInitializationFailsTheAssertion) {

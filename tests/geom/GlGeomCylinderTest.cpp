@@ -17,6 +17,37 @@ namespace {
 const Layout& kNormals = kLayouts[1];
 const Layout& kFull = kLayouts[3];
 
+// Every vertex of an (n, S, R) cylinder as the fill must compute it, in this number format:
+// theta = ((c mod n) * 6.2831855f) / n in float, its sine and cosine taken in double, rounded
+// to float and negated: (dx, dz); the cap point r = j / R at (r dx, r dz) with u = (x + 1) 0.5
+// and v = (1 - z) 0.5, the bottom mirrored to 1 - u; the side y = (t + t) - 1 with t = k / S,
+// s = c / n; all in float, the zeros positive.
+std::vector<FullVertex> StatedCylinderVertices(int n, int S, int R, bool textured) {
+    std::vector<FullVertex> vertices(textured ? (S + 1) * (n + 1) + 2 * (n * R + 1)
+                                              : (S + 2 * R + 1) * n + 2);
+    const int topCentre = n * R + 1, firstSide = 2 * n * R + 2;
+    vertices[0] = {0.0f, -1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.5f, 0.5f};
+    vertices[topCentre] = {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f};
+    for (int c = 0; c < (textured ? n + 1 : n); c++) {
+        const float theta = (static_cast<float>(c % n) * 6.2831855f) / static_cast<float>(n);
+        const float dx = -static_cast<float>(std::sin(static_cast<double>(theta)));
+        const float dz = -static_cast<float>(std::cos(static_cast<double>(theta)));
+        for (int j = 1; c < n && j <= R; j++) {
+            const float r = static_cast<float>(j) / static_cast<float>(R);
+            const float x = r * dx, z = r * dz;
+            const float u = (x + 1.0f) * 0.5f, v = (1.0f - z) * 0.5f;
+            vertices[c * R + j] = {x, -1.0f, z, 0.0f, -1.0f, 0.0f, 1.0f - u, v};
+            vertices[topCentre + c * R + j] = {x, 1.0f, z, 0.0f, 1.0f, 0.0f, u, v};
+        }
+        const float s = static_cast<float>(c) / static_cast<float>(n);
+        for (int k = 0; k <= S; k++) {
+            const float t = static_cast<float>(k) / static_cast<float>(S);
+            vertices[firstSide + c * (S + 1) + k] = {dx, (t + t) - 1.0f, dz, dx, 0.0f, dz, s, t};
+        }
+    }
+    return vertices;
+}
+
 struct CylinderCounts {
     int slices, stacks, rings, elements, textured, plain;
 };
@@ -79,7 +110,7 @@ TEST(GlGeomCylinder, ElementListsAreBottomCapThenTopCapThenSide) {
     EXPECT_NE(textured.elements, plain.elements);
 }
 
-TEST(GlGeomCylinder, EachRangeUsesOnlyItsOwnVerticesAndTheWholeIsClosedAndOutwardWound) {
+TEST(GlGeomCylinder, EachRangeUsesItsOwnVerticesTheWholeIsClosedAndItsFloatsAreExact) {
     const std::array<int, 3> resolutions[] = {
         {3, 1, 1}, {4, 4, 4}, {5, 2, 3}, {80, 80, 80}, {255, 255, 255}};
     for (const auto& [n, S, R] : resolutions) {
@@ -89,6 +120,8 @@ TEST(GlGeomCylinder, EachRangeUsesOnlyItsOwnVerticesAndTheWholeIsClosedAndOutwar
         for (const Layout& layout : kLayouts) {
             SCOPED_TRACE(layout.name);
             const FilledMesh mesh = Fill(cylinder, layout);
+            EXPECT_EQ(VertexBitsFault(mesh, StatedCylinderVertices(n, S, R, layout.texOffset >= 0)),
+                      "");
             const unsigned int topCentre = n * R + 1, firstSide = 2 * n * R + 2;
             int strays = 0;
             for (size_t e = 0; e < mesh.elements.size(); e++) {

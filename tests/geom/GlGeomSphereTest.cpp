@@ -16,6 +16,34 @@ const Layout& kPlain = kLayouts[0];
 const Layout& kNormals = kLayouts[1];
 const Layout& kFull = kLayouts[3];
 
+// Every vertex of an n x S sphere as the fill must compute it, in this number format: the
+// angles formed in float, theta = ((c mod n) * 6.2831855f) / n and phi = (j / S) * 3.1415927f;
+// their sines and cosines taken in double and rounded to float (sin phi exactly 0 at the
+// north pole); the products in float, negated afterwards; texture (c / n, j / S) as float
+// quotients, the poles at s = 0.5.
+std::vector<FullVertex> StatedSphereVertices(int n, int S, bool textured) {
+    auto vertex = [&](int c, int j) {
+        const float theta = (static_cast<float>(c % n) * 6.2831855f) / static_cast<float>(n);
+        const float phi = (static_cast<float>(j) / static_cast<float>(S)) * 3.1415927f;
+        const float sinTheta = static_cast<float>(std::sin(static_cast<double>(theta)));
+        const float cosTheta = static_cast<float>(std::cos(static_cast<double>(theta)));
+        const float sinPhi = j == S ? 0.0f : static_cast<float>(std::sin(static_cast<double>(phi)));
+        const float cosPhi = static_cast<float>(std::cos(static_cast<double>(phi)));
+        const float x = -(sinPhi * sinTheta), y = -cosPhi, z = -(sinPhi * cosTheta);
+        const float s = static_cast<float>(c) / static_cast<float>(n);
+        const float t = static_cast<float>(j) / static_cast<float>(S);
+        return FullVertex{x, y, z, x, y, z, s, t};
+    };
+    std::vector<FullVertex> vertices = {vertex(0, 0), vertex(0, S)};
+    vertices[0][6] = vertices[1][6] = 0.5f;
+    for (int c = 0; c < (textured ? n + 1 : n); c++) {
+        for (int j = 1; j < S; j++) {
+            vertices.push_back(vertex(c, j));
+        }
+    }
+    return vertices;
+}
+
 struct SphereCounts {
     int slices, stacks, elements, textured, plain;
 };
@@ -74,7 +102,7 @@ TEST(GlGeomSphere, ElementListsRunColumnByColumnFromPoleToPole) {
     }
 }
 
-TEST(GlGeomSphere, IsClosedOutwardWoundAndFollowsTheUnitSphereAtEveryResolution) {
+TEST(GlGeomSphere, IsClosedOutwardWoundOnTheUnitSphereAndExactToItsFloatsAtEveryResolution) {
     const std::pair<int, int> resolutions[] = {{3, 2}, {3, 3},   {4, 4},
                                                {7, 5}, {80, 80}, {255, 255}};
     for (const auto& [n, S] : resolutions) {
@@ -84,6 +112,7 @@ TEST(GlGeomSphere, IsClosedOutwardWoundAndFollowsTheUnitSphereAtEveryResolution)
             SCOPED_TRACE(layout.name);
             const FilledMesh mesh = Fill(sphere, layout);
             const bool textured = layout.texOffset >= 0;
+            EXPECT_EQ(VertexBitsFault(mesh, StatedSphereVertices(n, S, textured)), "");
             EXPECT_EQ(ClosureFault(mesh, /*weld=*/true), "");
             if (!textured) {  // no seam column: the index graph itself is closed
                 EXPECT_EQ(ClosureFault(mesh, /*weld=*/false), "");

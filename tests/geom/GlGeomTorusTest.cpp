@@ -16,6 +16,31 @@ namespace {
 const Layout& kNormals = kLayouts[1];
 const Layout& kFull = kLayouts[3];
 
+// Every vertex of a torus of B sides, A rings and tube radius r as the fill must compute it,
+// in this number format: theta = ((i mod A) * 6.2831855f) / A and phi = ((j mod B) * 6.2831855f)
+// / B in float, their sines and cosines taken in double, rounded to float and negated:
+// ex = -sin theta, ez = -cos theta, a = -cos phi, b = -sin phi; then 1 + r a, its products with
+// ex and ez, r b and the normal (a ex, b, a ez) in float; texture (i / A, j / B).
+std::vector<FullVertex> StatedTorusVertices(int B, int A, float r, bool textured) {
+    const int W = textured ? B + 1 : B;
+    std::vector<FullVertex> vertices;
+    for (int i = 0; i < (textured ? A + 1 : A); i++) {
+        const float theta = (static_cast<float>(i % A) * 6.2831855f) / static_cast<float>(A);
+        const float ex = -static_cast<float>(std::sin(static_cast<double>(theta)));
+        const float ez = -static_cast<float>(std::cos(static_cast<double>(theta)));
+        for (int j = 0; j < W; j++) {
+            const float phi = (static_cast<float>(j % B) * 6.2831855f) / static_cast<float>(B);
+            const float a = -static_cast<float>(std::cos(static_cast<double>(phi)));
+            const float b = -static_cast<float>(std::sin(static_cast<double>(phi)));
+            const float fromAxis = 1.0f + r * a;
+            vertices.push_back({fromAxis * ex, r * b, fromAxis * ez, a * ex, b, a * ez,
+                                static_cast<float>(i) / static_cast<float>(A),
+                                static_cast<float>(j) / static_cast<float>(B)});
+        }
+    }
+    return vertices;
+}
+
 struct TorusCounts {
     int sides, rings, elements, textured, plain;
 };
@@ -67,7 +92,7 @@ TEST(GlGeomTorus, ElementListsRunRingByRingAndSideBySide) {
     }
 }
 
-TEST(GlGeomTorus, IsClosedOutwardWoundAndFollowsTheTubeAtEveryResolution) {
+TEST(GlGeomTorus, IsClosedOutwardWoundOnTheTubeAndExactToItsFloatsAtEveryResolution) {
     const std::array<int, 2> resolutions[] = {{3, 3}, {4, 4}, {5, 7}, {80, 80}, {255, 255}};
     const float radius = 0.4f;
     for (const auto& [B, A] : resolutions) {
@@ -77,6 +102,7 @@ TEST(GlGeomTorus, IsClosedOutwardWoundAndFollowsTheTubeAtEveryResolution) {
             SCOPED_TRACE(layout.name);
             const FilledMesh mesh = Fill(torus, layout);
             const bool textured = layout.texOffset >= 0;
+            EXPECT_EQ(VertexBitsFault(mesh, StatedTorusVertices(B, A, radius, textured)), "");
             EXPECT_EQ(ClosureFault(mesh, /*weld=*/true), "");
             if (!textured) {  // both seams shared: the index graph itself is closed
                 EXPECT_EQ(ClosureFault(mesh, /*weld=*/false), "");

@@ -101,6 +101,34 @@ FilledMesh Fill(GlGeomBase& mesh, const Layout& layout) {
     return out;
 }
 
+std::string VertexBitsFault(const FilledMesh& mesh, const std::vector<FullVertex>& expected) {
+    if (expected.size() != static_cast<size_t>(mesh.vertexCount)) {
+        std::ostringstream s;
+        s << mesh.vertexCount << " vertices, " << expected.size() << " expected";
+        return s.str();
+    }
+    // Where each float of a full vertex sits in this layout, -1 when it is not stored.
+    const int n = mesh.layout.normalOffset, t = mesh.layout.texOffset;
+    const int offsets[8] = {
+        0, 1, 2, n, n < 0 ? -1 : n + 1, n < 0 ? -1 : n + 2, t, t < 0 ? -1 : t + 1};
+    for (size_t v = 0; v < expected.size(); v++) {
+        for (int k = 0; k < 8; k++) {
+            if (offsets[k] < 0) {
+                continue;
+            }
+            const float actual = mesh.vertices[v * mesh.layout.stride + offsets[k]];
+            if (Bits(actual) != Bits(expected[v][k])) {
+                std::ostringstream s;
+                s << "vertex " << v << ", float " << k
+                  << " of (position, normal, s, t): " << std::hexfloat << actual << " instead of "
+                  << expected[v][k];
+                return s.str();
+            }
+        }
+    }
+    return "";
+}
+
 std::vector<unsigned int> IndicesOutOfRange(const FilledMesh& mesh) {
     std::vector<unsigned int> bad;
     for (unsigned int e : mesh.elements) {

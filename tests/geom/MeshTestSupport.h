@@ -43,6 +43,13 @@ struct FilledMesh {
 // unwritten or writes past either array.
 FilledMesh Fill(GlGeomBase& mesh, const Layout& layout);
 
+// All eight floats of a vertex, whatever the layout stores: position, normal, texture (s, t).
+using FullVertex = std::array<float, 8>;
+
+// Compares the floats that the mesh's layout stores with `expected`, one entry per vertex,
+// bit for bit (so -0.0 and +0.0 differ): "" when all agree, else the first difference.
+std::string VertexBitsFault(const FilledMesh& mesh, const std::vector<FullVertex>& expected);
+
 // Indices that are not below the vertex count (empty when all are in range).
 std::vector<unsigned int> IndicesOutOfRange(const FilledMesh& mesh);
 

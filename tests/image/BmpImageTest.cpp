@@ -4,16 +4,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>  // setrlimit, to make an allocation fail
-#include <sys/stat.h>      // mkfifo, for a stream that cannot tell its length
+#include <sys/stat.h>      // mkfifo, mkdir: files that are not regular files
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "support/CaptureOutput.h"
 #include "support/CraftedBmp.h"
+#include "support/FifoWriterStandIn.h"
 
 using namespace std::string_literals;
 
@@ -176,8 +178,12 @@ TEST(ReadBmp, FilesOfAnotherKindAreUnsupported) {
     eightBits.bitsPerPixel = 8;
     BmpFields thirtyTwoBits;
     thirtyTwoBits.bitsPerPixel = 32;
+    BmpFields twentyFourInTheLowByte;  // the field is 16 bits wide, not one byte
+    twentyFourInTheLowByte.bitsPerPixel = 0x0118;
     BmpFields rle;
     rle.compression = 1;
+    BmpFields compressionInTheHighHalf;  // the field is 32 bits wide
+    compressionInTheHighHalf.compression = 0x00010000;
     BmpFields offsetPastTheEnd;  // skipping would run 4 GB beyond the end of the file
     offsetPastTheEnd.dataOffset = 0xFFFFFFFF;
     offsetPastTheEnd.fillToOffset = false;
@@ -189,7 +195,10 @@ TEST(ReadBmp, FilesOfAnotherKindAreUnsupported) {
         {"top-down rows (negative height)", BmpFile(topDown, "\x10\x20\x30\x00"s), 0, 0, ""},
         {"8 bits per pixel", BmpFile(eightBits, "\x10\x20\x30\x00"s), 0, 0, ""},
         {"32 bits per pixel", BmpFile(thirtyTwoBits, "\x10\x20\x30\x00"s), 0, 0, ""},
+        {"bits per pixel 0x0118", BmpFile(twentyFourInTheLowByte, "\x10\x20\x30\x00"s), 0, 0, ""},
         {"RLE compression", BmpFile(rle, "\x10\x20\x30\x00"s), 0, 0, ""},
+        {"compression 0x00010000", BmpFile(compressionInTheHighHalf, "\x10\x20\x30\x00"s), 0, 0,
+         ""},
         {"width 0", BmpFile(Sized(0, 1), ""), 0, 0, ""},
         {"width -1", BmpFile(Sized(-1, 1), FileRows(1, 1)), 0, 0, ""},
         {"width 100001", BmpFile(Sized(100001, 1), FileRows(100001, 1)), 0, 0, ""},
@@ -221,20 +230,34 @@ TEST(ReadBmp, FilesEndingInsideThePixelRowsAreTruncated) {
     }
 }
 
-TEST(ReadBmp, MissingFileEmptiesAnObjectThatHeldAnImage) {
+// Only a regular file is read. A named pipe would make the open wait for a writer for good,
+// and a directory or a device is no image; each is reported as a file that cannot be opened,
+// and the image held before is gone.
+TEST(ReadBmp, AnythingButARegularFileCannotBeOpened) {
     WriteFile("held.bmp", BmpFile(Sized(2, 2), FileRows(2, 2)));
-    BmpImage image;
-    ASSERT_TRUE(image.ReadBmp("held.bmp"));
-    ASSERT_NE(image.pixels, nullptr);
+    std::remove("fifo.bmp");
+    ASSERT_EQ(mkfifo("fifo.bmp", 0600), 0);
+    const bool haveDirectory = mkdir("directory.bmp", 0700) == 0 || errno == EEXIST;
+    ASSERT_TRUE(haveDirectory);
+    const FifoWriterStandIn writer("fifo.bmp");
 
-    bool ok = true;
-    const CapturedOutput output = CaptureOutput([&] { ok = image.ReadBmp("missing.bmp"); });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(image.status, CannotOpen);
-    EXPECT_EQ(output.err, "Unable to open file: missing.bmp\n");
-    EXPECT_EQ(image.pixels, nullptr);
-    EXPECT_EQ(image.width, 0);
-    EXPECT_EQ(image.height, 0);
+    for (const char* name : {"missing.bmp", "fifo.bmp", "directory.bmp", "/dev/null"}) {
+        SCOPED_TRACE(name);
+        BmpImage image;
+        ASSERT_TRUE(image.ReadBmp("held.bmp"));
+        ASSERT_NE(image.pixels, nullptr);
+
+        bool ok = true;
+        const CapturedOutput output = CaptureOutput([&] { ok = image.ReadBmp(name); });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(image.status, CannotOpen);
+        EXPECT_EQ(output.err, "Unable to open file: "s + name + "\n");
+        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_EQ(image.width, 0);
+        EXPECT_EQ(image.height, 0);
+    }
+    EXPECT_EQ(writer.WriteEndsOpened(), 0) << "the open of the pipe waited for a writer";
+    std::remove("fifo.bmp");
 }
 
 TEST(ReadBmp, OneObjectReadsSeveralFilesInTurn) {
@@ -247,6 +270,8 @@ TEST(ReadBmp, OneObjectReadsSeveralFilesInTurn) {
     EXPECT_EQ(image.width, 0);
     EXPECT_EQ(image.height, 0);
     EXPECT_EQ(image.status, Ok);
+    EXPECT_TRUE((std::is_same_v<std::underlying_type_t<BmpStatus>, std::int32_t>))
+        << "the status is a signed 32-bit integer";
 
     ASSERT_TRUE(image.ReadBmp("a.bmp"));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(image.pixels), 16), BufferRows(2, 2));
@@ -268,50 +293,6 @@ TEST(ReadBmp, OneObjectReadsSeveralFilesInTurn) {
     EXPECT_EQ(image.width, 2);
     EXPECT_EQ(image.height, 2);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(image.pixels), 16), BufferRows(2, 2));
-}
-
-// A pipe cannot tell how much it holds, so the reader learns where it ends from the reads.
-TEST(ReadBmp, PipeIsReadUpToItsEnd) {
-    struct PipeCase {
-        const char* name;
-        std::string file;
-        BmpStatus status;
-        std::string message;
-    };
-    const PipeCase cases[] = {
-        {"complete", BmpFile(Sized(2, 2), FileRows(2, 2)), Ok, ""},
-        {"last row without its padding", BmpFile(Sized(2, 2), ShortenedBy(FileRows(2, 2), 2)),
-         Truncated, "Premature end of file: pipe.bmp.\n"},
-    };
-    for (const PipeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::remove("pipe.bmp");
-        ASSERT_EQ(mkfifo("pipe.bmp", 0600), 0);
-        // Opening a pipe waits for the other end, so the writer runs on its own thread.
-        std::thread writer([&] {
-            std::FILE* file = std::fopen("pipe.bmp", "wb");
-            if (file != nullptr) {
-                std::fwrite(c.file.data(), 1, c.file.size(), file);
-                std::fclose(file);
-            }
-        });
-        BmpImage image;
-        bool ok = false;
-        const CapturedOutput output = CaptureOutput([&] { ok = image.ReadBmp("pipe.bmp"); });
-        writer.join();
-        EXPECT_EQ(ok, c.status == Ok);
-        EXPECT_EQ(image.status, c.status);
-        EXPECT_EQ(output.err, c.message);
-        if (c.status == Ok) {
-            ASSERT_NE(image.pixels, nullptr);
-            EXPECT_EQ(std::string(reinterpret_cast<char*>(image.pixels), 16), BufferRows(2, 2));
-        } else {
-            EXPECT_EQ(image.pixels, nullptr);
-            EXPECT_EQ(image.width, 0);
-            EXPECT_EQ(image.height, 0);
-        }
-    }
-    std::remove("pipe.bmp");
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -59,6 +59,13 @@ layout(std140) uniform phLightArray {
 };
 )";
 
+// A light array of two lights: shorter than the phMaxNumLights elements the module writes.
+const std::string kLightArrayBlockOfTwo = R"(
+layout(std140) uniform phLightArray {
+    phLight Lights[2];
+};
+)";
+
 // Fragment shader using both blocks, so that both are active.
 inline std::string FragmentShader(const std::string& lightArrayBlock) {
     return "#version 330 core\n" + kGlobalBlock + kLightStruct + lightArrayBlock + R"(

@@ -13,6 +13,7 @@
 #include "LightingBlocksGlsl.h"
 #include "LumoraStd140.h"
 #include "TestProgram.h"
+#include "UniformBufferBytes.h"
 #include "lighting/Lumora.h"
 #include "support/CaptureOutput.h"
 #include "support/GlTestContext.h"
@@ -49,33 +50,6 @@ GLint CurrentProgram() {
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     return program;
 }
-
-std::vector<std::uint8_t> ReadBuffer(int offset, int size) {
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
-    glBindBuffer(GL_UNIFORM_BUFFER, phGetUniformBufferState().phUniformBuffer);
-    glGetBufferSubData(GL_UNIFORM_BUFFER, offset, size, bytes.data());
-    return bytes;
-}
-
-std::uint32_t WordAt(const std::vector<std::uint8_t>& bytes, int offset) {
-    std::uint32_t word;
-    std::memcpy(&word, bytes.data() + offset, sizeof word);
-    return word;
-}
-
-float FloatAt(const std::vector<std::uint8_t>& bytes, int offset) {
-    float f;
-    std::memcpy(&f, bytes.data() + offset, sizeof f);
-    return f;
-}
-
-void ExpectVector3At(const std::vector<std::uint8_t>& bytes, int offset, const Vector3& v) {
-    EXPECT_EQ(FloatAt(bytes, offset), static_cast<float>(v.x)) << "at byte " << offset;
-    EXPECT_EQ(FloatAt(bytes, offset + 4), static_cast<float>(v.y)) << "at byte " << offset + 4;
-    EXPECT_EQ(FloatAt(bytes, offset + 8), static_cast<float>(v.z)) << "at byte " << offset + 8;
-}
-
-constexpr std::uint32_t kTrueWord = 0xFFFFFFFFu;
 
 struct FirstRegistration {
     GLuint program = 0;
@@ -227,7 +201,7 @@ TEST_F(LumoraRegistration, GlobalRecordReadsBackWithFlagsAsAllOnesOrZero) {
         global.WriteToUniformBuffer();
 
         const std::vector<std::uint8_t> bytes =
-            ReadBuffer(0, phGetUniformBufferState().phGlobalBlockSize);
+            ReadUniformBuffer(0, phGetUniformBufferState().phGlobalBlockSize);
         ExpectVector3At(bytes, 0, global.GlobalAmbientColor);
         EXPECT_EQ(static_cast<std::int32_t>(WordAt(bytes, 12)), global.NumLights);
         const bool flags[6] = {global.LocalViewer,    global.EnableEmissive,
@@ -269,7 +243,7 @@ TEST_F(LumoraRegistration, WritingALightChangesOnlyItsOwnElement) {
 
         light.WriteToUniformBuffer(lightNumber);
 
-        const std::vector<std::uint8_t> bytes = ReadBuffer(0, bufferSize);
+        const std::vector<std::uint8_t> bytes = ReadUniformBuffer(0, bufferSize);
         const int first = state.phLightArrayOffset + lightNumber * std140::kLightStride;
         const int end = first + std140::kLightStride;
         int changedOutside = 0;

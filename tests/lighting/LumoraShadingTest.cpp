@@ -57,6 +57,17 @@ std::vector<Scene> EquationScenes() {
     s.lights[0].QuadraticAttenuation = 0.2f;
     scenes.push_back(s);
 
+    s = BaseScene("attenuation coefficients all 0: unattenuated");
+    s.lights[0].IsAttenuated = true;
+    s.lights[0].ConstantAttenuation = 0.0f;
+    scenes.push_back(s);
+
+    s = BaseScene("negative attenuation coefficient taken as 0");
+    s.lights[0].IsAttenuated = true;
+    s.lights[0].ConstantAttenuation = -3.0f;  // would make the divisor negative: a dark light
+    s.lights[0].LinearAttenuation = 0.5f;
+    scenes.push_back(s);
+
     s = BaseScene("directional light, attenuation ignored");
     s.lights[0].IsDirectional = true;
     s.lights[0].Position = Vector3(0.6, 0.8, 1.2);  // not unit length
@@ -185,25 +196,58 @@ TEST_F(LumoraShading, BothProgramsDrawTheLightingEquationWithTexturingOff) {
     }
 }
 
-TEST_F(LumoraShading, TextureMultipliesEverythingButTheSpecularPart) {
-    Scene scene = BaseScene("textured, with a strong highlight");
-    scene.lights[0].SpecularColor = Vector3(1.0, 1.0, 1.0);
-    scene.material.SpecularColor = Vector3(0.8, 0.8, 0.8);
+TEST_F(LumoraShading, TextureMultipliesTheClampedLitColourButNotTheSpecularPart) {
+    Scene moderate = BaseScene("textured, with a strong highlight");
+    moderate.lights[0].SpecularColor = Vector3(1.0, 1.0, 1.0);
+    moderate.material.SpecularColor = Vector3(0.8, 0.8, 0.8);
+    // Several bright lights add up past 1, as the demo's four lights do on its objects: the
+    // texture must meet the lit colour clamped to 1, or it washes out.
+    Scene bright = moderate;
+    bright.name = "textured, lit colour above 1";
+    bright.material.EmissiveColor = Vector3(0.6, 0.3, 0.1);
+    bright.lights[0].DiffuseColor = Vector3(1.0, 1.0, 0.8);
+    bright.lights.push_back(PointLight(Vector3(-1.5, -1.0, -2.0)));
+    bright.lights[1].DiffuseColor = Vector3(1.0, 0.9, 0.9);
+    bright.global.NumLights = 2;
+
     const GLuint texture = SolidTexture(128, 204, 64);
     const Vector3 texColour(128 / 255.0, 204 / 255.0, 64 / 255.0);
+    for (const Scene& scene : {moderate, bright}) {
+        SCOPED_TRACE(scene.name);
+        const std::vector<std::uint8_t> pixels = RenderQuad(Textured(), scene, true);
+        double strongestHighlight = 0.0, brightestLit = 0.0;
+        const Comparison c =
+            CompareWithReference(scene, pixels, [&](const ReferenceShade& shade, const Vector3&) {
+                strongestHighlight = std::max(strongestHighlight, shade.specular.y);
+                brightestLit = std::max(brightestLit, shade.lit.x);
+                return TexturedColour(shade, texColour);
+            });
+        EXPECT_GT(strongestHighlight, 0.3);  // a tinted highlight would be far off
+        EXPECT_EQ(c.mismatched, 0) << c.firstMismatch;
+        EXPECT_GT(c.compared, kQuadPixels * kQuadPixels / 2);
+        if (scene.global.NumLights == 2) {
+            EXPECT_GT(brightestLit, 1.5);  // the red of the lit colour is well above 1
+        }
+    }
+    glDeleteTextures(1, &texture);
+}
 
-    const std::vector<std::uint8_t> pixels = RenderQuad(Textured(), scene, true);
-    double strongestHighlight = 0.0;
-    const Comparison c =
-        CompareWithReference(scene, pixels, [&](const ReferenceShade& shade, const Vector3&) {
-            strongestHighlight = std::max(strongestHighlight, shade.specular.y);
-            return Vector3(texColour.x * shade.lit.x + shade.specular.x,
-                           texColour.y * shade.lit.y + shade.specular.y,
-                           texColour.z * shade.lit.z + shade.specular.z);
-        });
-    EXPECT_GT(strongestHighlight, 0.3);  // a tinted highlight would be far off
-    EXPECT_EQ(c.mismatched, 0) << c.firstMismatch;
-    EXPECT_GT(c.compared, kQuadPixels * kQuadPixels / 2);
+TEST_F(LumoraShading, ProceduralFloorMeetsTheClampedLitColour) {
+    // Red of the lit colour above 1 everywhere and no highlights: clamped, the red of every
+    // pixel is the marble's red times the ripple's tint, which lies in [1, 1.04] for red.
+    Scene scene = BaseScene("procedural, lit red above 1");
+    scene.global.EnableSpecular = false;
+    scene.material.EmissiveColor = Vector3(1.2, 0.1, 0.1);
+    const GLuint texture = SolidTexture(150, 150, 150);
+    const std::vector<std::uint8_t> pixels = RenderQuad(Procedural(), scene, true, 0.3f);
+    int outside = 0;
+    for (int j = 4; j < kQuadPixels - 4; ++j) {
+        for (int i = 4; i < kQuadPixels - 4; ++i) {
+            const int red = pixels[static_cast<size_t>(4 * (j * kQuadPixels + i))];
+            outside += red < 150 - kTolerance || red > 156 + kTolerance;
+        }
+    }
+    EXPECT_EQ(outside, 0);
     glDeleteTextures(1, &texture);
 }
 

@@ -53,8 +53,10 @@ ReferenceShade ShadePhong(const PhongGlobal& global, const std::vector<PhongLigh
         double factor = 1.0;
         if (light.IsAttenuated && !light.IsDirectional) {
             const double d = std::sqrt(Dot(toLight, toLight));
-            factor = 1.0 / (light.ConstantAttenuation + light.LinearAttenuation * d +
-                            light.QuadraticAttenuation * d * d);
+            const double divisor = std::max<double>(light.ConstantAttenuation, 0.0) +
+                                   std::max<double>(light.LinearAttenuation, 0.0) * d +
+                                   std::max<double>(light.QuadraticAttenuation, 0.0) * d * d;
+            factor = divisor > 0.0 ? 1.0 / divisor : 1.0;
         }
         if (light.IsSpotLight) {
             const double cs = -Dot(l, Unit(light.SpotDirection));
@@ -97,4 +99,10 @@ ReferenceShade ShadePhong(const PhongGlobal& global, const std::vector<PhongLigh
         }
     }
     return shade;
+}
+
+Vector3 TexturedColour(const ReferenceShade& shade, const Vector3& texColour) {
+    const Vector3 lit(std::clamp(shade.lit.x, 0.0, 1.0), std::clamp(shade.lit.y, 0.0, 1.0),
+                      std::clamp(shade.lit.z, 0.0, 1.0));
+    return Add(Times(texColour, lit), shade.specular);
 }

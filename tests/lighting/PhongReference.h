@@ -16,5 +16,11 @@ struct ReferenceShade {
 };
 
 // p and n in eye coordinates, n of unit length and already turned towards the viewed side.
+// Attenuation as in fixed-function OpenGL, with negative coefficients taken as 0 and no
+// attenuation when the divisor is then 0.
 ReferenceShade ShadePhong(const PhongGlobal& global, const std::vector<PhongLight>& lights,
                           const PhongMaterial& material, const Vector3& p, const Vector3& n);
+
+// The textured colour: the lit colour clamped to [0, 1], as fixed-function OpenGL clamps it,
+// times the texture colour, plus the untinted specular sum.
+Vector3 TexturedColour(const ReferenceShade& shade, const Vector3& texColour);

@@ -22,7 +22,10 @@ namespace {
 using Mgr = GlShaderMgr;
 
 // cmp_version stands in its own block so that the typed block of a list can be anywhere but
-// first. Each of the cmp_...Alone and cmp_cached... blocks is compiled by one test only.
+// first. cmp_cachedVertex, cmp_brokenAlone and cmp_noContextAlone are each compiled alone by
+// one test only, since those tests watch the single-block cache from its empty start;
+// cmp_fragmentAlone is a plain fragment shader that two link tests share: they only need it
+// compiled, whichever of them compiles it first.
 const char kBlockFile[] =
     "// Blocks for the compile and link tests.\n"
     "#beginglsl codeblock cmp_version\n"

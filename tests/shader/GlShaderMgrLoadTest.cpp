@@ -6,13 +6,20 @@
 #include "shader/GlShaderMgr.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo, mkdir: files that are not regular files
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/CaptureOutput.h"
+#include "support/FifoWriterStandIn.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -59,7 +66,7 @@ void ExpectBlocks(const std::vector<Mgr::ShaderRecord>& added, const std::vector
 struct LoadCase {
     const char* label;
     std::string filename;
-    const char* contents;  // null: the file is not written
+    std::optional<std::string> contents;  // none: the file is not written
     bool ok;
     std::string err;
     std::vector<Block> blocks;
@@ -107,16 +114,26 @@ TEST(LoadShaderSource, EachFileGivesItsResultMessagesAndBlocks) {
          {{Mgr::VertexShader, "verbatim_vertex",
            "#version 330 core\n\n    int indented;\n\tint tabbed;\n   \n"},
           {Mgr::CodeBlock, "verbatim_empty", ""}}},
-        {"CRLF line ends",
+        {"CRLF line ends: only the one carriage return right before a newline goes",
          "crlf.glsl",
          "#beginglsl codeblock crlf_block\r\n"
          "int a;\r\n"
          "\r\n"
          "mid\rline\r\n"
+         "two\r\r\n"
          "#endglsl\r\n",
          true,
          "",
-         {{Mgr::CodeBlock, "crlf_block", "int a;\n\nmid\rline\n"}}},
+         {{Mgr::CodeBlock, "crlf_block", "int a;\n\nmid\rline\ntwo\r\n"}}},
+        // No newline follows the last line's carriage return, so it is part of the line.
+        {"carriage return ending a last line without a newline",
+         "crEof.glsl",
+         "#beginglsl codeblock crEof_block\r\n"
+         "int last;\r",
+         false,
+         "GlShaderMgr::LoadShaderSource: Unexpected EOF encountered, missing #endglsl.\n"
+         "     Error on line 3 of crEof.glsl.\n",
+         {{Mgr::CodeBlock, "crEof_block", "int last;\r\n"}}},
         {"last line without newline",
          "nonewline.glsl",
          "#beginglsl fragmentshader nonewline_block\n"
@@ -217,6 +234,26 @@ TEST(LoadShaderSource, EachFileGivesItsResultMessagesAndBlocks) {
          "GlShaderMgr::AllocateShdrInfo: Invalid shader type name `codeblock\xC3\x84'.\n"
          "     Error on line 1 of nonascii.glsl.\n",
          {}},
+        // Names and type words are strings of bytes: a zero byte neither ends them nor is
+        // dropped, and the message shows the word as it is.
+        {"zero byte in a block name",
+         "zeroname.glsl",
+         "#beginglsl codeblock zero\0name\n"
+         "int a;\n"
+         "#endglsl\n"
+         "#beginglsl codeblock zero\n"
+         "#endglsl\n"s,
+         true,
+         "",
+         {{Mgr::CodeBlock, "zero\0name"s, "int a;\n"}, {Mgr::CodeBlock, "zero", ""}}},
+        {"zero byte in a type word",
+         "zerotype.glsl",
+         "#beginglsl vertexshader\0junk zerotype_block\n"
+         "#endglsl\n"s,
+         false,
+         "GlShaderMgr::AllocateShdrInfo: Invalid shader type name `vertexshader\0junk'.\n"
+         "     Error on line 1 of zerotype.glsl.\n"s,
+         {}},
         {"missing name gives a nameless block",
          "noname.glsl",
          "#beginglsl codeblock   \n"
@@ -265,7 +302,7 @@ TEST(LoadShaderSource, EachFileGivesItsResultMessagesAndBlocks) {
          {{Mgr::VertexShader, "twofiles_vertex", "void main() {}\n"}}},
         {"missing file",
          "no/such/dir/missing.glsl",
-         nullptr,
+         std::nullopt,
          false,
          "GlShaderMgr::LoadShaderSource: Failed to open shader source file "
          "no/such/dir/missing.glsl.\n",
@@ -273,8 +310,8 @@ TEST(LoadShaderSource, EachFileGivesItsResultMessagesAndBlocks) {
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.label);
-        if (c.contents != nullptr) {
-            WriteFile(c.filename, c.contents);
+        if (c.contents) {
+            WriteFile(c.filename, *c.contents);
         }
         const LoadResult result = Load(c.filename);
         EXPECT_EQ(result.ok, c.ok);
@@ -300,4 +337,25 @@ TEST(LoadShaderSource, BlockLeftOpenDoesNotContinueIntoTheNextFile) {
     const Mgr::ShaderRecord& open = Mgr::Records().back();
     EXPECT_EQ(open.name, "open_block");
     EXPECT_EQ(open.source, "int kept;\n");
+}
+
+// Only a regular file is read. A named pipe would make the open wait for a writer for good,
+// and a directory or a device is no source file: each is a file that cannot be opened.
+TEST(LoadShaderSource, AnythingButARegularFileCannotBeOpened) {
+    std::remove("fifo.glsl");
+    ASSERT_EQ(mkfifo("fifo.glsl", 0600), 0);
+    const bool haveDirectory = mkdir("directory.glsl", 0700) == 0 || errno == EEXIST;
+    ASSERT_TRUE(haveDirectory);
+    const FifoWriterStandIn writer("fifo.glsl");
+
+    for (const std::string name : {"fifo.glsl", "directory.glsl", "/dev/null"}) {
+        SCOPED_TRACE(name);
+        const LoadResult result = Load(name);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.err, "GlShaderMgr::LoadShaderSource: Failed to open shader source file " +
+                                  name + ".\n");
+        EXPECT_TRUE(result.added.empty());
+    }
+    EXPECT_EQ(writer.WriteEndsOpened(), 0) << "the open of the pipe waited for a writer";
+    std::remove("fifo.glsl");
 }

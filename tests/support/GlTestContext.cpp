@@ -10,8 +10,10 @@ bool tried = false;
 std::string failure;
 
 void RecordGlfwError(int, const char* description) {
+    if (!failure.empty()) {
+        failure += "; ";
+    }
     failure += description;
-    failure += "; ";
 }
 
 }  // namespace
@@ -41,7 +43,15 @@ bool GlTestContext::Acquire() {
         window = nullptr;
         return false;
     }
-    DrainErrors();  // glewInit may leave GL_INVALID_ENUM behind on some drivers
+    DrainErrors();            // glewInit may leave GL_INVALID_ENUM behind on some drivers
+    if (!GLEW_VERSION_3_1) {  // uniform buffers, vertex arrays, buffer mapping, mipmaps
+        const GLubyte* version = glGetString(GL_VERSION);
+        failure = std::string("OpenGL 3.1 or later needed, the context offers ") +
+                  (version != nullptr ? reinterpret_cast<const char*>(version) : "no version");
+        glfwDestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
     failure.clear();
     return true;
 }
@@ -67,6 +77,7 @@ void GlTest::SetUp() {
         if (std::getenv("CI") != nullptr) {
             FAIL() << "OpenGL context required under CI: " << GlTestContext::FailureReason();
         }
+        // The binary's closing report (TestMain.cpp) says what the tests need.
         GTEST_SKIP() << "no OpenGL context: " << GlTestContext::FailureReason();
     }
     GlTestContext::DrainErrors();

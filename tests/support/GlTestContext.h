@@ -1,9 +1,10 @@
 // One real OpenGL context per test binary: a hidden GLFW window with GLEW loaded.
 //
-// GL tests derive their fixture from GlTest. Where no context can be made (no display),
-// the test fails when the environment variable CI is set and is skipped with the reason
-// otherwise. The pixels of a hidden window cannot be read back reliably: tests that read
-// pixels render into an OffscreenTarget.
+// GL tests derive their fixture from GlTest. Where no context can be made (no display, or
+// no OpenGL 3.1), the test fails when the environment variable CI is set and is skipped with
+// the reason otherwise; a binary with skipped tests exits with CTest's skip code. The pixels of a
+// hidden window cannot be read back reliably: tests that read pixels render into an
+// OffscreenTarget.
 #pragma once
 
 #include <GL/glew.h>

@@ -1,0 +1,86 @@
+// One frame of the scene at 800 x 600 beside a frame that only clears, measured in pairs in
+// one context: each pair times one of each right after the other, in alternating order, so
+// that whatever else the machine does at that moment weighs on both. RenderFrame is what the
+// frame loop does before the swap (clock, clear, light markers, scene, error report); both end
+// with glFinish, so that the software renderer has really drawn. At mesh resolution 4 (the
+// start) and 80 (the largest the keys reach). Prints, for scripts/bench.sh, the median of each
+// and the median of the pairs' ratios, one "NAME<tab>VALUE" per line.
+//
+//   FramePairs [PAIRS]    200 pairs per resolution by default
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/DemoGlobals.h"
+#include "app/PhongDemo.h"
+#include "bench/BenchNames.h"
+#include "bench/BenchScene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+template <class Draw>
+double TimeNs(Draw draw) {
+    const Clock::time_point start = Clock::now();
+    draw();
+    glFinish();
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+void ClearOnly() {
+    static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    static const GLfloat farDepth = 1.0f;
+    glClearBufferfv(GL_COLOR, 0, black);
+    glClearBufferfv(GL_DEPTH, 0, &farDepth);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int pairs = argc > 1 ? std::atoi(argv[1]) : 200;
+    if (pairs <= 0 || !BenchScene::Acquire()) {
+        return 1;
+    }
+    for (int n : {startMeshResolution, 80}) {
+        BenchScene::SetMeshResolution(n);
+        for (int i = 0; i < 10; ++i) {  // the first draw rebuilds the meshes; then warm up
+            TimeNs(RenderFrame);
+            TimeNs(ClearOnly);
+        }
+        std::vector<double> frame, clear, ratio;
+        for (int i = 0; i < pairs; ++i) {
+            double f = 0.0;
+            double c = 0.0;
+            if (i % 2 == 0) {
+                f = TimeNs(RenderFrame);
+                c = TimeNs(ClearOnly);
+            } else {
+                c = TimeNs(ClearOnly);
+                f = TimeNs(RenderFrame);
+            }
+            frame.push_back(f);
+            clear.push_back(c);
+            ratio.push_back(f / c);
+        }
+        const std::string item = "Resolution-" + std::to_string(n);
+        std::printf("%s\t%.1f\n", BenchNames::Figure("Frame", item, "RenderFrame").c_str(),
+                    Median(frame));
+        std::printf("%s\t%.1f\n", BenchNames::Floor("Frame", item, "clear only").c_str(),
+                    Median(clear));
+        std::printf("%s\t%.3f\n", BenchNames::Figure("FramePairRatio", item, "RenderFrame").c_str(),
+                    Median(ratio));
+    }
+    return 0;
+}
