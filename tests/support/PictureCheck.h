@@ -26,9 +26,10 @@ struct PictureTolerance {
 // The tolerance of the scene's reference pictures, from renderings of every reference view
 // by llvmpipe with the features of other CPUs (GALLIUM_OVERRIDE_CPU_CAPS): with AVX, or
 // with one thread (LP_NUM_THREADS=1), the frames are identical; with SSSE3 or SSE4.1 (128-bit
-// vectors) at most 121 pixels of a frame differ, by at most 2 per channel; with SSE2 or SSE3
-// alone (the x86-64 baseline), or with no SSE at all, most lit pixels differ, by up to 13,
-// and by up to 7 on average over a 16 x 16 square. No rendering moved an edge by a pixel.
+// vectors) at most 123 pixels of a frame differ, by 1 or 2 per channel; with SSE2 or SSE3
+// alone (the x86-64 baseline), or with no SSE at all, most lit pixels differ, by up to 10 to
+// 13 as the shaders changed, and by up to 7 on average over a 16 x 16 square. No rendering
+// moved an edge by a pixel.
 // - channel 16: above those 13, below the change of a recoloured object: the floor's ripples
 //   a quarter turn of the clock apart differ by 27, a light marker's colour changed by 0.1
 //   by 25, a swapped texture by far more. (A change of the lighting below 13 everywhere, such
