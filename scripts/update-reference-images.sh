@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders the scene's reference pictures anew (tests/app/reference/*.png) and the README's
-# picture of the default view (docs/default-view.png) from the real program's window.
-# Look at every picture before committing it.
+# Renders the scene's reference pictures anew (tests/app/reference/*.png, with the map of the
+# pixels that the animation clock changes in the default view) and the README's picture of
+# the default view (docs/default-view.png) from the real program's window, which is then
+# compared with the new references. Look at every picture before committing it.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 

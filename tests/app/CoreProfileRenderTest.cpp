@@ -16,13 +16,10 @@
 #include "app/PhongDemo.h"
 #include "support/CaptureOutput.h"
 #include "support/OffscreenTarget.h"
+#include "support/PictureCheck.h"
 #include "support/PngFile.h"
 
 namespace {
-
-// As the scene's reference tests compare their frames.
-const int channelTolerance = 8;
-const double maxShareDiffering = 0.005;
 
 std::string glfwErrors;
 
@@ -31,9 +28,10 @@ void RecordGlfwError(int, const char* description) {
     glfwErrors += "; ";
 }
 
+// The directory with the GLSL files and the textures: PHONG_RUN_DIR, else the build's own.
 const char* RunDir() {
     const char* dir = std::getenv("PHONG_RUN_DIR");
-    return dir != nullptr ? dir : ".";
+    return dir != nullptr ? dir : PHONG_DEFAULT_RUN_DIR;
 }
 
 }  // namespace
@@ -73,9 +71,7 @@ TEST(CoreProfileRender, DefaultViewMatchesItsReference) {
     EXPECT_EQ(setup.out.find("OpenGL ERROR"), std::string::npos) << setup.out;
     EXPECT_EQ(setup.err, "");
 
-    // The reference's frame: the clock stopped at 0.25.
-    runAnimation = false;
-    animationClock = 0.25;
+    // The program's first frame, which is the default-view reference.
     OffscreenTarget target(800, 600);
     ASSERT_TRUE(target.IsComplete());
     const CapturedOutput drawing = CaptureOutput([] {
@@ -90,9 +86,5 @@ TEST(CoreProfileRender, DefaultViewMatchesItsReference) {
     RgbaImage reference;
     const std::string referencePath = PHONG_TEST_DATA_DIR "/app/reference/default-view.png";
     ASSERT_TRUE(ReadPng(referencePath, reference)) << referencePath;
-    const double share = ShareOfDifferingPixels(frame, reference, channelTolerance);
-    if (share > maxShareDiffering) {
-        WritePng("default-view-core-actual.png", frame);  // in the test's scratch directory
-    }
-    EXPECT_LE(share, maxShareDiffering) << "share of differing pixels";
+    EXPECT_TRUE(PictureMatches(frame, reference, sceneTolerance, "default-view-core"));
 }

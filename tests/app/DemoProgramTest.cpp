@@ -9,13 +9,19 @@
 #include <thread>
 
 #include "DemoProcess.h"
+#include "support/PictureCheck.h"
 #include "support/PngFile.h"
 
 namespace {
 
+// The directory with the GLSL files and the textures: PHONG_RUN_DIR, else the build's own.
 const char* RunDir() {
     const char* dir = std::getenv("PHONG_RUN_DIR");
-    return dir != nullptr ? dir : ".";
+    return dir != nullptr ? dir : PHONG_DEFAULT_RUN_DIR;
+}
+
+std::string ReferencePath(const std::string& name) {
+    return std::string(PHONG_TEST_DATA_DIR) + "/app/reference/" + name + ".png";
 }
 
 // The command list, exactly as the demo prints it after the four version lines.
@@ -87,6 +93,10 @@ class DemoProgramOnDisplay : public ::testing::Test {
         if (!RequireDisplay()) {
             GTEST_SKIP() << "no display";
         }
+        ASSERT_TRUE(std::filesystem::exists(std::string(RunDir()) + "/MyShadersDemo.glsl"))
+            << "the demo's run directory " << RunDir() << " lacks its files. Build the targets "
+            << "shaders and textures, or set PHONG_RUN_DIR to a directory that holds the two "
+            << "GLSL files and the seven BMP textures.";
     }
     // Starts the demo in `runDir`; true once its window is mapped (then in `window`).
     bool StartDemo(const std::string& runDir) {
@@ -106,11 +116,23 @@ class DemoProgramOnDisplay : public ::testing::Test {
 TEST_F(DemoProgramOnDisplay, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
     ASSERT_TRUE(StartDemo(RunDir())) << demo.Stderr();
     EXPECT_EQ(demo.Geometry(window), "800x600");
-    Pause(1500);                                               // let the first frames be drawn
     const char* screenshot = std::getenv("PHONG_SCREENSHOT");  // the README's picture
     const std::string picture = screenshot != nullptr ? screenshot : "default-view.png";
-    ASSERT_TRUE(Screenshot(window, picture));
-    EXPECT_GT(ShareLit(picture), 0.12) << "the scene is drawn (about a sixth of the window)";
+    // The window shows the default view as the in-process tests render it, except where the
+    // running clock has moved the floor's ripples on. On a loaded machine the first frame may
+    // come late: look again until it shows up or the time is over.
+    RgbaImage shown, reference, clockMask;
+    ASSERT_TRUE(ReadPng(ReferencePath("default-view"), reference));
+    ASSERT_TRUE(ReadPng(ReferencePath("default-view-clock-mask"), clockMask));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    do {
+        Pause(500);
+        ASSERT_TRUE(Screenshot(window, picture));
+        ASSERT_TRUE(ReadPng(picture, shown));
+    } while (
+        !ComparePictures(shown, reference, sceneTolerance, &clockMask).Within(sceneTolerance) &&
+        std::chrono::steady_clock::now() < deadline);
+    EXPECT_TRUE(PictureMatches(shown, reference, sceneTolerance, "window", &clockMask));
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);
 

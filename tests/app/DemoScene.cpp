@@ -3,62 +3,196 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/Camera.h"
 #include "app/DemoGlobals.h"
+#include "app/PhongDemo.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
 #include "support/CaptureOutput.h"
+#include "support/OffscreenTarget.h"
 
 namespace {
 
-bool sceneReady = false;
+// Everything a test may change, as the real set-up left it.
+struct StartState {
+    int windowWidth, windowHeight;
+    double animationClock, animationStep;
+    bool runAnimation, wireframeMode, cullBackFaces, hideObjects;
+    int meshResolution;
+    double cameraAzimuth, cameraElevation, cameraZoom;
+    Matrix4 viewMatrix, projMatrix;
+    PhongGlobal globalLighting;
+    PhongLight sceneLights[4];
+    PhongMaterial objectMaterial, floorMaterial;
+    int sphereSlices, sphereStacks;
+    int cylinderSlices, cylinderStacks, cylinderCapRings;
+    int torusSides, torusRings;
+    float torusMinorRadius;
+    GLint viewport[4];
+    GLint polygonMode[2];
+    GLboolean cullFace;
+    std::vector<std::uint8_t> uniformBuffer;  // both blocks, as OpenGL holds them
+};
+
+enum class SceneStatus { NotBuilt, Ready, Failed };
+SceneStatus status = SceneStatus::NotBuilt;
+std::string failure;  // why the scene could not be built
+StartState start;
+RgbaImage firstFrame;
+
+std::vector<std::uint8_t> UniformBufferBytes() {
+    const PhUniformBufferState state = phGetUniformBufferState();
+    std::vector<std::uint8_t> bytes(state.phLightArrayOffset + state.phLightArrayBlockSize);
+    glBindBuffer(GL_UNIFORM_BUFFER, state.phUniformBuffer);
+    glGetBufferSubData(GL_UNIFORM_BUFFER, 0, bytes.size(), bytes.data());
+    return bytes;
+}
+
+StartState TakeSnapshot() {
+    StartState s{windowWidth,
+                 windowHeight,
+                 animationClock,
+                 animationStep,
+                 runAnimation,
+                 wireframeMode,
+                 cullBackFaces,
+                 hideObjects,
+                 meshResolution,
+                 cameraAzimuth,
+                 cameraElevation,
+                 cameraZoom,
+                 viewMatrix,
+                 projMatrix,
+                 globalLighting,
+                 {sceneLights[0], sceneLights[1], sceneLights[2], sceneLights[3]},
+                 objectMaterial,
+                 floorMaterial,
+                 sphereGeom.GetNumSlices(),
+                 sphereGeom.GetNumStacks(),
+                 cylinderGeom.GetNumSlices(),
+                 cylinderGeom.GetNumStacks(),
+                 cylinderGeom.GetNumCapRings(),
+                 torusGeom.GetNumSides(),
+                 torusGeom.GetNumRings(),
+                 torusGeom.GetMinorRadius(),
+                 {},
+                 {},
+                 glIsEnabled(GL_CULL_FACE),
+                 UniformBufferBytes()};
+    glGetIntegerv(GL_VIEWPORT, s.viewport);
+    glGetIntegerv(GL_POLYGON_MODE, s.polygonMode);
+    return s;
+}
+
+// The files the set-up reads from its working directory; empty when all are there.
+std::string MissingRunFiles(const std::string& dir) {
+    std::vector<std::string> files = {"Lumora.glsl", "MyShadersDemo.glsl"};
+    files.insert(files.end(), textureFiles, textureFiles + numTextures);
+    std::string missing;
+    for (const std::string& file : files) {
+        if (access((dir + "/" + file).c_str(), R_OK) != 0) {
+            missing += " " + file;
+        }
+    }
+    return missing;
+}
+
+// Builds the scene once; on failure keeps the reason for every later test.
+void BuildScene() {
+    status = SceneStatus::Failed;
+    const std::string dir = DemoRunDir();
+    const std::string missing = MissingRunFiles(dir);
+    if (!missing.empty()) {
+        failure = "the demo's run directory " + dir + " lacks" + missing +
+                  ". Build the targets shaders and textures, or set PHONG_RUN_DIR to a "
+                  "directory that holds the two GLSL files and the seven BMP textures.";
+        return;
+    }
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr || chdir(dir.c_str()) != 0) {
+        failure = "cannot change into the run directory " + dir;
+        return;
+    }
+    // The program's own start-up between the loaded OpenGL and the frame loop, with the
+    // globals at their initial values: banner, callbacks, fixed state, scene, projection.
+    const CapturedOutput output = CaptureOutput([] { PrepareDemo(GlTestContext::Window()); });
+    if (chdir(here) != 0) {
+        failure = "cannot change back into " + std::string(here);
+        return;
+    }
+    if (output.out.find("OpenGL ERROR") != std::string::npos || !output.err.empty()) {
+        failure = "the set-up reported a problem:\n" + output.out + output.err;
+        return;
+    }
+    start = TakeSnapshot();
+    status = SceneStatus::Ready;
+    firstFrame = RenderFrameOffscreen(start.windowWidth, start.windowHeight);
+    RestoreStartState();
+}
 
 }  // namespace
 
 const char* DemoRunDir() {
     const char* dir = std::getenv("PHONG_RUN_DIR");
-    return dir != nullptr ? dir : ".";
+    return dir != nullptr ? dir : PHONG_DEFAULT_RUN_DIR;
 }
 
-void ResetDemoState() {
-    windowWidth = 800;
-    windowHeight = 600;
-    animationClock = 0.0;
-    animationStep = 0.01;
-    runAnimation = true;
-    wireframeMode = false;
-    cullBackFaces = true;
-    hideObjects = false;
-    cameraAzimuth = 0.0;
-    cameraElevation = 0.25;
-    cameraZoom = 0.0;
-
-    glViewport(0, 0, windowWidth, windowHeight);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glEnable(GL_CULL_FACE);
-
-    globalLighting.LocalViewer = false;
-    globalLighting.EnableEmissive = true;
-    globalLighting.EnableAmbient = true;
-    globalLighting.EnableDiffuse = true;
-    globalLighting.EnableSpecular = true;
-    globalLighting.WriteToUniformBuffer();
-    for (PhongLight& light : sceneLights) {
-        light.IsEnabled = true;
+void RestoreStartState() {
+    windowWidth = start.windowWidth;
+    windowHeight = start.windowHeight;
+    animationClock = start.animationClock;
+    animationStep = start.animationStep;
+    runAnimation = start.runAnimation;
+    wireframeMode = start.wireframeMode;
+    cullBackFaces = start.cullBackFaces;
+    hideObjects = start.hideObjects;
+    cameraAzimuth = start.cameraAzimuth;
+    cameraElevation = start.cameraElevation;
+    cameraZoom = start.cameraZoom;
+    viewMatrix = start.viewMatrix;
+    projMatrix = start.projMatrix;
+    globalLighting = start.globalLighting;
+    for (int k = 0; k < 4; ++k) {
+        sceneLights[k] = start.sceneLights[k];
     }
-    ComputeViewMatrix();
-    ComputeProjection();
-    LoadLights();
+    objectMaterial = start.objectMaterial;
+    floorMaterial = start.floorMaterial;
 
-    meshResolution = 4;
+    glViewport(start.viewport[0], start.viewport[1], start.viewport[2], start.viewport[3]);
+    glPolygonMode(GL_FRONT_AND_BACK, start.polygonMode[0]);
+    start.cullFace ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    glBindBuffer(GL_UNIFORM_BUFFER, phGetUniformBufferState().phUniformBuffer);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, start.uniformBuffer.size(), start.uniformBuffer.data());
+    ComputeProjection();  // uploads projMatrix, a function of the restored size and zoom
+
+    meshResolution = start.meshResolution;
     RemeshSurface();
-    sphereGeom.SetResolution(4, 4);
-    cylinderGeom.SetResolution(4, 4, 4);
-    torusGeom.SetResolution(4, 4, torusGeom.GetMinorRadius());
-    while (glGetError() != GL_NO_ERROR) {
+    sphereGeom.SetResolution(start.sphereSlices, start.sphereStacks);
+    cylinderGeom.SetResolution(start.cylinderSlices, start.cylinderStacks, start.cylinderCapRings);
+    torusGeom.SetResolution(start.torusSides, start.torusRings, start.torusMinorRadius);
+    glfwSetWindowShouldClose(GlTestContext::Window(), GLFW_FALSE);
+    GlTestContext::DrainErrors();
+}
+
+RgbaImage RenderFrameOffscreen(int width, int height) {
+    OffscreenTarget target(width, height);
+    EXPECT_TRUE(target.IsComplete());
+    const CapturedOutput output = CaptureOutput([] {
+        RenderFrame();
+        glFinish();
+    });
+    EXPECT_EQ(output.out, "") << "no OpenGL error while drawing";
+    RgbaImage frame{width, height, target.ReadRgba()};
+    OffscreenTarget::Unbind();
+    for (size_t i = 3; i < frame.rgba.size(); i += 4) {
+        frame.rgba[i] = 255;
     }
+    return frame;
 }
 
 void DemoSceneTest::SetUp() {
@@ -66,28 +200,20 @@ void DemoSceneTest::SetUp() {
     if (IsSkipped() || HasFatalFailure()) {
         return;
     }
-    if (!sceneReady) {
-        sceneReady = true;
-        // The scene reads its files from the working directory, as the demo does.
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        ASSERT_EQ(chdir(DemoRunDir()), 0) << DemoRunDir();
-        const CapturedOutput output = CaptureOutput([] {
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            SetupScene();
-            ComputeProjection();
-        });
-        ASSERT_EQ(chdir(here), 0);
-        ASSERT_EQ(output.out, "") << "no OpenGL error during the set-up";
-        ASSERT_EQ(output.err, "") << "no diagnostic during the set-up";
+    if (status == SceneStatus::NotBuilt) {
+        BuildScene();
     }
-    ResetDemoState();
+    ASSERT_TRUE(status == SceneStatus::Ready) << failure;
+    RestoreStartState();
 }
 
 void DemoSceneTest::TearDown() {
-    if (sceneReady) {
-        ResetDemoState();
+    if (status == SceneStatus::Ready) {
+        RestoreStartState();
     }
     GlTest::TearDown();
+}
+
+const RgbaImage& DemoSceneTest::FirstFrame() {
+    return firstFrame;
 }

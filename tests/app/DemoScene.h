@@ -1,18 +1,32 @@
-// The whole demo scene set up once per test binary, in the run directory, on the shared
-// test context; and a reset to the start state between tests.
+// The whole demo scene set up once per test binary, as the program starts it: the globals at
+// their initial values, the real set-up, the first projection. Right after that set-up the
+// fixture takes a snapshot of everything a test may change and draws the program's first
+// frame; between tests it puts the snapshot back.
 #pragma once
 
 #include "support/GlTestContext.h"
+#include "support/PngFile.h"
 
 class DemoSceneTest : public GlTest {
   protected:
     void SetUp() override;     // the scene on first use, then the start state
     void TearDown() override;  // the start state again, for whatever runs next
+
+    // The program's first frame, drawn right after the real set-up at the real start state
+    // (window size, clock, camera, resolution, lights) into an offscreen target of the
+    // start window's size.
+    static const RgbaImage& FirstFrame();
 };
 
-// Puts every global the keyboard changes back to its start value and rewrites what depends
-// on it: view, projection, lights, "phGlobal", polygon mode, culling, meshes, viewport.
-void ResetDemoState();
+// Puts the start state of the snapshot back: every global a key or a resize changes, the
+// lighting records and materials, the mesh resolutions, the uniform buffer, the projection,
+// viewport, polygon mode and culling.
+void RestoreStartState();
 
-// The directory that holds the GLSL files and the textures (the demo's working directory).
+// Draws one frame as the frame loop does, into an offscreen target of width x height, and
+// returns it opaque (the window shows no alpha). Adds a failure when OpenGL reports an error.
+RgbaImage RenderFrameOffscreen(int width, int height);
+
+// The directory that holds the GLSL files and the textures (the demo's working directory):
+// PHONG_RUN_DIR, else the build's run directory.
 const char* DemoRunDir();

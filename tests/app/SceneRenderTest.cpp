@@ -1,7 +1,9 @@
-// Frames of the real scene, rendered in-process at a fixed clock into an offscreen
-// framebuffer and compared with the reference pictures in tests/app/reference/.
+// Frames of the real scene, rendered in-process into an offscreen framebuffer and compared
+// with the reference pictures in tests/app/reference/. Each frame is the first one drawn
+// after its keys, from the start state: the clock advanced once from its start value.
 //
-// To regenerate the references after a deliberate change of the picture, run
+// To regenerate the references (and the map of what the clock changes) after a deliberate
+// change of the picture, run
 //     scripts/update-reference-images.sh
 // and look at every picture before committing it.
 #include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
@@ -15,18 +17,10 @@
 #include "DemoScene.h"
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
-#include "app/PhongDemo.h"
-#include "support/CaptureOutput.h"
-#include "support/OffscreenTarget.h"
+#include "support/PictureCheck.h"
 #include "support/PngFile.h"
 
 namespace {
-
-// A pixel differs when a channel is off by more than this; a picture differs when more
-// than the given share of its pixels do. Small enough to catch a moved highlight or a
-// missing object, large enough for rasterisation noise at edges.
-const int channelTolerance = 8;
-const double maxShareDiffering = 0.005;
 
 struct FrameCase {
     const char* name;  // reference file tests/app/reference/<name>.png
@@ -48,17 +42,47 @@ const FrameCase frameCases[] = {
     {"light-1-off", 800, 600, [] { Press(GLFW_KEY_2); }},
     {"light-2-off", 800, 600, [] { Press(GLFW_KEY_3); }},
     {"mesh-resolution-80", 800, 600, [] { Press(GLFW_KEY_M, 76, GLFW_MOD_SHIFT); }},
+    // From the right and above: the bottom cap, at the cylinder's +x end.
     {"camera-moved", 800, 600,
      [] {
          Press(GLFW_KEY_RIGHT, 60);
          Press(GLFW_KEY_UP, 30);
          Press(GLFW_KEY_HOME, 25);
      }},
+    // From the left and high above, nearer: the top cap at the -x end, and the cylinder's
+    // side facing up and back, which the other views do not show.
+    {"caps-from-the-left", 800, 600,
+     [] {
+         Press(GLFW_KEY_LEFT, 100);
+         Press(GLFW_KEY_UP, 75);
+         Press(GLFW_KEY_HOME, 40);
+     }},
     {"window-1000x500", 1000, 500, [] { OnFramebufferSize(GlTestContext::Window(), 1000, 500); }},
 };
 
+// Clock values at which the default view is drawn to find what the clock changes.
+const int clockSamples = 20;
+const char* const clockMaskName = "default-view-clock-mask";
+
 std::string ReferencePath(const std::string& name) {
     return std::string(PHONG_TEST_DATA_DIR) + "/app/reference/" + name + ".png";
+}
+
+bool Updating() {
+    return std::getenv("PHONG_UPDATE_REFERENCES") != nullptr;
+}
+
+RgbaImage Reference(const std::string& name) {
+    RgbaImage reference;
+    EXPECT_TRUE(ReadPng(ReferencePath(name), reference)) << ReferencePath(name);
+    return reference;
+}
+
+// The default view with the clock advanced once from `clock`.
+RgbaImage DefaultViewAt(double clock) {
+    RestoreStartState();
+    animationClock = clock;
+    return RenderFrameOffscreen(windowWidth, windowHeight);
 }
 
 using SceneRenderTest = DemoSceneTest;
@@ -66,38 +90,46 @@ using SceneRenderTest = DemoSceneTest;
 }  // namespace
 
 TEST_F(SceneRenderTest, FramesMatchTheirReferencePictures) {
-    const bool update = std::getenv("PHONG_UPDATE_REFERENCES") != nullptr;
     for (const FrameCase& c : frameCases) {
         SCOPED_TRACE(c.name);
-        ResetDemoState();
+        RestoreStartState();
         c.prepare();
-        // A fixed clock: the procedural floor is drawn at time 0.25.
-        runAnimation = false;
-        animationClock = 0.25;
-
-        OffscreenTarget target(c.width, c.height);
-        ASSERT_TRUE(target.IsComplete());
-        const CapturedOutput output = CaptureOutput([] {
-            RenderFrame();
-            glFinish();
-        });
-        EXPECT_EQ(output.out, "") << "no OpenGL error while drawing";
-        RgbaImage frame{c.width, c.height, target.ReadRgba()};
-        OffscreenTarget::Unbind();
-        for (size_t i = 3; i < frame.rgba.size(); i += 4) {
-            frame.rgba[i] = 255;  // the window shows no alpha: compare and store opaque
-        }
-
-        if (update) {
+        const RgbaImage frame = RenderFrameOffscreen(c.width, c.height);
+        if (Updating()) {
             EXPECT_TRUE(WritePng(ReferencePath(c.name), frame));
             continue;
         }
-        RgbaImage reference;
-        ASSERT_TRUE(ReadPng(ReferencePath(c.name), reference)) << ReferencePath(c.name);
-        const double share = ShareOfDifferingPixels(frame, reference, channelTolerance);
-        if (share > maxShareDiffering) {
-            WritePng(std::string(c.name) + "-actual.png", frame);  // in the test's scratch dir
-        }
-        EXPECT_LE(share, maxShareDiffering) << "share of differing pixels";
+        EXPECT_TRUE(PictureMatches(frame, Reference(c.name), sceneTolerance, c.name));
     }
+}
+
+// The start values of the globals and the set-up's lights and materials, untouched by any
+// reset: the program's own first frame is the default view.
+TEST_F(SceneRenderTest, FirstFrameOfTheProgramIsTheDefaultView) {
+    EXPECT_TRUE(
+        PictureMatches(FirstFrame(), Reference("default-view"), sceneTolerance, "first-frame"));
+}
+
+// The program test compares its window with the default view where the clock changes
+// nothing; here the map of those pixels is made (when updating) and checked: at any clock
+// the rest of the picture is the default view.
+TEST_F(SceneRenderTest, TheClockChangesOnlyTheMaskedPartOfTheDefaultView) {
+    const RgbaImage first = DefaultViewAt(0.0);
+    if (Updating()) {
+        RgbaImage mask;
+        for (int k = 1; k < clockSamples; ++k) {
+            MarkDifferingPixels(first, DefaultViewAt(double(k) / clockSamples), mask);
+        }
+        EXPECT_TRUE(WritePng(ReferencePath(clockMaskName), mask));
+        return;
+    }
+    const RgbaImage mask = Reference(clockMaskName);
+    const RgbaImage reference = Reference("default-view");
+    for (double clock : {0.13, 0.37, 0.62, 0.9}) {
+        SCOPED_TRACE(clock);
+        EXPECT_TRUE(
+            PictureMatches(DefaultViewAt(clock), reference, sceneTolerance, "clock", &mask));
+    }
+    EXPECT_FALSE(PictureMatches(DefaultViewAt(0.5), reference, sceneTolerance, "unmasked"))
+        << "without the mask the clock's changes show: the floor is animated";
 }

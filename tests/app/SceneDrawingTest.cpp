@@ -1,0 +1,191 @@
+// The draw calls of one frame, recorded on their way to the driver and compared with the
+// drawing steps: what each draw takes (primitive, count, first element, program, vertex
+// array, texture) for the light markers, the floor, the wall, the surface's strips, the two
+// spheres and the cylinder's side and caps.
+#include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DemoScene.h"
+#include "DrawCallLog.h"
+#include "app/Controls.h"
+#include "app/DemoGlobals.h"
+#include "app/SceneMeshes.h"
+#include "app/SceneSetup.h"
+#include "support/PictureCheck.h"
+
+namespace {
+
+const int bytesPerIndex = 4;
+const int markerElements = 540;  // the 10 x 10 marker sphere
+const int quadIndices = 4;
+
+void Press(int key, int times = 1, int mods = 0) {
+    for (int i = 0; i < times; ++i) {
+        OnKey(GlTestContext::Window(), key, 0, GLFW_PRESS, mods);
+    }
+}
+
+std::string ProgramName(GLint program) {
+    if (GLuint(program) == proceduralProgram) {
+        return "proceduralProgram";
+    }
+    if (GLuint(program) == texturedProgram) {
+        return "texturedProgram";
+    }
+    return "program " + std::to_string(program);
+}
+
+std::string VertexArrayName(GLint vao) {
+    if (GLuint(vao) == floorVao) {
+        return "floorVao";
+    }
+    if (GLuint(vao) == wallVao) {
+        return "wallVao";
+    }
+    if (GLuint(vao) == surfaceVao) {
+        return "surfaceVao";
+    }
+    return vao == 0 ? "no vertex array" : "a mesh's own vertex array";
+}
+
+// The texture only matters where it is applied.
+std::string TextureName(GLint activeTexture, GLint texture, GLint applyTexture) {
+    if (applyTexture == 0) {
+        return "untextured";
+    }
+    std::string unit = activeTexture == GL_TEXTURE0 ? "" : " on another unit than 0";
+    for (int i = 0; i < numTextures; ++i) {
+        if (GLuint(texture) == textures[i]) {
+            return "texture " + std::to_string(i) + unit;
+        }
+    }
+    return "texture object " + std::to_string(texture) + unit;
+}
+
+std::string Describe(const DrawCall& c) {
+    std::string text = c.arrays ? "glDrawArrays " : "glDrawElements ";
+    text += c.mode == GL_TRIANGLES        ? "GL_TRIANGLES"
+            : c.mode == GL_TRIANGLE_STRIP ? "GL_TRIANGLE_STRIP"
+                                          : "mode " + std::to_string(c.mode);
+    text += " " + std::to_string(c.count);
+    if (!c.arrays) {
+        text += c.type == GL_UNSIGNED_INT ? " uint" : " type " + std::to_string(c.type);
+    }
+    text += " from " + std::to_string(c.first) + ", " + ProgramName(c.program) + ", " +
+            VertexArrayName(c.vertexArray) + " with " + std::to_string(c.elementBufferBytes) +
+            " bytes of elements, " + TextureName(c.activeTexture, c.texture, c.applyTexture);
+    return text;
+}
+
+// One expected glDrawElements of unsigned ints, in the words of Describe.
+std::string Expected(const char* mode, int count, int firstElement, const std::string& program,
+                     const std::string& vertexArray, int elements, int texture) {
+    return std::string("glDrawElements ") + mode + " " + std::to_string(count) + " uint from " +
+           std::to_string(firstElement * bytesPerIndex) + ", " + program + ", " + vertexArray +
+           " with " + std::to_string(elements * bytesPerIndex) + " bytes of elements, " +
+           (texture < 0 ? "untextured" : "texture " + std::to_string(texture));
+}
+
+// The frame's draws at mesh resolution n, with the given lights and objects shown.
+std::vector<std::string> ExpectedDraws(int n, const std::vector<bool>& markers, bool objects) {
+    const std::string mesh = "a mesh's own vertex array";
+    std::vector<std::string> draws;
+    for (bool shown : markers) {
+        if (shown) {
+            draws.push_back(Expected("GL_TRIANGLES", markerElements, 0, "proceduralProgram", mesh,
+                                     markerElements, -1));
+        }
+    }
+    draws.push_back(Expected("GL_TRIANGLE_STRIP", quadIndices, 0, "proceduralProgram", "floorVao",
+                             quadIndices, 5));
+    draws.push_back(Expected("GL_TRIANGLE_STRIP", quadIndices, 0, "texturedProgram", "wallVao",
+                             quadIndices, 0));
+    if (!objects) {
+        return draws;
+    }
+    const int strip = 2 * n + 1;  // the surface: n strips fanning out from the apex
+    for (int i = 0; i < n; ++i) {
+        draws.push_back(Expected("GL_TRIANGLE_STRIP", strip, i * strip, "texturedProgram",
+                                 "surfaceVao", n * strip, 1));
+    }
+    const int sphere = 6 * (n - 1) * n;  // n slices, n stacks: the whole sphere, twice
+    draws.push_back(Expected("GL_TRIANGLES", sphere, 0, "texturedProgram", mesh, sphere, 3));
+    draws.push_back(Expected("GL_TRIANGLES", sphere, 0, "texturedProgram", mesh, sphere, 4));
+    // The cylinder's elements: bottom cap, top cap, side; n slices, stacks and cap rings.
+    const int cap = 3 * n * (2 * n - 1);
+    const int side = 6 * n * n;
+    const int cylinder = 2 * cap + side;
+    draws.push_back(Expected("GL_TRIANGLES", side, 2 * cap, "texturedProgram", mesh, cylinder, 2));
+    draws.push_back(Expected("GL_TRIANGLES", cap, 0, "texturedProgram", mesh, cylinder, 6));
+    draws.push_back(Expected("GL_TRIANGLES", cap, cap, "texturedProgram", mesh, cylinder, 6));
+    return draws;
+}
+
+// The lists agree, or the first draw where they part.
+::testing::AssertionResult SameDraws(const std::vector<std::string>& made,
+                                     const std::vector<std::string>& expected) {
+    for (size_t i = 0; i < std::max(made.size(), expected.size()); ++i) {
+        if (i >= made.size() || i >= expected.size() || made[i] != expected[i]) {
+            return ::testing::AssertionFailure()
+                   << made.size() << " draws made, " << expected.size() << " expected; draw " << i
+                   << "\n  made:     " << (i < made.size() ? made[i] : "none")
+                   << "\n  expected: " << (i < expected.size() ? expected[i] : "none");
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct FrameCase {
+    const char* name;
+    std::function<void()> prepare;  // keys pressed before the frame
+    int resolution;
+    std::vector<bool> markers;  // lights 0, 1 and 2 shown
+    bool objects;
+};
+
+using SceneDrawingTest = DemoSceneTest;
+
+}  // namespace
+
+TEST_F(SceneDrawingTest, FrameMakesTheDrawCallsOfEachStep) {
+    const FrameCase cases[] = {
+        {"default view", [] {}, 4, {true, true, true}, true},
+        {"resolution 80",
+         [] { Press(GLFW_KEY_M, 76, GLFW_MOD_SHIFT); },
+         80,
+         {true, true, true},
+         true},
+        {"objects hidden, light 1 off",
+         [] {
+             Press(GLFW_KEY_Q);
+             Press(GLFW_KEY_2);
+         },
+         4,
+         {true, false, true},
+         false},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestoreStartState();
+        c.prepare();
+        DrawCallLog::Start();
+        const RgbaImage frame = RenderFrameOffscreen(windowWidth, windowHeight);
+        std::vector<std::string> draws;
+        for (const DrawCall& call : DrawCallLog::Stop()) {
+            draws.push_back(Describe(call));
+        }
+        EXPECT_TRUE(SameDraws(draws, ExpectedDraws(c.resolution, c.markers, c.objects)));
+        if (c.resolution == 4 && c.objects) {
+            // The recorded draws went on to the driver and drew the scene.
+            RgbaImage reference;
+            ASSERT_TRUE(ReadPng(PHONG_TEST_DATA_DIR "/app/reference/default-view.png", reference));
+            EXPECT_TRUE(PictureMatches(frame, reference, sceneTolerance, "recorded-default-view"));
+        }
+    }
+}
