@@ -27,13 +27,13 @@ faults() {
 - markerSphereGeom.Draw();
 + (void)markerSphereGeom;
 @ caps-wood | app/SceneDrawing.cpp | the cylinder's end caps get the wood texture, not the star
-- BindTexture(6);
-+ BindTexture(2);
+- BindTexture(kCylinderCapTexture);
++ BindTexture(kCylinderSideTexture);
 @ start-resolution-6 | app/DemoGlobals.cpp | the program starts at mesh resolution 6, not 4
-- int meshResolution = 4;
+- int meshResolution = startMeshResolution;
 + int meshResolution = 6;
 @ start-spheres-6 | app/SceneMeshes.cpp | the two spheres are built at resolution 6, not the start resolution 4
-- GlGeomSphere sphereGeom(4, 4);
+- GlGeomSphere sphereGeom(startMeshResolution, startMeshResolution);
 + GlGeomSphere sphereGeom(6, 6);
 @ marker-sphere-coarser | app/SceneMeshes.cpp | the light markers are spheres of 8 x 8, not 10 x 10
 - GlGeomSphere markerSphereGeom(10, 10);
@@ -48,10 +48,10 @@ faults() {
 - DrawElementRange(6 * numStacks * numSlices, 2 * CapElementCount());
 + DrawElementRange(6 * numStacks * numSlices - 6, 2 * CapElementCount());
 @ sphere-double-azimuth | geom/GlGeomSphere.cpp | the sphere's azimuth in double precision, not the float formula
-- const float theta = (static_cast<float>(c % n) * kTwoPi) / static_cast<float>(n);
+- const float theta = (static_cast<float>(c % n) * kTwoPiFloat) / static_cast<float>(n);
 + const double theta = (c % n) * 6.283185307179586 / n;
 @ sphere-double-polar | geom/GlGeomSphere.cpp | the sphere's polar angle in double precision, not the float formula
-- const float phi = ringT[j] * kPi;
+- const float phi = ringT[j] * kPiFloat;
 + const double phi = static_cast<double>(j) / S * 3.141592653589793;
 @ bmp-0x0118-as-24 | image/BmpImage.cpp | a bits-per-pixel field of 0x0118 is taken as 24 (only its low byte is read)
 - const std::uint16_t bitsPerPixel = in.U16();
@@ -67,17 +67,17 @@ faults() {
 @ torus-half-drawn | geom/GlGeomTorus.cpp | the torus is drawn with half its elements
 - DrawElementRange(GetNumElements(), 0);
 + DrawElementRange(GetNumElements() / 2, 0);
-@ quad-one-triangle | app/SceneDrawing.cpp | the floor and the wall are drawn with three indices, one triangle
+@ quad-one-triangle | app/SceneMeshes.h | the floor and the wall are drawn with three indices, one triangle
 - const int quadIndexCount = 4;
 + const int quadIndexCount = 3;
 @ surface-strip-short | app/SceneDrawing.cpp | each strip of the surface of revolution is one index short
 - glDrawElements(GL_TRIANGLE_STRIP, stripLength, GL_UNSIGNED_INT,
 + glDrawElements(GL_TRIANGLE_STRIP, stripLength - 1, GL_UNSIGNED_INT,
 @ left-sphere-jupiter | app/SceneDrawing.cpp | the left sphere gets the right sphere's texture
-- BindTexture(3);
-+ BindTexture(4);
+- BindTexture(kLeftSphereTexture);
++ BindTexture(kRightSphereTexture);
 @ floor-brick | app/SceneDrawing.cpp | the floor gets the wall's brick texture
-- DrawQuad(floorVao, floorMaterial, 5);
+- DrawQuad(floorVao, floorMaterial, kFloorTexture);
 + DrawQuad(floorVao, floorMaterial, 0);
 @ bottom-cap-mirrored | geom/GlGeomCylinder.cpp | the bottom cap's texture is not mirrored
 - vertices.Put(c * R + j, x, -1.0f, z, 0.0f, -1.0f, 0.0f, 1.0f - u, v);
@@ -104,8 +104,8 @@ faults() {
 - const int maxMeshResolution = 80;
 + const int maxMeshResolution = 81;
 @ elevation-limit | app/Controls.cpp | the camera's elevation limit is 0.04 from straight up, not 0.05
-- const double maxElevation = pi / 2.0 - 0.05;
-+ const double maxElevation = pi / 2.0 - 0.04;
+- const double maxElevation = kHalfPi - 0.05;
++ const double maxElevation = kHalfPi - 0.04;
 @ light-key-shifted | app/Controls.cpp | key 1 switches light 2, and so on round
 - case GLFW_KEY_4: ToggleLight(key - GLFW_KEY_1); break;
 + case GLFW_KEY_4: ToggleLight((key - GLFW_KEY_1 + 1) % 4); break;
@@ -115,6 +115,17 @@ faults() {
 @ clock-not-wrapped | app/PhongDemo.cpp | the animation clock grows past 1 instead of wrapping
 - animationClock = t - std::floor(t);
 + animationClock = t;
+@ global-ambient-doubled | app/SceneSetup.cpp | the global ambient light starts at 0.2, not 0.1
+- globalLighting.GlobalAmbientColor = Vector3(0.1, 0.1, 0.1);
++ globalLighting.GlobalAmbientColor = Vector3(0.2, 0.1, 0.1);
+@ spot-cone-wider | app/SceneSetup.cpp | the spotlight's cone is wider: cut-off cosine 0.9, not 0.95
+- sceneLights[3].SpotCosCutoff = 0.95f;
++ sceneLights[3].SpotCosCutoff = 0.9f;
+@ planet-files-swapped | app/SceneSetup.cpp | the Earth and Jupiter files are read into each other's textures
+-     "earth_clouds.bmp",       // kLeftSphereTexture
+-     "jupitermap.bmp",         // kRightSphereTexture
++     "jupitermap.bmp",         // kLeftSphereTexture
++     "earth_clouds.bmp",       // kRightSphereTexture
 TABLE
 }
 
