@@ -67,9 +67,9 @@ faults() {
 @ torus-half-drawn | geom/GlGeomTorus.cpp | the torus is drawn with half its elements
 - DrawElementRange(GetNumElements(), 0);
 + DrawElementRange(GetNumElements() / 2, 0);
-@ quad-one-triangle | app/SceneMeshes.h | the floor and the wall are drawn with three indices, one triangle
-- const int quadIndexCount = 4;
-+ const int quadIndexCount = 3;
+@ quad-one-triangle | app/SceneDrawing.cpp | the floor and the wall are drawn with three indices, one triangle
+- glDrawElements(GL_TRIANGLE_STRIP, quadIndexCount, GL_UNSIGNED_INT, nullptr);
++ glDrawElements(GL_TRIANGLE_STRIP, quadIndexCount - 1, GL_UNSIGNED_INT, nullptr);
 @ surface-strip-short | app/SceneDrawing.cpp | each strip of the surface of revolution is one index short
 - glDrawElements(GL_TRIANGLE_STRIP, stripLength, GL_UNSIGNED_INT,
 + glDrawElements(GL_TRIANGLE_STRIP, stripLength - 1, GL_UNSIGNED_INT,
