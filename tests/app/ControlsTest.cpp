@@ -6,6 +6,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -189,6 +191,27 @@ TEST_F(OnKeyTest, RunAndHideKeysToggleTheirFlags) {
     EXPECT_TRUE(hideObjects);
     Press(GLFW_KEY_Q);
     EXPECT_FALSE(hideObjects);
+}
+
+TEST_F(OnKeyTest, TheClockWrapsIntoZeroToOneWhateverTheStep) {
+    // From the start step the clock wraps back below 0.01 after a hundred frames or so.
+    animationClock = 0.0;
+    double largest = 0.0;
+    for (int frame = 0; frame < 150; ++frame) {
+        AdvanceAnimationClock();
+        ASSERT_GE(animationClock, 0.0);
+        ASSERT_LT(animationClock, 1.0);
+        largest = std::max(largest, animationClock);
+    }
+    EXPECT_GT(largest, 0.98);
+    EXPECT_LT(animationClock, 0.6) << "wrapped once in 150 steps of 0.01";
+    // A step beyond 1 (many Shift+F) still leaves the fractional part: 0.5, 0.0, 0.5, ...
+    animationStep = 1.5;
+    animationClock = 0.0;
+    for (double expected : {0.5, 0.0, 0.5, 0.0}) {
+        AdvanceAnimationClock();
+        EXPECT_EQ(animationClock, expected);
+    }
 }
 
 TEST_F(OnKeyTest, MeshKeysChangeTheResolutionWithinItsLimitsAndRemeshEveryObject) {
