@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Renders the scene's reference pictures anew (tests/app/reference/*.png, with the map of the
-# pixels that the animation clock changes in the default view) and the README's picture of
-# the default view (docs/default-view.png) from the real program's window, which is then
-# compared with the new references. Look at every picture before committing it.
+# pixels that the animation clock changes in the default view), the lesson pictures of the
+# lighting page (docs/lighting/*.png) and the README's picture of the default view
+# (docs/default-view.png) from the real program's window, which is then compared with the new
+# references. Look at every picture before committing it, and read the lighting page again:
+# it says what each lesson picture shows.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -12,10 +14,11 @@ if [ "${1:-}" != "--with-display" ]; then
 fi
 
 scratch="$ROOT/build/tests/app/SceneRenderTest.scratch"
-mkdir -p "$scratch" "$ROOT/tests/app/reference"
+mkdir -p "$scratch" "$ROOT/tests/app/reference" "$ROOT/docs/lighting"
 (cd "$scratch" && PHONG_RUN_DIR="$ROOT/build/run" PHONG_UPDATE_REFERENCES=1 \
   "$ROOT/build/bin/SceneRenderTest")
 (cd "$ROOT/build/tests/app/DemoProgramTest.scratch" && PHONG_RUN_DIR="$ROOT/build/run" \
   PHONG_SCREENSHOT="$ROOT/docs/default-view.png" \
   "$ROOT/build/bin/DemoProgramTest" --gtest_filter='*Banner*')
-echo "update-reference-images: wrote tests/app/reference/*.png and docs/default-view.png"
+echo "update-reference-images: wrote tests/app/reference/*.png, docs/lighting/*.png and" \
+  "docs/default-view.png"

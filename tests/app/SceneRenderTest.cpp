@@ -1,15 +1,18 @@
 // Frames of the real scene, rendered in-process into an offscreen framebuffer and compared
-// with the reference pictures in tests/app/reference/. Each frame is the first one drawn
-// after its keys, from the start state: the clock advanced once from its start value.
+// with the reference pictures in tests/app/reference/, and the lesson views of
+// docs/LIGHTING.md compared with their pictures in docs/lighting/, so that the page shows
+// what the program draws. Each frame is the first one drawn after its keys, from the start
+// state: the clock advanced once from its start value.
 //
-// To regenerate the references (and the map of what the clock changes) after a deliberate
-// change of the picture, run
+// To regenerate the references (with the map of what the clock changes) and the lesson
+// pictures after a deliberate change of the picture, run
 //     scripts/update-reference-images.sh
 // and look at every picture before committing it.
 #include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -60,6 +63,48 @@ const FrameCase frameCases[] = {
     {"window-1000x500", 1000, 500, [] { OnFramebufferSize(GlTestContext::Window(), 1000, 500); }},
 };
 
+// The lesson views: each lighting term alone, each light alone, the local viewer, the
+// wireframe at two resolutions and the spotlight's cone. All are seen nearer and from higher
+// than the default view, where the scene fills only the middle of the window and the floor,
+// where the lights show best, is seen at a grazing angle; the meshes are finer, so that the
+// spheres are round and carry round highlights.
+const int lessonCameraNearer = 30;  // Home presses: zoom -6, 23 units from the aim point
+const int lessonCameraHigher = 45;  // Up presses: elevation 0.7 radians instead of 0.25
+const int lessonMeshFiner = 20;     // Shift+M presses: mesh resolution 24 instead of 4
+// The scene's part of the 800 x 600 frame from that camera, from the bottom left.
+const int lessonCropX = 120, lessonCropY = 10, lessonCropWidth = 560, lessonCropHeight = 480;
+
+// Types `keys`, one press per character: a letter or a digit is the key of that name (the
+// window library's codes for them are their upper-case ASCII codes), an upper-case letter
+// with Shift, which only M and F tell apart (M raises the mesh resolution, m lowers it).
+void Type(const std::string& keys) {
+    for (char c : keys) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        Press(std::toupper(u), 1, std::isupper(u) ? GLFW_MOD_SHIFT : 0);
+    }
+}
+
+struct LessonCase {
+    const char* name;  // picture docs/lighting/<name>.png
+    std::string keys;  // typed after the camera and the meshes are set as above
+};
+
+const LessonCase lessonCases[] = {
+    {"all-terms", ""},
+    {"emissive-alone", "ads"},
+    {"ambient-alone", "eds"},
+    {"diffuse-alone", "eas"},
+    {"specular-alone", "ead"},
+    {"specular-local-viewer", "eadv"},
+    {"light-1-alone", "234"},
+    {"light-2-alone", "134"},
+    {"light-3-alone", "124"},
+    {"spotlight-alone", "123"},
+    {"spotlight-cone", "123q"},
+    {"wireframe-fine", "w"},
+    {"wireframe-coarse", "w" + std::string(lessonMeshFiner, 'm')},  // back to 4, the start
+};
+
 // Clock values at which the default view is drawn to find what the clock changes.
 const int clockSamples = 20;
 const char* const clockMaskName = "default-view-clock-mask";
@@ -70,6 +115,25 @@ std::string ReferencePath(const std::string& name) {
 
 bool Updating() {
     return std::getenv("PHONG_UPDATE_REFERENCES") != nullptr;
+}
+
+std::string LessonPath(const std::string& name) {
+    return std::string(PHONG_TEST_DATA_DIR) + "/../docs/lighting/" + name + ".png";
+}
+
+// The part of `image` of width x height pixels whose lower-left corner is (x, y); empty when
+// the image does not hold it all.
+RgbaImage Cropped(const RgbaImage& image, int x, int y, int width, int height) {
+    RgbaImage part{width, height, {}};
+    if (x < 0 || y < 0 || x + width > image.width || y + height > image.height) {
+        return RgbaImage{};
+    }
+    part.rgba.reserve(size_t(width) * height * 4);
+    for (int row = y; row < y + height; ++row) {
+        const auto first = image.rgba.begin() + (size_t(row) * image.width + x) * 4;
+        part.rgba.insert(part.rgba.end(), first, first + size_t(width) * 4);
+    }
+    return part;
 }
 
 RgbaImage Reference(const std::string& name) {
@@ -132,4 +196,25 @@ TEST_F(SceneRenderTest, TheClockChangesOnlyTheMaskedPartOfTheDefaultView) {
     }
     EXPECT_FALSE(PictureMatches(DefaultViewAt(0.5), reference, sceneTolerance, "unmasked"))
         << "without the mask the clock's changes show: the floor is animated";
+}
+
+TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
+    for (const LessonCase& c : lessonCases) {
+        SCOPED_TRACE(c.name);
+        RestoreStartState();
+        Press(GLFW_KEY_HOME, lessonCameraNearer);
+        Press(GLFW_KEY_UP, lessonCameraHigher);
+        Press(GLFW_KEY_M, lessonMeshFiner, GLFW_MOD_SHIFT);
+        Type(c.keys);
+        const RgbaImage frame =
+            Cropped(RenderFrameOffscreen(windowWidth, windowHeight), lessonCropX, lessonCropY,
+                    lessonCropWidth, lessonCropHeight);
+        if (Updating()) {
+            EXPECT_TRUE(WritePng(LessonPath(c.name), frame));
+            continue;
+        }
+        RgbaImage picture;
+        EXPECT_TRUE(ReadPng(LessonPath(c.name), picture)) << LessonPath(c.name);
+        EXPECT_TRUE(PictureMatches(frame, picture, sceneTolerance, c.name));
+    }
 }
