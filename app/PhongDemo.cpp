@@ -13,6 +13,9 @@
 #include "app/GlErrorReport.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebPlatform.h"  // what the browser build does differently
+#endif
 
 namespace {
 
@@ -20,7 +23,11 @@ void PrintBanner() {
     std::printf("Renderer: %s\n", glGetString(GL_RENDERER));
     std::printf("OpenGL version supported %s\n", glGetString(GL_VERSION));
     std::printf("Supported GLSL version is %s.\n", glGetString(GL_SHADING_LANGUAGE_VERSION));
+#ifdef __EMSCRIPTEN__
+    std::printf("%s", webLoaderLine);  // no loader in a browser
+#else
     std::printf("Using GLEW version %s.\n", glewGetString(GLEW_VERSION));
+#endif
     std::printf("------------------------------\n");
     // F, C and 1 to 4 work as well but are not listed.
     std::printf("Press 'r' or 'R' (Run) to toggle(off and on) running the animation.\n");
@@ -120,6 +127,9 @@ int RunPhongDemo() {
         windowHeight = 1;
     ComputeProjection();
 
+#ifdef __EMSCRIPTEN__
+    RunFrameLoopInBrowser(window);  // a page may not block: the browser calls each frame
+#endif
     while (!glfwWindowShouldClose(window)) {
         RenderFrame();
         glfwSwapBuffers(window);

@@ -2,7 +2,11 @@
 #include "geom/GlGeomBase.h"
 
 #include <GL/glew.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>  // in the browser: no GLX, Emscripten knows the current context
+#else
 #include <GL/glx.h>  // glXGetCurrentContext: is any context current, without a window library
+#endif
 
 #include <cstdint>  // std::uintptr_t for buffer offsets
 #include <cstdio>   // std::fprintf for the mapping failure
@@ -21,7 +25,23 @@ const void* ByteOffset(int bytes) {
 // Maps the buffer bound to `target` for writing; a zero-sized buffer has nothing to write
 // and is not mapped (OpenGL refuses to map it), so null then means "nothing to write".
 void* MapForWriting(GLenum target, GLsizeiptr bytes) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no glMapBuffer. Emscripten emulates glMapBufferRange only for a write that
+    // may discard the old contents; the fill writes the whole buffer it has just sized.
+    const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+    return bytes > 0 ? glMapBufferRange(target, 0, bytes, access) : nullptr;
+#else
     return bytes > 0 ? glMapBuffer(target, GL_WRITE_ONLY) : nullptr;
+#endif
+}
+
+// Whether any OpenGL context is current on this thread.
+bool ContextIsCurrent() {
+#ifdef __EMSCRIPTEN__
+    return emscripten_webgl_get_current_context() != 0;
+#else
+    return glXGetCurrentContext() != nullptr;
+#endif
 }
 
 }  // namespace
@@ -31,7 +51,7 @@ GlGeomBase::~GlGeomBase() {
     // the window and its context are gone. OpenGL calls then would have no context to act on
     // (and may crash inside the driver), and the driver has freed the objects with the context
     // anyway. So release the objects only while a context is current.
-    if (vao != 0 && glXGetCurrentContext() != nullptr) {
+    if (vao != 0 && ContextIsCurrent()) {
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ebo);
