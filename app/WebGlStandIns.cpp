@@ -13,7 +13,10 @@
 //   surface's strips and the element ranges of the sphere, cylinder and markers.
 // - glBufferData, glBufferSubData, glUnmapBuffer: a write to an element buffer makes the
 //   edges worked out from it stale.
+// - glGetUniformBlockIndex: asked about a name that is no program (a program that failed to
+//   link is 0), WebGL throws where OpenGL records GL_INVALID_VALUE; the demo goes on after it.
 #include <GL/glew.h>
+#include <emscripten.h>
 
 #include <cstdint>
 #include <map>
@@ -31,7 +34,11 @@ void emscripten_glDrawElements(GLenum mode, GLsizei count, GLenum type, const vo
 void emscripten_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
 void emscripten_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
 GLboolean emscripten_glUnmapBuffer(GLenum target);
+GLuint emscripten_glGetUniformBlockIndex(GLuint program, const GLchar* name);
 }
+
+// Queues an OpenGL error for glGetError, as Emscripten's own calls do.
+EM_JS(void, RecordGlError, (GLenum error), { GL.recordError(error); });
 
 namespace {
 
@@ -184,6 +191,14 @@ void glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void
         ForgetEdges();
     }
     emscripten_glBufferSubData(target, offset, size, data);
+}
+
+GLuint glGetUniformBlockIndex(GLuint program, const GLchar* name) {
+    if (!glIsProgram(program)) {
+        RecordGlError(GL_INVALID_VALUE);
+        return GL_INVALID_INDEX;
+    }
+    return emscripten_glGetUniformBlockIndex(program, name);
 }
 
 GLboolean glUnmapBuffer(GLenum target) {

@@ -3,10 +3,12 @@
 // the web build by web/serve.mjs, and the demo's page: its canvas as a picture, its keys, its
 // panel and the text it shows.
 import puppeteer from 'puppeteer-core';
-import { mkdtemp, rm, readFile } from 'node:fs/promises';
+import { execFile } from 'node:child_process';
+import { cp, mkdir, mkdtemp, rm, readFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 
 import { startServer } from '../../web/serve.mjs';
 import { decodePng } from './png.mjs';
@@ -47,6 +49,21 @@ export async function launchBrowser() {
 export async function serveSite(overlays = []) {
   const { url, server } = await startServer({ roots: [...overlays, build.siteDir] });
   return { url, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+// A data package like the built one, with `change(folder)` applied to a copy of its files
+// (the GLSL files and the textures), made by Emscripten's file packager as the build makes
+// it. Resolves to a folder to serve over the site, and a function that removes it.
+export async function packageVariant(change) {
+  const work = await mkdtemp(path.join(os.tmpdir(), 'phong-package-'));
+  const files = path.join(work, 'files');
+  const overlay = path.join(work, 'site');
+  await cp(build.packageDir, files, { recursive: true });
+  await mkdir(overlay);
+  await change(files);
+  await promisify(execFile)(build.python, [build.filePackager, path.join(overlay, 'package.data'),
+    '--preload', `${files}@/`, `--js-output=${path.join(overlay, 'package.js')}`]);
+  return { overlay, remove: () => rm(work, { recursive: true, force: true }) };
 }
 
 // One page of the demo in a tab.
