@@ -14,7 +14,9 @@
 // - Whether a context is current, asked by the mesh objects' destructors: Emscripten knows,
 //   there is no GLX (geom/GlGeomBase.cpp).
 // - The GLSL version line, wireframe, and the element buffers that wireframe reads: stand-ins
-//   for glShaderSource, glPolygonMode and glDrawElements in WebGlStandIns.cpp.
+//   for glShaderSource, glPolygonMode and glDrawElements in WebGlStandIns.cpp. There too,
+//   glGetUniformBlockIndex records GL_INVALID_VALUE for a program that failed to link, where
+//   WebGL would throw and end the program.
 //
 // The page around the canvas (web/index.html, web/page.js) shows what the program prints, and
 // a panel of the state each key changes; this file keeps that panel up to date.

@@ -55,8 +55,9 @@ install_missing
 
 # emcc runs its JavaScript passes with the node on the PATH, which need not search Debian's
 # own module folder, where node-acorn puts acorn.
-acorn_json="$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')" \
-  || fail "node-acorn is installed but its acorn module was not found"
+# (awk reads the whole list: a reader that stops early would fail the pipe under pipefail.)
+acorn_json="$(dpkg -L node-acorn | awk '/\/acorn\/package\.json$/ && !found { print; found = 1 }')"
+[ -n "$acorn_json" ] || fail "node-acorn is installed but its acorn module was not found"
 export NODE_PATH="$(dirname "$(dirname "$acorn_json")")${NODE_PATH:+:$NODE_PATH}"
 
 werror=OFF
