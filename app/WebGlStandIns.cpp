@@ -125,7 +125,9 @@ const EdgeBuffer& EdgesOf(const EdgeKey& key) {
 
 // With culling on, the desktop's line mode draws the edges of front faces only, but lines
 // are never culled. So the front faces are drawn first into the depth buffer alone, pushed
-// a little back, and hide the lines of the faces turned away behind them.
+// a little back, and hide the lines of the faces turned away behind them. Unlike the desktop,
+// they also hide what lies behind them of front-face lines drawn later: on a mesh that is
+// not convex (the dish's far rim behind its near side) and behind an object drawn earlier.
 void DrawFrontFacesIntoDepth(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
