@@ -9,8 +9,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-"$ROOT/scripts/web.sh" --build-only
-cmake --build "$ROOT/build-web" --target floor-site >/dev/null
+"$ROOT/scripts/web.sh" --build-only --floor
 tests="$ROOT/tests/web"
 if [ ! "$tests/node_modules/.package-lock.json" -nt "$tests/package-lock.json" ]; then
   (cd "$tests" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
@@ -77,7 +76,9 @@ field() { node -e "const r = require('$work/browser.json'); console.log(r.$1)"; 
   echo "  takes beyond the minimal page's is its larger download and its scene set-up (shaders"
   echo "  through the browser's GLSL translator, meshes, seven textures with mipmaps); which of"
   echo "  them weighs most was not profiled. A frame at the default view stays well below the"
-  echo "  display's interval; the floor's frame is one clear and nearly free."
+  echo "  display's interval. The floor's frame, one clear, is about the 0.1 ms to which the"
+  echo "  browser rounds \`performance.now()\` on a page that is not cross-origin isolated, so that"
+  echo "  ratio is only a rough lower bound."
   echo "<!-- web:end -->"
 } >"$work/section.md"
 

@@ -5,6 +5,8 @@
 #   scripts/web.sh                 build, then serve at http://127.0.0.1:8080/
 #   scripts/web.sh --port N        serve on port N (0: any free port)
 #   scripts/web.sh --build-only    build, do not serve (scripts/test-web.sh, bench-web.sh)
+#   scripts/web.sh --floor ...     also build the minimal page that scripts/bench-web.sh
+#                                  measures the page against
 #
 # The page needs a browser with WebGL 2. Open the printed address in it; from another machine
 # use an SSH tunnel (ssh -L 8080:127.0.0.1:8080 host): the server listens on 127.0.0.1 only.
@@ -13,12 +15,15 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 port=8080
 serve=1
+floor=0
+usage="usage: web.sh [--port N] [--build-only] [--floor]"
 while [ $# -gt 0 ]; do
   case "$1" in
-    --port) [[ "${2:-}" =~ ^[0-9]+$ ]] || { echo "usage: web.sh [--port N] [--build-only]" >&2; exit 2; }
+    --port) [[ "${2:-}" =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }
             port="$2"; shift 2 ;;
     --build-only) serve=0; shift ;;
-    *) echo "usage: web.sh [--port N] [--build-only]" >&2; exit 2 ;;
+    --floor) floor=1; shift ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
 done
 
@@ -69,6 +74,9 @@ emcmake cmake -S "$ROOT/web" -B "$ROOT/build-web" -DPHONG_WARNINGS_AS_ERRORS=$we
   || { cat "$log" >&2; rm -f "$log"; fail "cmake configure of build-web failed"; }
 rm -f "$log"
 cmake --build "$ROOT/build-web" -j "$(nproc)" || fail "build of build-web failed"
+if [ $floor -eq 1 ]; then
+  cmake --build "$ROOT/build-web" --target floor-site || fail "build of the minimal page failed"
+fi
 
 [ $serve -eq 1 ] || exit 0
 exec node "$ROOT/web/serve.mjs" --port "$port" "$ROOT/build-web/site"
