@@ -10,18 +10,25 @@
 // - glPolygonMode: WebGL has no polygon mode. The mode is kept here, and glDrawElements draws
 //   triangles as the lines of their edges while it is GL_LINE. The edges are made from the
 //   element range being drawn, so one place serves every mesh: the floor and wall strips, the
-//   surface's strips and the element ranges of the sphere, cylinder and markers.
-// - glBufferData, glBufferSubData, glUnmapBuffer: a write to an element buffer makes the
-//   edges worked out from it stale.
+//   surface's strips and the element ranges of the sphere, cylinder and markers. Lines are
+//   never culled, so while culling is on the triangles that culling would drop are found
+//   here, as OpenGL finds them, from their winding on the screen: from the vertex positions
+//   (attribute 0) and the program's "projectionMatrix" and "modelviewMatrix".
+// - glUniformMatrix4fv: keeps a copy of each matrix for that, as WebGL cannot be asked cheaply.
+// - glBufferData, glBufferSubData, glUnmapBuffer: a write to a buffer makes what was read
+//   from it stale.
 // - glGetUniformBlockIndex: asked about a name that is no program (a program that failed to
 //   link is 0), WebGL throws where OpenGL records GL_INVALID_VALUE; the demo goes on after it.
 #include <GL/glew.h>
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/WebGlTranslation.h"
@@ -35,10 +42,25 @@ void emscripten_glBufferData(GLenum target, GLsizeiptr size, const void* data, G
 void emscripten_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
 GLboolean emscripten_glUnmapBuffer(GLenum target);
 GLuint emscripten_glGetUniformBlockIndex(GLuint program, const GLchar* name);
+void emscripten_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
+                                   const GLfloat* value);
 }
 
 // Queues an OpenGL error for glGetError, as Emscripten's own calls do.
 EM_JS(void, RecordGlError, (GLenum error), { GL.recordError(error); });
+
+// Vertex attribute 0 as WebGL has it, into out[0..5]: enabled, buffer, size, type, stride in
+// bytes, offset in bytes. Asked of WebGL itself: Emscripten's glGetVertexAttribiv warns at
+// every call while it emulates client-side arrays, though the demo uses none.
+EM_JS(void, ReadAttributeZero, (int* out), {
+    var buffer = GLctx.getVertexAttrib(0, GLctx.VERTEX_ATTRIB_ARRAY_BUFFER_BINDING);
+    HEAP32[out >> 2] = GLctx.getVertexAttrib(0, GLctx.VERTEX_ATTRIB_ARRAY_ENABLED) ? 1 : 0;
+    HEAP32[(out >> 2) + 1] = buffer ? buffer.name : 0;
+    HEAP32[(out >> 2) + 2] = GLctx.getVertexAttrib(0, GLctx.VERTEX_ATTRIB_ARRAY_SIZE);
+    HEAP32[(out >> 2) + 3] = GLctx.getVertexAttrib(0, GLctx.VERTEX_ATTRIB_ARRAY_TYPE);
+    HEAP32[(out >> 2) + 4] = GLctx.getVertexAttrib(0, GLctx.VERTEX_ATTRIB_ARRAY_STRIDE);
+    HEAP32[(out >> 2) + 5] = GLctx.getVertexAttribOffset(0, GLctx.VERTEX_ATTRIB_ARRAY_POINTER);
+});
 
 namespace {
 
@@ -57,20 +79,36 @@ struct EdgeKey {
     }
 };
 
-// The edges of one range, in an element buffer of their own.
-struct EdgeBuffer {
-    GLuint buffer = 0;
-    GLsizei count = 0;  // indices: two per edge
+// What was read of one range: its indices, and its edges in an element buffer of their own.
+struct RangeCopy {
+    std::vector<std::uint32_t> indices;
+    GLuint edgeBuffer = 0;  // all edges, made when first drawn with culling off
+    GLsizei edgeCount = 0;  // indices in it: two per edge
 };
 
 // Made when a range is first drawn as lines, kept until an element buffer is written.
-std::map<EdgeKey, EdgeBuffer> edgeBuffers;
+std::map<EdgeKey, RangeCopy> ranges;
+// The contents of vertex buffers, as floats, read when first needed; kept until written.
+std::map<GLuint, std::vector<float>> vertexBuffers;
+// The last matrix sent to each (program, uniform location).
+std::map<std::pair<GLint, GLint>, std::array<float, 16>> matrices;
+// The edges of the front faces of one draw, made anew for every draw.
+GLuint frontEdgeBuffer = 0;
 
-void ForgetEdges() {
-    for (auto& entry : edgeBuffers) {
-        glDeleteBuffers(1, &entry.second.buffer);
+void ForgetRanges() {
+    for (auto& entry : ranges) {
+        glDeleteBuffers(1, &entry.second.edgeBuffer);  // 0 is ignored
     }
-    edgeBuffers.clear();
+    ranges.clear();
+}
+
+// A write to the buffer bound to `target` has begun or ended.
+void ForgetWhatWasRead(GLenum target) {
+    if (target == GL_ELEMENT_ARRAY_BUFFER) {
+        ForgetRanges();
+    } else if (target == GL_ARRAY_BUFFER) {
+        vertexBuffers.clear();
+    }
 }
 
 bool IsTriangleMode(GLenum mode) {
@@ -105,36 +143,94 @@ std::vector<std::uint32_t> ReadIndices(GLenum type, std::uintptr_t firstByte, GL
     return indices;
 }
 
-// The edge buffer of the range, made on first use. Leaves it bound as the element buffer.
-const EdgeBuffer& EdgesOf(const EdgeKey& key) {
-    EdgeBuffer& edges = edgeBuffers[key];
-    if (edges.buffer == 0) {
-        const std::vector<std::uint32_t> indices = ReadIndices(key.type, key.firstByte, key.count);
-        const std::vector<std::uint32_t> pairs =
-            TriangleEdges(ListOf(key.mode), indices.data(), indices.size());
-        glGenBuffers(1, &edges.buffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, edges.buffer);
-        emscripten_glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                                static_cast<GLsizeiptr>(pairs.size() * sizeof(std::uint32_t)),
-                                pairs.data(), GL_STATIC_DRAW);
-        edges.count = static_cast<GLsizei>(pairs.size());
+// The range's copy, its indices read on first use from the bound element buffer.
+RangeCopy& RangeOf(const EdgeKey& key) {
+    RangeCopy& range = ranges[key];
+    if (range.indices.empty()) {
+        range.indices = ReadIndices(key.type, key.firstByte, key.count);
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, edges.buffer);
-    return edges;
+    return range;
 }
 
-// With culling on, the desktop's line mode draws the edges of front faces only, but lines
-// are never culled. So the front faces are drawn first into the depth buffer alone, pushed
-// a little back, and hide the lines of the faces turned away behind them. Unlike the desktop,
-// they also hide what lies behind them of front-face lines drawn later: on a mesh that is
-// not convex (the dish's far rim behind its near side) and behind an object drawn earlier.
-void DrawFrontFacesIntoDepth(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.0f, 1.0f);
-    emscripten_glDrawElements(mode, count, type, indices);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);  // the demo never masks colours itself
+// Uploads index pairs into `buffer` (made when 0), bound as the element buffer.
+void UploadEdges(GLuint& buffer, const std::vector<std::uint32_t>& pairs) {
+    if (buffer == 0) {
+        glGenBuffers(1, &buffer);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    emscripten_glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                            static_cast<GLsizeiptr>(pairs.size() * sizeof(std::uint32_t)),
+                            pairs.data(), GL_STREAM_DRAW);
+}
+
+// The current program's matrix at uniform `name`, when one was sent.
+const float* MatrixOf(GLint program, const char* name) {
+    const auto found = matrices.find({program, glGetUniformLocation(program, name)});
+    return found == matrices.end() ? nullptr : found->second.data();
+}
+
+// The contents of vertex buffer `buffer`, read on first use.
+const std::vector<float>& VertexBufferOf(GLuint buffer) {
+    auto found = vertexBuffers.find(buffer);
+    if (found != vertexBuffers.end()) {
+        return found->second;
+    }
+    GLint arrayBuffer = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    GLint bytes = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    std::vector<float> floats(static_cast<std::size_t>(bytes) / sizeof(float));
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(floats.size() * sizeof(float)),
+                       floats.data());
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+    return vertexBuffers[buffer] = std::move(floats);
+}
+
+// The triangles of the range that culling keeps, three indices each; false when the draw is
+// not one that can be judged here (no matrices sent, positions not 3 floats from a buffer):
+// then it is drawn whole.
+bool CulledTriangles(GLenum mode, const RangeCopy& range, std::vector<std::uint32_t>& kept) {
+    GLint cullMode = GL_BACK, frontFace = GL_CCW, program = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (cullMode == GL_FRONT_AND_BACK) {
+        kept.clear();
+        return true;
+    }
+    const float* projection = MatrixOf(program, "projectionMatrix");
+    const float* modelview = MatrixOf(program, "modelviewMatrix");
+    int attribute[6];  // enabled, buffer, size, type, stride, offset
+    ReadAttributeZero(attribute);
+    const auto [enabled, buffer, size, type, stride, offset] = attribute;
+    if (projection == nullptr || modelview == nullptr || !enabled || buffer == 0 || size < 3 ||
+        type != GL_FLOAT) {
+        return false;
+    }
+    float clipFromModel[16];  // projection * modelview, by columns
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) {
+                sum += double(projection[4 * k + row]) * modelview[4 * column + k];
+            }
+            clipFromModel[4 * column + row] = static_cast<float>(sum);
+        }
+    }
+    const std::vector<float>& floats = VertexBufferOf(static_cast<GLuint>(buffer));
+    const std::size_t firstFloat = static_cast<std::size_t>(offset) / sizeof(float);
+    const std::size_t floatsApart =
+        static_cast<std::size_t>(stride == 0 ? size * int(sizeof(float)) : stride) / sizeof(float);
+    const auto positionOf = [&](std::uint32_t index) -> const float* {
+        const std::size_t at = firstFloat + index * floatsApart;
+        return at + 3 <= floats.size() ? floats.data() + at : nullptr;
+    };
+    // Culling keeps the front faces when it culls the back ones, and the other way round.
+    const bool keepCounterClockwise = (cullMode == GL_BACK) == (frontFace == GL_CCW);
+    kept = TrianglesWinding(keepCounterClockwise, ListOf(mode), range.indices.data(),
+                            range.indices.size(), clipFromModel, positionOf);
+    return true;
 }
 
 }  // namespace
@@ -170,28 +266,48 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
         emscripten_glDrawElements(mode, count, type, indices);  // filled, or nothing to outline
         return;
     }
-    if (glIsEnabled(GL_CULL_FACE)) {
-        DrawFrontFacesIntoDepth(mode, count, type, indices);
-    }
     const EdgeKey key{static_cast<GLuint>(elementBuffer), mode, type,
                       reinterpret_cast<std::uintptr_t>(indices), count};
-    const EdgeBuffer& edges = EdgesOf(key);
-    emscripten_glDrawElements(GL_LINES, edges.count, GL_UNSIGNED_INT, nullptr);
+    RangeCopy& range = RangeOf(key);
+    std::vector<std::uint32_t> kept;
+    if (glIsEnabled(GL_CULL_FACE) && CulledTriangles(mode, range, kept)) {
+        // The edges of the faces that culling keeps, as they stand in this draw.
+        const std::vector<std::uint32_t> pairs =
+            TriangleEdges(TriangleList::Separate, kept.data(), kept.size());
+        UploadEdges(frontEdgeBuffer, pairs);
+        emscripten_glDrawElements(GL_LINES, static_cast<GLsizei>(pairs.size()), GL_UNSIGNED_INT,
+                                  nullptr);
+    } else {
+        if (range.edgeBuffer == 0) {
+            const std::vector<std::uint32_t> pairs =
+                TriangleEdges(ListOf(mode), range.indices.data(), range.indices.size());
+            UploadEdges(range.edgeBuffer, pairs);
+            range.edgeCount = static_cast<GLsizei>(pairs.size());
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, range.edgeBuffer);
+        emscripten_glDrawElements(GL_LINES, range.edgeCount, GL_UNSIGNED_INT, nullptr);
+    }
     // The element binding belongs to the bound vertex array: give it its own buffer back.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(elementBuffer));
 }
 
-void glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
-    if (target == GL_ELEMENT_ARRAY_BUFFER) {
-        ForgetEdges();
+void glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value) {
+    if (count == 1 && transpose == GL_FALSE && location >= 0) {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        std::array<float, 16>& copy = matrices[{program, location}];
+        std::copy(value, value + 16, copy.begin());
     }
+    emscripten_glUniformMatrix4fv(location, count, transpose, value);
+}
+
+void glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    ForgetWhatWasRead(target);
     emscripten_glBufferData(target, size, data, usage);
 }
 
 void glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
-    if (target == GL_ELEMENT_ARRAY_BUFFER) {
-        ForgetEdges();
-    }
+    ForgetWhatWasRead(target);
     emscripten_glBufferSubData(target, offset, size, data);
 }
 
@@ -204,9 +320,7 @@ GLuint glGetUniformBlockIndex(GLuint program, const GLchar* name) {
 }
 
 GLboolean glUnmapBuffer(GLenum target) {
-    if (target == GL_ELEMENT_ARRAY_BUFFER) {
-        ForgetEdges();  // Emscripten writes a mapped range into the buffer here
-    }
+    ForgetWhatWasRead(target);  // Emscripten writes a mapped range into the buffer here
     return emscripten_glUnmapBuffer(target);
 }
 

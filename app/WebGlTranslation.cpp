@@ -112,3 +112,60 @@ std::vector<std::uint32_t> TriangleEdges(TriangleList list, const std::uint32_t*
     }
     return pairs;
 }
+
+std::vector<std::uint32_t> TrianglesWinding(
+    bool counterClockwise, TriangleList list, const std::uint32_t* indices, std::size_t count,
+    const float* clipFromModel, const std::function<const float*(std::uint32_t)>& positionOf) {
+    const float* m = clipFromModel;
+    std::vector<std::uint32_t> kept;
+    // Clip x, y and w of vertex `index`; false when it does not exist.
+    auto clipXyw = [&](std::uint32_t index, double xyw[3]) {
+        const float* p = positionOf(index);
+        if (p == nullptr) {
+            return false;
+        }
+        for (int row = 0, out = 0; row < 4; ++row) {
+            if (row == 2) {
+                continue;  // z plays no part in the winding
+            }
+            xyw[out++] = double(m[row]) * p[0] + double(m[4 + row]) * p[1] +
+                         double(m[8 + row]) * p[2] + double(m[12 + row]);
+        }
+        return true;
+    };
+    auto consider = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        double p[3], q[3], r[3];
+        if (!clipXyw(a, p) || !clipXyw(b, q) || !clipXyw(c, r)) {
+            return;
+        }
+        const double det = p[0] * (q[1] * r[2] - r[1] * q[2]) - p[1] * (q[0] * r[2] - r[0] * q[2]) +
+                           p[2] * (q[0] * r[1] - r[0] * q[1]);
+        if (det != 0.0 && (det > 0.0) == counterClockwise) {
+            kept.insert(kept.end(), {a, b, c});
+        }
+    };
+    if (count >= 3) {
+        switch (list) {
+            case TriangleList::Separate:
+                for (std::size_t i = 0; i + 2 < count; i += 3) {
+                    consider(indices[i], indices[i + 1], indices[i + 2]);
+                }
+                break;
+            case TriangleList::Strip:  // every other triangle of a strip is turned round
+                for (std::size_t i = 0; i + 2 < count; ++i) {
+                    if (i % 2 == 0) {
+                        consider(indices[i], indices[i + 1], indices[i + 2]);
+                    } else {
+                        consider(indices[i + 1], indices[i], indices[i + 2]);
+                    }
+                }
+                break;
+            case TriangleList::Fan:
+                for (std::size_t i = 1; i + 1 < count; ++i) {
+                    consider(indices[0], indices[i], indices[i + 1]);
+                }
+                break;
+        }
+    }
+    return kept;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,14 @@ enum class TriangleList { Separate, Strip, Fan };
 // repeats an index has no area and adds no edge of its own.
 std::vector<std::uint32_t> TriangleEdges(TriangleList list, const std::uint32_t* indices,
                                          std::size_t count);
+
+// The triangles that `count` indices make, three indices each in their drawing order, that
+// wind counter-clockwise on the screen (`counterClockwise`) or clockwise (not): what face
+// culling keeps. `clipFromModel` (16 floats by columns) takes a vertex's position, which
+// `positionOf(index)` gives as x, y, z (null when the vertex does not exist), to clip
+// coordinates. The winding is the sign of the determinant of the rows (x, y, w): the sign of
+// the area on the screen, also for a triangle that reaches behind the eye. A triangle of no
+// area, or with a vertex that does not exist, is left out.
+std::vector<std::uint32_t> TrianglesWinding(
+    bool counterClockwise, TriangleList list, const std::uint32_t* indices, std::size_t count,
+    const float* clipFromModel, const std::function<const float*(std::uint32_t)>& positionOf);

@@ -13,8 +13,9 @@
 //   that may discard the old contents, which is what geom/GlGeomBase.cpp asks for here.
 // - Whether a context is current, asked by the mesh objects' destructors: Emscripten knows,
 //   there is no GLX (geom/GlGeomBase.cpp).
-// - The GLSL version line, wireframe, and the element buffers that wireframe reads: stand-ins
-//   for glShaderSource, glPolygonMode and glDrawElements in WebGlStandIns.cpp. There too,
+// - The GLSL version line and wireframe: stand-ins for glShaderSource, glPolygonMode and
+//   glDrawElements (with glUniformMatrix4fv and the buffer writes, whose data the wireframe
+//   reads) in WebGlStandIns.cpp. There too,
 //   glGetUniformBlockIndex records GL_INVALID_VALUE for a program that failed to link, where
 //   WebGL would throw and end the program.
 //

@@ -15,15 +15,13 @@ import { readPng, shareOfDifferingPixels, shareUnmatched, writePng } from './png
 // than one light marker (about 170 pixels) plus anything else.
 const channelTolerance = 8;
 const maxShareDiffering = 0.0005;
-// The wireframe differs more, in three ways. Each renderer places a one-pixel line a pixel
-// apart here and there: a pixel that finds a match within one pixel is not counted. Along a
-// line the texture's level of detail comes from derivatives across a one-pixel primitive,
-// which each renderer makes up its own way: colours differ by up to 24 levels there. And the
-// browser hides the lines of faces turned away behind the front faces (app/WebGlStandIns.cpp),
-// which also hides the few front-face lines of the dish's far rim behind its near side: 0.06%
-// of the pixels were seen to differ beyond that. At most 0.15% may; a light off (0.8%) or the
-// edges of the faces turned away (0.26%) are well beyond.
-const lines = { channelTolerance: 24, radius: 1, maxShareDiffering: 0.0015 };
+// The wireframe differs in two more ways. Each renderer places a one-pixel line a pixel apart
+// here and there: a pixel that finds a match within one pixel is not counted. And along a line
+// the texture's level of detail comes from derivatives across a one-pixel primitive, which
+// each renderer makes up its own way: colours differ by up to 24 levels there. Beyond that,
+// 0.005% of the pixels were seen to differ; at most 0.05% may, as for the filled pictures. A
+// light off (0.8%) or the edges of the faces that culling drops (0.26%) are well beyond.
+const lines = { channelTolerance: 24, radius: 1, maxShareDiffering: 0.0005 };
 
 function expectLike(actual, name, { wireframe = false } = {}) {
   const reference = readPng(referencePath(name));
