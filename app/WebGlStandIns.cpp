@@ -14,7 +14,8 @@
 //   never culled, so while culling is on the triangles that culling would drop are found
 //   here, as OpenGL finds them, from their winding on the screen: from the vertex positions
 //   (attribute 0) and the program's "projectionMatrix" and "modelviewMatrix".
-// - glUniformMatrix4fv: keeps a copy of each matrix for that, as WebGL cannot be asked cheaply.
+// - glUniformMatrix4fv, glCullFace, glFrontFace: keep a copy of each matrix and of the
+//   culling state for that, as WebGL cannot be asked for them cheaply.
 // - glBufferData, glBufferSubData, glUnmapBuffer: a write to a buffer makes what was read
 //   from it stale.
 // - glGetUniformBlockIndex: asked about a name that is no program (a program that failed to
@@ -42,6 +43,8 @@ void emscripten_glBufferData(GLenum target, GLsizeiptr size, const void* data, G
 void emscripten_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
 GLboolean emscripten_glUnmapBuffer(GLenum target);
 GLuint emscripten_glGetUniformBlockIndex(GLuint program, const GLchar* name);
+void emscripten_glCullFace(GLenum mode);
+void emscripten_glFrontFace(GLenum mode);
 void emscripten_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
                                    const GLfloat* value);
 }
@@ -65,6 +68,10 @@ EM_JS(void, ReadAttributeZero, (int* out), {
 namespace {
 
 GLenum polygonMode = GL_FILL;
+// Which faces culling drops and which winding is the front, kept by the stand-ins below:
+// asking WebGL would cost a round trip to the browser's GPU process at every draw.
+GLenum cullMode = GL_BACK;
+GLenum frontFace = GL_CCW;
 
 // One element range drawn in line mode: which buffer, how its indices make triangles, where.
 struct EdgeKey {
@@ -79,34 +86,60 @@ struct EdgeKey {
     }
 };
 
-// What was read of one range: its indices, and its edges in an element buffer of their own.
+// How one draw is seen: what culling judges the triangles by.
+struct CullView {
+    std::array<float, 16> clipFromModel{};  // projection * modelview, by columns
+    bool keepCounterClockwise = true;       // which winding culling keeps
+    GLuint vertexBuffer = 0;                // attribute 0: its buffer, first float, spacing
+    std::size_t firstFloat = 0;
+    std::size_t floatsApart = 0;
+    bool operator==(const CullView& o) const {
+        return clipFromModel == o.clipFromModel && keepCounterClockwise == o.keepCounterClockwise &&
+               vertexBuffer == o.vertexBuffer && firstFloat == o.firstFloat &&
+               floatsApart == o.floatsApart;
+    }
+};
+
+// The edges culling kept in one view, in an element buffer of their own.
+struct CulledEdges {
+    CullView view;
+    GLuint buffer = 0;
+    GLsizei count = 0;
+};
+
+// What was read of one range: its indices, its edges in an element buffer of their own, and
+// the edges kept in the last few views it was drawn in (a frame draws the spheres' range
+// twice and the markers' three times; a still camera draws the same views every frame).
 struct RangeCopy {
     std::vector<std::uint32_t> indices;
     GLuint edgeBuffer = 0;  // all edges, made when first drawn with culling off
     GLsizei edgeCount = 0;  // indices in it: two per edge
+    std::array<CulledEdges, 4> culled;
+    std::size_t nextCulled = 0;  // the entry to replace next
 };
 
-// Made when a range is first drawn as lines, kept until an element buffer is written.
+// Made when a range is first drawn as lines, kept until a buffer is written.
 std::map<EdgeKey, RangeCopy> ranges;
 // The contents of vertex buffers, as floats, read when first needed; kept until written.
 std::map<GLuint, std::vector<float>> vertexBuffers;
 // The last matrix sent to each (program, uniform location).
 std::map<std::pair<GLint, GLint>, std::array<float, 16>> matrices;
-// The edges of the front faces of one draw, made anew for every draw.
-GLuint frontEdgeBuffer = 0;
 
 void ForgetRanges() {
     for (auto& entry : ranges) {
         glDeleteBuffers(1, &entry.second.edgeBuffer);  // 0 is ignored
+        for (CulledEdges& culled : entry.second.culled) {
+            glDeleteBuffers(1, &culled.buffer);
+        }
     }
     ranges.clear();
 }
 
-// A write to the buffer bound to `target` has begun or ended.
+// A write to the buffer bound to `target` has begun or ended: what was read or worked out
+// from the vertex and element buffers is forgotten.
 void ForgetWhatWasRead(GLenum target) {
-    if (target == GL_ELEMENT_ARRAY_BUFFER) {
+    if (target == GL_ELEMENT_ARRAY_BUFFER || target == GL_ARRAY_BUFFER) {
         ForgetRanges();
-    } else if (target == GL_ARRAY_BUFFER) {
         vertexBuffers.clear();
     }
 }
@@ -187,50 +220,62 @@ const std::vector<float>& VertexBufferOf(GLuint buffer) {
     return vertexBuffers[buffer] = std::move(floats);
 }
 
-// The triangles of the range that culling keeps, three indices each; false when the draw is
-// not one that can be judged here (no matrices sent, positions not 3 floats from a buffer):
-// then it is drawn whole.
-bool CulledTriangles(GLenum mode, const RangeCopy& range, std::vector<std::uint32_t>& kept) {
-    GLint cullMode = GL_BACK, frontFace = GL_CCW, program = 0;
-    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
-    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+// How the draw about to be made is seen; false when it cannot be judged here (no matrices
+// sent, positions not 3 floats from a buffer), and then it is drawn whole.
+bool ViewOfDraw(CullView& view) {
+    GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    if (cullMode == GL_FRONT_AND_BACK) {
-        kept.clear();
-        return true;
-    }
     const float* projection = MatrixOf(program, "projectionMatrix");
     const float* modelview = MatrixOf(program, "modelviewMatrix");
     int attribute[6];  // enabled, buffer, size, type, stride, offset
     ReadAttributeZero(attribute);
     const auto [enabled, buffer, size, type, stride, offset] = attribute;
-    if (projection == nullptr || modelview == nullptr || !enabled || buffer == 0 || size < 3 ||
-        type != GL_FLOAT) {
-        return false;
+    if (cullMode == GL_FRONT_AND_BACK || projection == nullptr || modelview == nullptr ||
+        !enabled || buffer == 0 || size < 3 || type != GL_FLOAT) {
+        return false;  // (culling both sides draws nothing filled; that case is not the demo's)
     }
-    float clipFromModel[16];  // projection * modelview, by columns
     for (int column = 0; column < 4; ++column) {
         for (int row = 0; row < 4; ++row) {
             double sum = 0.0;
             for (int k = 0; k < 4; ++k) {
                 sum += double(projection[4 * k + row]) * modelview[4 * column + k];
             }
-            clipFromModel[4 * column + row] = static_cast<float>(sum);
+            view.clipFromModel[4 * column + row] = static_cast<float>(sum);
         }
     }
-    const std::vector<float>& floats = VertexBufferOf(static_cast<GLuint>(buffer));
-    const std::size_t firstFloat = static_cast<std::size_t>(offset) / sizeof(float);
-    const std::size_t floatsApart =
+    // Culling keeps the front faces when it culls the back ones, and the other way round.
+    view.keepCounterClockwise = (cullMode == GL_BACK) == (frontFace == GL_CCW);
+    view.vertexBuffer = static_cast<GLuint>(buffer);
+    view.firstFloat = static_cast<std::size_t>(offset) / sizeof(float);
+    view.floatsApart =
         static_cast<std::size_t>(stride == 0 ? size * int(sizeof(float)) : stride) / sizeof(float);
+    return true;
+}
+
+// The edges of the range's triangles that culling keeps in `view`: worked out when the range
+// was not drawn in this view lately.
+const CulledEdges& CulledEdgesOf(GLenum mode, RangeCopy& range, const CullView& view) {
+    for (const CulledEdges& culled : range.culled) {
+        if (culled.buffer != 0 && culled.view == view) {
+            return culled;
+        }
+    }
+    const std::vector<float>& floats = VertexBufferOf(view.vertexBuffer);
     const auto positionOf = [&](std::uint32_t index) -> const float* {
-        const std::size_t at = firstFloat + index * floatsApart;
+        const std::size_t at = view.firstFloat + index * view.floatsApart;
         return at + 3 <= floats.size() ? floats.data() + at : nullptr;
     };
-    // Culling keeps the front faces when it culls the back ones, and the other way round.
-    const bool keepCounterClockwise = (cullMode == GL_BACK) == (frontFace == GL_CCW);
-    kept = TrianglesWinding(keepCounterClockwise, ListOf(mode), range.indices.data(),
-                            range.indices.size(), clipFromModel, positionOf);
-    return true;
+    const std::vector<std::uint32_t> kept =
+        TrianglesWinding(view.keepCounterClockwise, ListOf(mode), range.indices.data(),
+                         range.indices.size(), view.clipFromModel.data(), positionOf);
+    const std::vector<std::uint32_t> pairs =
+        TriangleEdges(TriangleList::Separate, kept.data(), kept.size());
+    CulledEdges& culled = range.culled[range.nextCulled];
+    range.nextCulled = (range.nextCulled + 1) % range.culled.size();
+    culled.view = view;
+    UploadEdges(culled.buffer, pairs);
+    culled.count = static_cast<GLsizei>(pairs.size());
+    return culled;
 }
 
 }  // namespace
@@ -257,6 +302,16 @@ void glPolygonMode(GLenum /*face*/, GLenum mode) {
     polygonMode = mode;  // the demo always sets front and back together
 }
 
+void glCullFace(GLenum mode) {
+    cullMode = mode;
+    emscripten_glCullFace(mode);
+}
+
+void glFrontFace(GLenum mode) {
+    frontFace = mode;
+    emscripten_glFrontFace(mode);
+}
+
 void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     GLint elementBuffer = 0;
     if (polygonMode == GL_LINE && IsTriangleMode(mode)) {
@@ -269,14 +324,11 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
     const EdgeKey key{static_cast<GLuint>(elementBuffer), mode, type,
                       reinterpret_cast<std::uintptr_t>(indices), count};
     RangeCopy& range = RangeOf(key);
-    std::vector<std::uint32_t> kept;
-    if (glIsEnabled(GL_CULL_FACE) && CulledTriangles(mode, range, kept)) {
-        // The edges of the faces that culling keeps, as they stand in this draw.
-        const std::vector<std::uint32_t> pairs =
-            TriangleEdges(TriangleList::Separate, kept.data(), kept.size());
-        UploadEdges(frontEdgeBuffer, pairs);
-        emscripten_glDrawElements(GL_LINES, static_cast<GLsizei>(pairs.size()), GL_UNSIGNED_INT,
-                                  nullptr);
+    CullView view;
+    if (glIsEnabled(GL_CULL_FACE) && ViewOfDraw(view)) {
+        const CulledEdges& culled = CulledEdgesOf(mode, range, view);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, culled.buffer);
+        emscripten_glDrawElements(GL_LINES, culled.count, GL_UNSIGNED_INT, nullptr);
     } else {
         if (range.edgeBuffer == 0) {
             const std::vector<std::uint32_t> pairs =
