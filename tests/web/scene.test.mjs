@@ -182,3 +182,20 @@ describe('each key changes the picture, and pressing it again restores it', () =
     assert.deepEqual(demo.pageErrors, []);
   });
 });
+
+test('the wireframe follows the camera, as if it had been switched on in the new view', async () => {
+  // W first, then the camera moves: what was worked out for the first view must not stay.
+  const moved = [[262, 0, 60], [265, 0, 30], [268, 0, 25]];  // as camera-moved, above
+  const before = await DemoPage.open(chromium.browser, site.url);
+  await before.press('KeyW');
+  await before.picture();
+  for (const [code, mods, times] of moved) await before.sendKey(code, { mods, times });
+  const switchedOnBefore = await before.picture();
+  await before.page.close();
+  const after = await DemoPage.open(chromium.browser, site.url);
+  for (const [code, mods, times] of moved) await after.sendKey(code, { mods, times });
+  await after.press('KeyW');
+  const switchedOnAfter = await after.picture();
+  await after.page.close();
+  assert.equal(shareOfDifferingPixels(switchedOnBefore, switchedOnAfter, 0), 0);
+});
