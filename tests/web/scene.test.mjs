@@ -183,9 +183,10 @@ describe('each key changes the picture, and pressing it again restores it', () =
   });
 });
 
-test('the wireframe follows the camera, as if it had been switched on in the new view', async () => {
-  // W first, then the camera moves: what was worked out for the first view must not stay.
-  const moved = [[262, 0, 60], [265, 0, 30], [268, 0, 25]];  // as camera-moved, above
+test('the wireframe follows the camera and the meshes, as if switched on afterwards', async () => {
+  // W first, then the camera moves and the meshes are rebuilt (M, Shift held): what was
+  // worked out for the first view and the first meshes must not stay.
+  const moved = [[262, 0, 60], [265, 0, 30], [268, 0, 25], [77, 1, 3]];
   const before = await DemoPage.open(chromium.browser, site.url);
   await before.press('KeyW');
   await before.picture();
