@@ -14,6 +14,9 @@
 #include "app/GlErrorReport.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebPlatform.h"  // what the browser build does differently
+#endif
 
 namespace {
 
@@ -21,7 +24,11 @@ void PrintBanner() {
     std::printf("Renderer: %s\n", glGetString(GL_RENDERER));
     std::printf("OpenGL version supported %s\n", glGetString(GL_VERSION));
     std::printf("Supported GLSL version is %s.\n", glGetString(GL_SHADING_LANGUAGE_VERSION));
+#ifdef __EMSCRIPTEN__
+    std::printf("%s", webLoaderLine);  // no loader in a browser
+#else
     std::printf("Using GLEW version %s.\n", glewGetString(GLEW_VERSION));
+#endif
     std::printf("------------------------------\n");
     // F, C and 1 to 4 work as well but are not listed.
     std::printf("Press 'r' or 'R' (Run) to toggle(off and on) running the animation.\n");
@@ -51,19 +58,21 @@ void SetFixedGlState() {
 GLFWwindow* CreateDemoWindow() {
     GLFWwindow* window =
         glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
+#ifndef __EMSCRIPTEN__  // a page always gets WebGL 2 (WebPlatform.h)
     if (window == nullptr) {
         return nullptr;
     }
     const GlContextChoice choice =
         ChooseGlContext(glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR),
                         glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MINOR));
-    if (!choice.makeCoreContext) {
-        return window;
+    if (choice.makeCoreContext) {
+        std::fputs(choice.notice.c_str(), stderr);
+        glfwDestroyWindow(window);
+        HintCoreGlContext();
+        window = glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
     }
-    std::fputs(choice.notice.c_str(), stderr);
-    glfwDestroyWindow(window);
-    HintCoreGlContext();
-    return glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
+#endif
+    return window;
 }
 
 // Makes proceduralProgram current and looks up its per-draw uniforms.
@@ -123,6 +132,9 @@ int RunPhongDemo() {
     }
 
     PrepareDemo(window);
+#ifdef __EMSCRIPTEN__
+    RunFrameLoopInBrowser(window);  // a page may not block: the browser calls each frame
+#endif
     while (!glfwWindowShouldClose(window)) {
         RenderFrame();
         glfwSwapBuffers(window);

@@ -20,7 +20,14 @@ const void* ByteOffset(int bytes) {
 // Maps the buffer bound to `target` for writing; a zero-sized buffer has nothing to write
 // and is not mapped (OpenGL refuses to map it), so null then means "nothing to write".
 void* MapForWriting(GLenum target, GLsizeiptr bytes) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no glMapBuffer. Emscripten emulates glMapBufferRange only for a write that
+    // may discard the old contents; the fill writes the whole buffer it has just sized.
+    const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+    return bytes > 0 ? glMapBufferRange(target, 0, bytes, access) : nullptr;
+#else
     return bytes > 0 ? glMapBuffer(target, GL_WRITE_ONLY) : nullptr;
+#endif
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ echo "== fuzzing the file readers (15 s each)"
 echo "== soak run of the program (20 s)"
 "$ROOT/scripts/soak.sh" 20 || status=1
 
+echo "== the web build in headless Chromium"
+"$ROOT/scripts/test-web.sh" || status=1
+
 if [ $status -ne 0 ]; then
   echo "test: FAILED" >&2
   exit 1

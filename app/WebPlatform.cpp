@@ -1,0 +1,110 @@
+// WebPlatform: the browser's frame loop, and the page's view of the demo's state.
+#include "app/WebPlatform.h"
+
+#include <GLFW/glfw3.h>
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/Controls.h"
+#include "app/DemoGlobals.h"
+#include "app/PhongDemo.h"
+#include "app/SceneSetup.h"
+
+const char* const webLoaderLine =
+    "Using no OpenGL loader: the calls are Emscripten's WebGL 2 bindings.\n";
+
+namespace {
+
+GLFWwindow* demoWindow = nullptr;
+
+// The page's side (web/page.js): each call tells it one thing, when it listens.
+EM_JS(void, TellPageStarted, (), {
+    if (Module.onDemoStarted)
+        Module.onDemoStarted();
+});
+EM_JS(void, TellPageState, (const char* json), {
+    if (Module.onDemoState)
+        Module.onDemoState(UTF8ToString(json));
+});
+EM_JS(void, TellPageEnded, (), {
+    if (Module.onDemoEnded)
+        Module.onDemoEnded();
+});
+
+// Hands the state that the keys change to the page (Module.onDemoState in web/page.js), as
+// one JSON object; the page shows it in its panel.
+void ShowStateOnPage() {
+    const auto on = [](bool flag) { return flag ? "true" : "false"; };
+    char json[640];
+    std::snprintf(
+        json, sizeof json,
+        "{\"emissive\":%s,\"ambient\":%s,\"diffuse\":%s,\"specular\":%s,\"localViewer\":%s,"
+        "\"lights\":[%s,%s,%s,%s],\"wireframe\":%s,\"cullBackFaces\":%s,\"hideObjects\":%s,"
+        "\"meshResolution\":%d,\"animationStep\":%.17g,\"runAnimation\":%s,"
+        "\"cameraAzimuth\":%.17g,\"cameraElevation\":%.17g,\"cameraZoom\":%.17g}",
+        on(globalLighting.EnableEmissive), on(globalLighting.EnableAmbient),
+        on(globalLighting.EnableDiffuse), on(globalLighting.EnableSpecular),
+        on(globalLighting.LocalViewer), on(sceneLights[0].IsEnabled), on(sceneLights[1].IsEnabled),
+        on(sceneLights[2].IsEnabled), on(sceneLights[3].IsEnabled), on(wireframeMode),
+        on(cullBackFaces), on(hideObjects), meshResolution, animationStep, on(runAnimation),
+        cameraAzimuth, cameraElevation, cameraZoom);
+    TellPageState(json);
+}
+
+// The key callback in the browser: the demo's own, then the panel.
+void OnKeyInBrowser(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    OnKey(window, key, scancode, action, mods);
+    if (action != GLFW_RELEASE) {
+        ShowStateOnPage();
+    }
+}
+
+// One turn of the desktop loop: the close flag, a frame, the swap. The wait for events is
+// the time until the browser calls again.
+void BrowserFrame() {
+    if (glfwWindowShouldClose(demoWindow)) {
+        emscripten_cancel_main_loop();
+        glfwTerminate();
+        TellPageEnded();
+        return;
+    }
+    RenderFrame();
+    glfwSwapBuffers(demoWindow);
+}
+
+}  // namespace
+
+void RunFrameLoopInBrowser(GLFWwindow* window) {
+    demoWindow = window;
+    glfwSetKeyCallback(window, OnKeyInBrowser);
+    // The page now sizes the canvas as it is shown, through the framebuffer-size callback.
+    TellPageStarted();
+    ShowStateOnPage();
+    emscripten_set_main_loop(BrowserFrame, 0, true);  // 0: at the display's refresh rate
+}
+
+// --- Called by the page ---------------------------------------------------------------------
+extern "C" {
+
+// A key pressed and released, as from the keyboard: the panel's buttons send their keys here.
+EMSCRIPTEN_KEEPALIVE void PhongWebPressKey(int key, int mods) {
+    if (demoWindow == nullptr) {
+        return;  // not running (yet, or any more)
+    }
+    OnKeyInBrowser(demoWindow, key, 0, GLFW_PRESS, mods);
+    OnKeyInBrowser(demoWindow, key, 0, GLFW_RELEASE, mods);
+}
+
+// Stops the animation with its clock at `clock` (in [0, 1)): a still picture of a known
+// moment, as the page's ?clock= asks for. May come before main; the clock is kept.
+EMSCRIPTEN_KEEPALIVE void PhongWebStopClockAt(double clock) {
+    runAnimation = false;
+    animationClock = clock - std::floor(clock);
+    if (demoWindow != nullptr) {
+        ShowStateOnPage();
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,34 @@
+// WebPlatform: what the browser build of the demo does differently from the desktop.
+//
+// The browser build (web/CMakeLists.txt) compiles the same sources with Emscripten for
+// WebGL 2 and reads the same two GLSL files. Every difference, and where it lives:
+//
+// - The frame loop. A page must never block: the browser calls one frame function per
+//   display refresh, and key and resize events arrive between frames, as they do inside the
+//   desktop loop's wait. PhongDemo.cpp hands its loop over to RunFrameLoopInBrowser.
+// - The loader line of the banner. No loader runs: Emscripten binds the OpenGL calls to WebGL 2
+//   itself, and its GLEW stand-in only pretends to be GLEW 1.10. PhongDemo.cpp prints
+//   webLoaderLine instead of the GLEW version.
+// - Buffer mapping. WebGL 2 maps no buffers; Emscripten emulates glMapBufferRange for a write
+//   that may discard the old contents, which is what geom/GlGeomBase.cpp asks for here.
+// - The context. The page asks for WebGL 2, whose GLSL ES 3.00 the shaders meet once their
+//   version line is rewritten (below), so PhongDemo.cpp makes no choice of context version.
+// - The GLSL version line and wireframe: stand-ins for glShaderSource, glPolygonMode and
+//   glDrawElements (with glUniformMatrix4fv and the buffer writes, whose data the wireframe
+//   reads) in WebGlStandIns.cpp. There too,
+//   glGetUniformBlockIndex records GL_INVALID_VALUE for a program that failed to link, where
+//   WebGL would throw and end the program.
+//
+// The page around the canvas (web/index.html, web/page.js) shows what the program prints, and
+// a panel of the state each key changes; this file keeps that panel up to date.
+#pragma once
+
+struct GLFWwindow;
+
+// The banner's loader line in the browser, newline included.
+extern const char* const webLoaderLine;
+
+// Runs the frame loop in the browser: RenderFrame and a buffer swap once per display refresh,
+// until Escape closes the window; then the window library is shut down and the page told.
+// Does not return: the browser keeps calling the frame function after main has gone.
+void RunFrameLoopInBrowser(GLFWwindow* window);

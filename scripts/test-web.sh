@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the web target (scripts/web.sh --build-only) and runs its browser tests: headless
+# Chromium on SwiftShader, driven by puppeteer-core (tests/web, node's own test runner).
+# Pictures that do not match are left in build-web/test-output/.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+"$ROOT/scripts/web.sh" --build-only
+
+# The packages of the lock file, once; --ignore-scripts: nothing runs at install, and
+# puppeteer-core brings no browser (the tests use the system's chromium).
+tests="$ROOT/tests/web"
+if [ ! "$tests/node_modules/.package-lock.json" -nt "$tests/package-lock.json" ]; then
+  (cd "$tests" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error) \
+    || { echo "test-web: npm ci failed" >&2; exit 1; }
+fi
+
+# One test file at a time: each starts its own browser, and SwiftShader uses every core.
+concurrency=()
+node --test-concurrency=1 -e 0 2>/dev/null && concurrency=(--test-concurrency=1)
+out="$ROOT/build-web/test-output"
+rm -rf "$out"
+mkdir -p "$out"
+cd "$out"
+exec node --test "${concurrency[@]}" "$tests"/*.test.mjs

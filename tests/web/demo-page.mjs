@@ -1,0 +1,175 @@
+// demo-page.mjs: what the browser tests share. Headless Chromium on SwiftShader (WebGL 2
+// without a GPU) driven through the DevTools protocol by puppeteer-core, the page served from
+// the web build by web/serve.mjs, and the demo's page: its canvas as a picture, its keys, its
+// panel and the text it shows.
+import puppeteer from 'puppeteer-core';
+import { execFile } from 'node:child_process';
+import { cp, mkdir, mkdtemp, rm, readFile } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+import { startServer } from '../../web/serve.mjs';
+import { decodePng } from './png.mjs';
+
+export const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
+export const buildDir = process.env.PHONG_WEB_BUILD ?? path.join(repoRoot, 'build-web');
+// Where the site and the data package are, and how to make a package: written by the build.
+export const build = JSON.parse(await readFile(path.join(buildDir, 'web-build.json'), 'utf8'));
+
+export function referencePath(name) {
+  return path.join(repoRoot, 'tests', 'app', 'reference', `${name}.png`);
+}
+
+// Chromium as the tests need it: headless, WebGL 2 on SwiftShader, nothing from the network,
+// a fresh profile. It refuses to run as root inside its sandbox.
+export async function launchBrowser() {
+  const userDataDir = await mkdtemp(path.join(os.tmpdir(), 'phong-chromium-'));
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu',
+                '--no-first-run', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,  // puppeteer passes --headless
+    userDataDir,
+    args,
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      await rm(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Serves the built site; `overlays` are folders whose files take the place of the site's.
+export async function serveSite(overlays = []) {
+  const { url, server } = await startServer({ roots: [...overlays, build.siteDir] });
+  return { url, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+// A data package like the built one, with `change(folder)` applied to a copy of its files
+// (the GLSL files and the textures), made by Emscripten's file packager as the build makes
+// it. Resolves to a folder to serve over the site, and a function that removes it.
+export async function packageVariant(change) {
+  const work = await mkdtemp(path.join(os.tmpdir(), 'phong-package-'));
+  const files = path.join(work, 'files');
+  const overlay = path.join(work, 'site');
+  await cp(build.packageDir, files, { recursive: true });
+  await mkdir(overlay);
+  await change(files);
+  await promisify(execFile)(build.python, [build.filePackager, path.join(overlay, 'package.data'),
+    '--preload', `${files}@/`, `--js-output=${path.join(overlay, 'package.js')}`]);
+  return { overlay, remove: () => rm(work, { recursive: true, force: true }) };
+}
+
+// One page of the demo in a tab.
+export class DemoPage {
+  // Opens `url` + `query` (by default the clock stands at 0.25, the moment of the desktop's
+  // reference pictures) with a canvas of `width` x `height` pixels, and waits until the
+  // program runs. `beforeLoad(page)` may change the page's world before its scripts run.
+  static async open(browser, url, { query = '?clock=0.25', width = 800, height = 600,
+                                    beforeLoad = null, waitForStart = true } = {}) {
+    const page = await browser.newPage();
+    const demo = new DemoPage(page);
+    page.on('console', (message) => demo.console.push({ type: message.type(), text: message.text() }));
+    page.on('pageerror', (error) => demo.pageErrors.push(error.message));
+    page.on('requestfinished', (request) => demo.requested.push(new URL(request.url()).pathname));
+    // The side column and the margins take a fixed part of the window (web/page.css).
+    await page.setViewport({ width: width + 452, height: height + 24 });
+    if (beforeLoad) await beforeLoad(page);
+    await page.goto(url + query, { waitUntil: 'load' });
+    if (waitForStart) {
+      await page.waitForFunction('started === true', { timeout: 30000 });
+      await demo.resizeCanvas(width, height);
+    }
+    return demo;
+  }
+
+  constructor(page) {
+    this.page = page;
+    this.console = [];     // { type, text } of every console message
+    this.pageErrors = [];  // uncaught exceptions
+    this.requested = [];   // paths of the requests that finished
+  }
+
+  // Console messages that are errors or warnings, but for the driver's notes on read-backs
+  // (the screenshots themselves cause those).
+  problems() {
+    return this.console.filter(({ type, text }) => (type === 'error' || type === 'warn') &&
+                                                   !text.includes('GPU stall due to ReadPixels'));
+  }
+
+  // Sizes the window so that the canvas has `width` x `height` pixels, and waits for the
+  // program's framebuffer to follow.
+  async resizeCanvas(width, height) {
+    for (let attempt = 0; attempt < 3; ++attempt) {
+      const stage = await this.page.$eval('#stage', (e) => [e.clientWidth, e.clientHeight]);
+      if (stage[0] === width && stage[1] === height) break;
+      const viewport = this.page.viewport();
+      await this.page.setViewport({ width: viewport.width + width - stage[0],
+                                    height: viewport.height + height - stage[1] });
+    }
+    await this.page.waitForFunction(
+      (w, h) => canvas.width === w && canvas.height === h, { timeout: 10000 }, width, height);
+    await this.frames();
+  }
+
+  // Waits until the browser has drawn two more frames: the program has drawn at least one
+  // frame after everything that happened before.
+  async frames() {
+    await this.page.evaluate(() => new Promise((resolve) =>
+      requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  }
+
+  // The canvas as the page shows it, as { width, height, rgba }.
+  async picture() {
+    await this.frames();
+    const clip = await this.page.$eval('#canvas', (e) => {
+      const { x, y, width, height } = e.getBoundingClientRect();
+      return { x, y, width, height };
+    });
+    return decodePng(Buffer.from(await this.page.screenshot({ clip, optimizeForSpeed: true })));
+  }
+
+  // Sends a key `times` times straight to the program's key callback, the way the panel's
+  // buttons do: for long runs of one key, which the keyboard would deliver a frame apart.
+  async sendKey(code, { mods = 0, times = 1 } = {}) {
+    await this.page.evaluate((c, m, n) => {
+      for (let i = 0; i < n; ++i) Module._PhongWebPressKey(c, m);
+    }, code, mods, times);
+  }
+
+  // Presses a key on the keyboard, as puppeteer names it ('KeyE', 'ArrowLeft', 'Home', ...),
+  // with Shift held when asked; `times` presses.
+  async press(key, { shift = false, times = 1 } = {}) {
+    if (shift) await this.page.keyboard.down('Shift');
+    for (let i = 0; i < times; ++i) await this.page.keyboard.press(key);
+    if (shift) await this.page.keyboard.up('Shift');
+  }
+
+  // Clicks the panel's button of `key` as the page labels it ('E', 'M', 'm', '\u2190', 'Home').
+  async clickPanel(key) {
+    await this.page.click(`#panel button[data-key="${key}"]`);
+  }
+
+  // The text of the panel's value for the state member `name` ("on", "4", ...).
+  async panelValue(name) {
+    return this.page.$eval(`#panel output[data-state="${name}"]`, (e) => e.textContent);
+  }
+
+  async outputText() {
+    return this.page.$eval('#output', (e) => e.textContent);
+  }
+
+  async messagesText() {
+    return this.page.$eval('#messages', (e) => e.textContent);
+  }
+
+  async noticeText() {
+    return this.page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent));
+  }
+}
