@@ -68,10 +68,10 @@ export async function packageVariant(change) {
 
 // One page of the demo in a tab.
 export class DemoPage {
-  // Opens `url` + `query` (by default the clock stands at 0.25, the moment of the desktop's
+  // Opens `url` + `query` (by default the clock stands at 0.01, the moment of the desktop's
   // reference pictures) with a canvas of `width` x `height` pixels, and waits until the
   // program runs. `beforeLoad(page)` may change the page's world before its scripts run.
-  static async open(browser, url, { query = '?clock=0.25', width = 800, height = 600,
+  static async open(browser, url, { query = '?clock=0.01', width = 800, height = 600,
                                     beforeLoad = null, waitForStart = true } = {}) {
     const page = await browser.newPage();
     const demo = new DemoPage(page);

@@ -140,7 +140,7 @@ test('both forms of the version line give the same picture', async () => {
     await writeFile(file, otherForm(before));
     assert.notEqual(await readFile(file, 'utf8'), before, 'the form was changed');
   };
-  await withPackage(change, '?clock=0.25', async (demo) => {
+  await withPackage(change, '?clock=0.01', async (demo) => {
     assert.equal(await demo.messagesText(), '');
     assert.equal(shareOfDifferingPixels(await demo.picture(), builtPicture, 0), 0);
   });

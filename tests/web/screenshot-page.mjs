@@ -1,6 +1,6 @@
 // screenshot-page.mjs: pictures of the page as a browser shows it, for the README and for
 // looking at. node tests/web/screenshot-page.mjs OUT.png [KEY...]
-//   The page at 1280 x 960 with its clock at 0.25; each KEY (puppeteer's names: KeyW,
+//   The page at 1280 x 960 with its clock at 0.01; each KEY (puppeteer's names: KeyW,
 //   ArrowRight*60 for sixty presses) is pressed before the picture.
 import { DemoPage, launchBrowser, serveSite } from './demo-page.mjs';
 
