@@ -37,25 +37,6 @@ esac
 
 fail() { echo "setup: $*" >&2; exit 1; }
 
-install_missing() {
-  local missing=()
-  for pkg in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "setup: installing ${missing[*]}"
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || fail "need root or sudo to install: ${missing[*]}"
-    sudo=(sudo)
-  fi
-  "${sudo[@]}" apt-get update -qq || fail "apt-get update failed"
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" || fail "apt-get install failed for: ${missing[*]}"
-}
-
 configure() {  # configure DIR [cmake options...]
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null \
@@ -68,8 +49,7 @@ build() {  # build DIR [targets...]: all targets when none is named
   cmake --build "$ROOT/$dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}" || fail "build of $dir failed"
 }
 
-command -v dpkg-query >/dev/null || fail "this script expects a Debian or Ubuntu machine (dpkg)"
-install_missing
+"$ROOT/scripts/install-missing.sh" setup "${PACKAGES[@]}"
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON

@@ -36,27 +36,7 @@ PACKAGES=(emscripten node-acorn chromium build-essential cmake)
 command -v node >/dev/null || PACKAGES+=(nodejs)
 command -v npm >/dev/null || PACKAGES+=(npm)
 
-install_missing() {
-  local missing=()
-  for pkg in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "web: installing ${missing[*]}"
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || fail "need root or sudo to install: ${missing[*]}"
-    sudo=(sudo)
-  fi
-  "${sudo[@]}" apt-get update -qq || fail "apt-get update failed"
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" || fail "apt-get install failed for: ${missing[*]}"
-}
-
-command -v dpkg-query >/dev/null || fail "this script expects a Debian or Ubuntu machine (dpkg)"
-install_missing
+"$ROOT/scripts/install-missing.sh" web "${PACKAGES[@]}"
 
 # emcc runs its JavaScript passes with the node on the PATH, which need not search Debian's
 # own module folder, where node-acorn puts acorn.
