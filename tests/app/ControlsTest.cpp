@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "DemoScene.h"
@@ -19,6 +18,7 @@
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
 #include "lighting/Lumora.h"
+#include "lighting/UniformBufferBytes.h"
 
 namespace {
 
@@ -33,21 +33,6 @@ void PressTimes(int key, int times, int mods = 0) {
     }
 }
 
-// The uniform buffer as OpenGL holds it.
-std::vector<std::uint8_t> UniformBufferBytes() {
-    const PhUniformBufferState state = phGetUniformBufferState();
-    std::vector<std::uint8_t> bytes(state.phLightArrayOffset + state.phLightArrayBlockSize);
-    glBindBuffer(GL_UNIFORM_BUFFER, state.phUniformBuffer);
-    glGetBufferSubData(GL_UNIFORM_BUFFER, 0, bytes.size(), bytes.data());
-    return bytes;
-}
-
-std::uint32_t Word(const std::vector<std::uint8_t>& bytes, int offset) {
-    std::uint32_t word;
-    std::memcpy(&word, bytes.data() + offset, sizeof word);
-    return word;
-}
-
 // Offsets of members in "phGlobal", by their order there.
 enum GlobalMember {
     NumLightsMember = 1,
@@ -59,14 +44,14 @@ enum GlobalMember {
 };
 
 std::uint32_t GlobalWord(GlobalMember member) {
-    return Word(UniformBufferBytes(), phGetUniformBufferState().phGlobalOffsets[member]);
+    return WordAt(ReadWholeUniformBuffer(), phGetUniformBufferState().phGlobalOffsets[member]);
 }
 
 // The IsEnabled word of light element k, and its diffuse colour's red float.
 std::uint32_t LightEnabledWord(int k) {
     const PhUniformBufferState s = phGetUniformBufferState();
-    return Word(UniformBufferBytes(),
-                s.phLightArrayOffset + k * s.phLightStride + s.phLightOffsets[0]);
+    return WordAt(ReadWholeUniformBuffer(),
+                  s.phLightArrayOffset + k * s.phLightStride + s.phLightOffsets[0]);
 }
 
 GLint PolygonMode() {
@@ -99,7 +84,7 @@ struct DemoSnapshot {
                        hideObjects,
                        glIsEnabled(GL_CULL_FACE) == GL_TRUE,
                        PolygonMode(),
-                       UniformBufferBytes(),
+                       ReadWholeUniformBuffer(),
                        {}};
         for (int k = 0; k < 4; ++k) {
             s.lightsEnabled[k] = sceneLights[k].IsEnabled;

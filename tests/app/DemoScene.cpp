@@ -13,6 +13,7 @@
 #include "app/PhongDemo.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
+#include "lighting/UniformBufferBytes.h"
 #include "support/CaptureOutput.h"
 #include "support/OffscreenTarget.h"
 
@@ -45,14 +46,6 @@ std::string failure;  // why the scene could not be built
 StartState start;
 RgbaImage firstFrame;
 
-std::vector<std::uint8_t> UniformBufferBytes() {
-    const PhUniformBufferState state = phGetUniformBufferState();
-    std::vector<std::uint8_t> bytes(state.phLightArrayOffset + state.phLightArrayBlockSize);
-    glBindBuffer(GL_UNIFORM_BUFFER, state.phUniformBuffer);
-    glGetBufferSubData(GL_UNIFORM_BUFFER, 0, bytes.size(), bytes.data());
-    return bytes;
-}
-
 StartState TakeSnapshot() {
     StartState s{windowWidth,
                  windowHeight,
@@ -83,7 +76,7 @@ StartState TakeSnapshot() {
                  {},
                  {},
                  glIsEnabled(GL_CULL_FACE),
-                 UniformBufferBytes()};
+                 ReadWholeUniformBuffer()};
     glGetIntegerv(GL_VIEWPORT, s.viewport);
     glGetIntegerv(GL_POLYGON_MODE, s.polygonMode);
     return s;

@@ -21,6 +21,12 @@ inline std::vector<std::uint8_t> ReadUniformBuffer(int offset, int size) {
     return bytes;
 }
 
+// The whole buffer: both blocks, from byte 0.
+inline std::vector<std::uint8_t> ReadWholeUniformBuffer() {
+    const PhUniformBufferState state = phGetUniformBufferState();
+    return ReadUniformBuffer(0, state.phLightArrayOffset + state.phLightArrayBlockSize);
+}
+
 inline std::uint32_t WordAt(const std::vector<std::uint8_t>& bytes, int offset) {
     std::uint32_t word;
     std::memcpy(&word, bytes.data() + offset, sizeof word);
