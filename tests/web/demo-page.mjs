@@ -3,6 +3,7 @@
 // the web build by web/serve.mjs, and the demo's page: its canvas as a picture, its keys, its
 // panel and the text it shows.
 import puppeteer from 'puppeteer-core';
+import { after, before } from 'node:test';
 import { execFile } from 'node:child_process';
 import { cp, mkdir, mkdtemp, rm, readFile } from 'node:fs/promises';
 import os from 'node:os';
@@ -54,6 +55,21 @@ export async function serveSite(overlays = []) {
 // A data package like the built one, with `change(folder)` applied to a copy of its files
 // (the GLSL files and the textures), made by Emscripten's file packager as the build makes
 // it. Resolves to a folder to serve over the site, and a function that removes it.
+// One browser and the built site for all the tests of a file: started before its first test
+// and closed after its last; the fields `chromium` and `site` are there once the tests run.
+export function browserAndSiteForEachFile() {
+  const shared = {};
+  before(async () => {
+    shared.chromium = await launchBrowser();
+    shared.site = await serveSite();
+  });
+  after(async () => {
+    await shared.site?.close();
+    await shared.chromium?.close();
+  });
+  return shared;
+}
+
 export async function packageVariant(change) {
   const work = await mkdtemp(path.join(os.tmpdir(), 'phong-package-'));
   const files = path.join(work, 'files');

@@ -1,9 +1,9 @@
 // The page around the program: loading, the banner, keyboard focus, resizing, and the
 // message when the browser has no WebGL 2.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { DemoPage, launchBrowser, referencePath, serveSite } from './demo-page.mjs';
+import { browserAndSiteForEachFile, DemoPage, referencePath } from './demo-page.mjs';
 import { readPng, shareOfDifferingPixels, writePng } from './png.mjs';
 
 // The command list, exactly as the desktop prints it after the four version lines.
@@ -23,19 +23,10 @@ const commandList =
   "Press 'Q' key to toggle viewing all the objects besides the floor.\n" +
   'Press ESCAPE to exit.\n';
 
-let chromium;
-let site;
-before(async () => {
-  chromium = await launchBrowser();
-  site = await serveSite();
-});
-after(async () => {
-  await site?.close();
-  await chromium?.close();
-});
+const shared = browserAndSiteForEachFile();
 
 test('the page loads without a console error and shows the banner as the program prints it', async () => {
-  const demo = await DemoPage.open(chromium.browser, site.url, { query: '' });
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url, { query: '' });
   await demo.frames();
   const output = await demo.outputText();
   const lines = output.split('\n');
@@ -55,7 +46,7 @@ test('the page loads without a console error and shows the banner as the program
 
 test('the canvas has the keyboard, and the arrow keys turn the camera without scrolling', async () => {
   // A narrow window stacks the panel under the canvas: the page itself is taller than the window.
-  const demo = await DemoPage.open(chromium.browser, site.url);
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
   await demo.page.setViewport({ width: 640, height: 480 });
   await demo.frames();
   assert.ok(await demo.page.evaluate(() => document.documentElement.scrollHeight > innerHeight),
@@ -69,7 +60,7 @@ test('the canvas has the keyboard, and the arrow keys turn the camera without sc
 });
 
 test('a resized window resizes the canvas and the picture keeps its aspect', async () => {
-  const demo = await DemoPage.open(chromium.browser, site.url);
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
   await demo.resizeCanvas(1000, 500);
   const picture = await demo.picture();
   assert.deepEqual([picture.width, picture.height], [1000, 500]);
@@ -87,7 +78,7 @@ test('a resized window resizes the canvas and the picture keeps its aspect', asy
 });
 
 test('without WebGL 2 the page says so and does not load the program', async () => {
-  const demo = await DemoPage.open(chromium.browser, site.url, {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url, {
     waitForStart: false,
     beforeLoad: (page) => page.evaluateOnNewDocument(() => {
       const getContext = HTMLCanvasElement.prototype.getContext;
@@ -103,7 +94,7 @@ test('without WebGL 2 the page says so and does not load the program', async () 
 });
 
 test('Escape ends the demo and the page says so', async () => {
-  const demo = await DemoPage.open(chromium.browser, site.url);
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
   await demo.press('Escape');
   await demo.page.waitForFunction('started === false', { timeout: 5000 });
   assert.match(await demo.noticeText(), /has ended/);

@@ -3,7 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { DemoPage, launchBrowser, referencePath, serveSite } from './demo-page.mjs';
+import { browserAndSiteForEachFile, DemoPage, referencePath } from './demo-page.mjs';
 import { readPng, shareOfDifferingPixels, shareUnmatched, writePng } from './png.mjs';
 
 // Against the desktop's pictures (llvmpipe) the browser's (SwiftShader) may differ where the
@@ -34,16 +34,7 @@ function expectLike(actual, name, { wireframe = false } = {}) {
             `${name}: ${(share * 100).toFixed(3)}% of the pixels differ from the desktop's picture`);
 }
 
-let chromium;
-let site;
-before(async () => {
-  chromium = await launchBrowser();
-  site = await serveSite();
-});
-after(async () => {
-  await site?.close();
-  await chromium?.close();
-});
+const shared = browserAndSiteForEachFile();
 
 describe('pictures like the desktop reference pictures', () => {
   // name: tests/app/reference/<name>.png; keys: pressed before the picture; codes: GLFW key
@@ -61,7 +52,7 @@ describe('pictures like the desktop reference pictures', () => {
   ];
   for (const { name, keys, codes = [], wireframe } of cases) {
     test(name, async () => {
-      const demo = await DemoPage.open(chromium.browser, site.url);
+      const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
       for (const [key, options] of keys) await demo.press(key, options);
       for (const [code, mods, times] of codes) await demo.sendKey(code, { mods, times });
       expectLike(await demo.picture(), name, { wireframe });
@@ -105,7 +96,7 @@ describe('each key changes the picture, and pressing it again restores it', () =
   let demo;
   let start;
   before(async () => {
-    demo = await DemoPage.open(chromium.browser, site.url);
+    demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
     start = await demo.picture();
   });
   after(async () => demo?.page.close());
@@ -187,13 +178,13 @@ test('the wireframe follows the camera and the meshes, as if switched on afterwa
   // W first, then the camera moves and the meshes are rebuilt (M, Shift held): what was
   // worked out for the first view and the first meshes must not stay.
   const moved = [[262, 0, 60], [265, 0, 30], [268, 0, 25], [77, 1, 3]];
-  const before = await DemoPage.open(chromium.browser, site.url);
+  const before = await DemoPage.open(shared.chromium.browser, shared.site.url);
   await before.press('KeyW');
   await before.picture();
   for (const [code, mods, times] of moved) await before.sendKey(code, { mods, times });
   const switchedOnBefore = await before.picture();
   await before.page.close();
-  const after = await DemoPage.open(chromium.browser, site.url);
+  const after = await DemoPage.open(shared.chromium.browser, shared.site.url);
   for (const [code, mods, times] of moved) await after.sendKey(code, { mods, times });
   await after.press('KeyW');
   const switchedOnAfter = await after.picture();
