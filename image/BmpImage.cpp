@@ -1,15 +1,15 @@
 // The BMP reader: reads the header fields it needs byte by byte, then the pixel rows.
 #include "image/BmpImage.h"
 
-#include <fcntl.h>     // open with O_NONBLOCK
-#include <sys/stat.h>  // fstat: only regular files are read
-#include <unistd.h>    // close
+#include <unistd.h>  // close
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>  // also fdopen and getc_unlocked (POSIX)
 #include <limits>
 #include <new>  // std::nothrow
+
+#include "common/RegularFile.h"
 
 namespace {
 
@@ -105,26 +105,17 @@ bool ReadHeader(ByteReader& in, int& width, int& height) {
            bitsPerPixel == kBitsPerPixel && compression == kNoCompression && !in.EndMet();
 }
 
-// Opens a regular file for buffered binary reading and tells its size; null for anything
-// else. A named pipe would block the open until some writer came, and a directory or a
-// device is no image file, so all of those count as files that cannot be opened. The open
-// never waits (O_NONBLOCK; reading a regular file is unaffected by it).
-std::FILE* OpenRegularFile(const char* filename, std::uint64_t& size) {
-    const int fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// Opens a regular file (common/RegularFile.h) for buffered binary reading and tells its size;
+// null for anything else.
+std::FILE* OpenRegularBinaryFile(const char* filename, std::uint64_t& size) {
+    const int fd = OpenRegularFile(filename, size);
     if (fd < 0) {
-        return nullptr;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
         return nullptr;
     }
     std::FILE* file = fdopen(fd, "rb");
     if (file == nullptr) {
         close(fd);
-        return nullptr;
     }
-    size = static_cast<std::uint64_t>(info.st_size);
     return file;
 }
 
@@ -157,7 +148,7 @@ bool BmpImage::ReadBmp(const char* filename) {
     status = Ok;
 
     std::uint64_t fileSize = 0;
-    std::FILE* file = OpenRegularFile(filename, fileSize);
+    std::FILE* file = OpenRegularBinaryFile(filename, fileSize);
     if (file == nullptr) {
         std::fprintf(stderr, "Unable to open file: %s\n", filename);
         status = CannotOpen;

@@ -1,16 +1,17 @@
 // GlShaderMgr's block store and the reading of shader source files into it.
 #include "shader/GlShaderMgr.h"
 
-#include <fcntl.h>     // open with O_NONBLOCK
-#include <sys/stat.h>  // fstat: only regular files are read
-#include <unistd.h>    // read, close
+#include <unistd.h>  // read, close
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <iostream>  // std::cerr: every message of the file reader goes there
 #include <sstream>   // the file's bytes, read line by line
 #include <string>
 #include <vector>
+
+#include "common/RegularFile.h"
 
 std::vector<GlShaderMgr::ShaderRecord> GlShaderMgr::records;
 std::vector<GLuint> GlShaderMgr::programs;
@@ -54,18 +55,12 @@ bool StartsWith(const std::string& word, const char* keyword) {
     return word.compare(0, std::char_traits<char>::length(keyword), keyword) == 0;
 }
 
-// Reads a whole regular file into `contents`; false when it cannot be opened or is anything
-// else. A named pipe would block the open until some writer came, and a directory or a
-// device is no source file, so all of those count as files that cannot be opened. The open
-// never waits (O_NONBLOCK), and a read error ends the file like its end does.
+// Reads a whole regular file (common/RegularFile.h) into `contents`; false when it cannot be
+// opened or is anything else. A read error ends the file like its end does.
 bool ReadRegularFile(const char* filename, std::string& contents) {
-    const int fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::uint64_t size = 0;  // not needed: the reads find the end
+    const int fd = OpenRegularFile(filename, size);
     if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
         return false;
     }
     char chunk[4096];
