@@ -15,7 +15,7 @@
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
 #ifdef __EMSCRIPTEN__
-#include "app/WebPlatform.h"  // what the browser build does differently
+#include "web/WebPlatform.h"  // what the browser build does differently
 #endif
 
 namespace {

@@ -38,7 +38,7 @@ rm -rf "$seeds"
 mkdir -p "$seeds/bmp" "$seeds/glsl"
 [ $parallel -eq 1 ] || rm -rf "$corpora"
 "$BUILD/bin/MakeFuzzSeeds" "$seeds"
-cp "$ROOT/shaders/"*.glsl "$seeds/glsl/"
+cp "$ROOT/glsl/"*.glsl "$seeds/glsl/"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -82,13 +82,13 @@ faults() {
 @ bottom-cap-mirrored | geom/GlGeomCylinder.cpp | the bottom cap's texture is not mirrored
 - vertices.Put(c * R + j, x, -1.0f, z, 0.0f, -1.0f, 0.0f, 1.0f - u, v);
 + vertices.Put(c * R + j, x, -1.0f, z, 0.0f, -1.0f, 0.0f, u, v);
-@ glsl-no-light-ambient | shaders/Lumora.glsl | the lights' ambient term is dropped
+@ glsl-no-light-ambient | glsl/Lumora.glsl | the lights' ambient term is dropped
 - colour += att * Lights[k].AmbientColor * matAmbient;
 + colour += vec3(0.0);
-@ glsl-no-global-ambient | shaders/Lumora.glsl | the global ambient term is dropped
+@ glsl-no-global-ambient | glsl/Lumora.glsl | the global ambient term is dropped
 - colour += GlobalAmbientColor * matAmbient;
 + colour += vec3(0.0);
-@ glsl-highlight-unlit-side | shaders/Lumora.glsl | highlights also on the unlit side (n.l <= 0)
+@ glsl-highlight-unlit-side | glsl/Lumora.glsl | highlights also on the unlit side (n.l <= 0)
 - if (EnableSpecular && nDotL > 0.0) {
 + if (EnableSpecular) {
 @ gl-error-format | app/GlErrorReport.cpp | the OpenGL error line loses its full stop

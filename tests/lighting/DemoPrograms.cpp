@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kShaderDir = PHONG_TEST_DATA_DIR "/../shaders/";
+const std::string kShaderDir = PHONG_TEST_DATA_DIR "/../glsl/";
 
 std::string InfoLog(GLuint object, bool isProgram) {
     if (object == 0) {

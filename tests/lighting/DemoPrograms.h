@@ -22,7 +22,7 @@ struct DemoPrograms {
     std::string registrationMessages;  // what phRegisterShaderProgram printed
 };
 
-// Loads shaders/Lumora.glsl and shaders/MyShadersDemo.glsl, compiles and links both programs
+// Loads glsl/Lumora.glsl and glsl/MyShadersDemo.glsl, compiles and links both programs
 // and registers them, the textured one first, as the demo does. Done on the first call;
 // later calls return the same result (block names can be loaded only once per process, and
 // the first registration must be this one).

@@ -1,4 +1,4 @@
-// The demo's shaders (shaders/Lumora.glsl and shaders/MyShadersDemo.glsl, built by the
+// The demo's shaders (glsl/Lumora.glsl and glsl/MyShadersDemo.glsl, built by the
 // shader manager) against a CPU evaluation of the lighting equation, pixel by pixel (see
 // QuadScene.h for how a pixel's surface point is known). The lighting records reach the
 // shaders through Lumora, as in the demo.

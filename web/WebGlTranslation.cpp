@@ -1,5 +1,5 @@
 // WebGlTranslation: the GLSL ES version line and the wireframe's edges.
-#include "app/WebGlTranslation.h"
+#include "web/WebGlTranslation.h"
 
 #include <algorithm>
 #include <string_view>

@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/WebGlTranslation.h"
+#include "web/WebGlTranslation.h"
 
 // Emscripten's own implementations; its headers declare only the usual names.
 extern "C" {

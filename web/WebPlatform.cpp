@@ -1,5 +1,5 @@
 // WebPlatform: the browser's frame loop, and the page's view of the demo's state.
-#include "app/WebPlatform.h"
+#include "web/WebPlatform.h"
 
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
