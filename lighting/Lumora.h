@@ -66,7 +66,8 @@ struct PhongLight {
     void SetPositionFromWorld(const Matrix4& viewMatrix, const Vector3& worldPosition);
 };
 
-// One surface material, sent as constant vertex attributes (location in the comment).
+// One surface material, sent as constant vertex attributes at the locations that
+// common/VertexAttribLocations.h names (the number in the comment).
 struct PhongMaterial {
     Vector3 EmissiveColor{0.0, 0.0, 0.0};  // 3
     Vector3 AmbientColor{0.0, 0.0, 0.0};   // 4
