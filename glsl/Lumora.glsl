@@ -163,9 +163,13 @@ struct phLight {
     float QuadraticAttenuation;
 };
 
-// Block "phLightArray", uniform-buffer binding point 1: eight lights.
+// The number of light elements. The C++ side names it phMaxNumLights too (lighting/Lumora.h)
+// and reports a layout error when the block it finds is not that many elements long.
+const int phMaxNumLights = 8;
+
+// Block "phLightArray", uniform-buffer binding point 1: phMaxNumLights lights.
 layout(std140) uniform phLightArray {
-    phLight Lights[8];
+    phLight Lights[phMaxNumLights];
 };
 
 // base^exponent, defined everywhere that pow is not.
@@ -208,7 +212,7 @@ vec3 calcPhongLighting(vec3 n, out vec3 specularPart) {
     if (EnableAmbient) {
         colour += GlobalAmbientColor * matAmbient;
     }
-    for (int k = 0; k < NumLights && k < 8; k++) {
+    for (int k = 0; k < NumLights && k < phMaxNumLights; k++) {
         if (!Lights[k].IsEnabled) {
             continue;
         }

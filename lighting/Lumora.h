@@ -17,7 +17,9 @@
 
 #include "math/LinearR4.h"
 
-// The number of light elements in block "phLightArray"; light numbers are 0 to 7.
+// The number of light elements in block "phLightArray"; light numbers are 0 to 7. The GLSL
+// declares its own phMaxNumLights (glsl/Lumora.glsl); a block of another length fails the
+// layout check of phRegisterShaderProgram.
 constexpr int phMaxNumLights = 8;
 
 // The block members whose offsets are learnt from the driver: the 8 members of "phGlobal",
