@@ -54,8 +54,10 @@ void main() {
     // det(A) times its inverse transpose: under a non-uniform scale (the surface of revolution
     // is stretched by (1, 8, 1)) A itself would tip them off perpendicular. The fragment
     // shader normalises, so the factor det(A) is harmless (under a mirroring A it flips the
-    // normal as the mirror flips the winding); the cofactors, whose columns are cross products
-    // of A's columns, cost a fraction of an inverse and stay finite for a singular A.
+    // normal as the mirror flips the winding). GLSL 1.40 has inverse(), and
+    // transpose(inverse(A)) would draw the demo's scene the same but for rounding in a few
+    // pixels; the cofactors, whose columns are cross products of A's columns, are kept
+    // because they need no division, so they stay finite for a singular A.
     mat3 A = mat3(modelviewMatrix);
     mat3 cofactorA = mat3(cross(A[1], A[2]), cross(A[2], A[0]), cross(A[0], A[1]));
     mvNormal = cofactorA * vertNormal;
