@@ -42,7 +42,7 @@ void DrawQuad(GLuint vao, const PhongMaterial& material, int texture) {
 }  // namespace
 
 void DrawLightMarkers() {
-    for (int k = 0; k < 3; ++k) {  // the spotlight has no marker
+    for (int k = 0; k < numPointLights; ++k) {  // the spotlight has no marker
         if (!sceneLights[k].IsEnabled) {
             continue;
         }
