@@ -3,19 +3,14 @@
 
 #include <GL/glew.h>
 
-#include <cstdint>  // std::uintptr_t for buffer offsets
-#include <cstdio>   // std::fprintf for the mapping failure
+#include <cstdio>  // std::fprintf for the mapping failure
 
 #include "common/Assert.h"
+#include "common/ByteOffset.h"
 
 using namespace GlGeomLayout;
 
 namespace {
-
-// Buffer offsets are passed to OpenGL disguised as pointers.
-const void* ByteOffset(int bytes) {
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
-}
 
 // Maps the buffer bound to `target` for writing; a zero-sized buffer has nothing to write
 // and is not mapped (OpenGL refuses to map it), so null then means "nothing to write".
