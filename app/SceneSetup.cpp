@@ -113,6 +113,10 @@ void SetupScene() {
 }
 
 void SetupTextures() {
+    // The materials are set here, with the textures, because they are chosen together: a
+    // textured surface shows its texture times the light its material reflects. They are
+    // plain records, sent to the shaders only when a draw writes them, so their place in
+    // the set-up changes nothing else.
     SetMaterials();
     glUseProgram(texturedProgram);
     glActiveTexture(GL_TEXTURE0 + kSceneTextureUnit);

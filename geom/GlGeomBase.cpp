@@ -137,6 +137,11 @@ void GlGeomBase::CheckInitialized() const {
 }
 
 void GlGeomBase::DrawElementRange(int count, int firstElement) {
+    // The same test as CheckInitialized, on purpose. CheckInitialized comes first in every
+    // draw, because the rebuild of a stale mesh would otherwise create the GL objects with
+    // the locations of a new object (all 0) and hide the missing set-up. This one guards the
+    // draw itself, whatever path of a subclass reaches it; each reports its own line, so the
+    // message tells which of the two caught the fault.
     if (vao == 0) {
         PH_ASSERT("GlGeomBase",
                   false && "InitializeAttribLocations must be called before rendering!");
