@@ -58,6 +58,11 @@ void ComputeProjection() {
     float matrix[16];
     projMatrix.CopyToFloats(matrix);
     if (glIsProgram(texturedProgram)) {
+        // Report what earlier work left queued before the uploads add to it: OpenGL may keep
+        // just the first error until it is read (Mesa does), so a leftover could hide an
+        // error of the upload. The procedural upload gets no report of its own: with both
+        // programs there, only the textured upload, the same call with the same matrix, runs
+        // between this report and it.
         ReportGlErrors();
         UploadProjection(texturedProgram, matrix);
     }

@@ -8,6 +8,7 @@
 #include "app/GlErrorReport.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
+#include "common/ByteOffset.h"
 #include "common/MathConstants.h"
 
 namespace {
@@ -42,7 +43,7 @@ void DrawQuad(GLuint vao, const PhongMaterial& material, int texture) {
 }  // namespace
 
 void DrawLightMarkers() {
-    for (int k = 0; k < 3; ++k) {  // the spotlight has no marker
+    for (int k = 0; k < numPointLights; ++k) {  // the spotlight has no marker
         if (!sceneLights[k].IsEnabled) {
             continue;
         }
@@ -116,9 +117,9 @@ void DrawSurface() {
     BindTexture(kSurfaceTexture);
     glUniform1i(applyTextureLocation, 1);
     for (int i = 0; i < n; ++i) {
-        const size_t firstByte = sizeof(GLuint) * static_cast<size_t>(i) * stripLength;
+        const size_t firstIndex = static_cast<size_t>(i) * stripLength;
         glDrawElements(GL_TRIANGLE_STRIP, stripLength, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(firstByte));
+                       ByteOffset(firstIndex * sizeof(GLuint)));
     }
     glUniform1i(applyTextureLocation, 0);
 }

@@ -1,12 +1,12 @@
 // The scene's mesh objects and the floor, wall and surface buffers.
 #include "app/SceneMeshes.h"
 
-#include <cstdint>  // std::uintptr_t for attribute offsets
 #include <vector>
 
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
 #include "app/SurfaceOfRevolution.h"
+#include "common/ByteOffset.h"
 #include "common/VertexAttribLocations.h"
 
 using namespace GlGeomLayout;
@@ -46,21 +46,17 @@ const float kWallVertices[kQuadVertexCount * kFloatsPerVertex] = {
 // One triangle strip: (0, 3, 1) and (3, 2, 1), counter-clockwise from the front.
 const unsigned int kQuadIndices[quadIndexCount] = {0, 3, 1, 2};
 
-const void* ByteOffset(int floats) {
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(floats * kBytesPerFloat));
-}
-
 // Records position, normal and texture coordinates of the bound GL_ARRAY_BUFFER in the bound
 // vertex array, each enabled right after it is set.
 void SetVertexAttributes() {
     glVertexAttribPointer(kPosition, kFloatsPerPosition, GL_FLOAT, GL_FALSE, kBytesPerVertex,
-                          ByteOffset(kPositionOffset));
+                          ByteOffset(kPositionOffset * kBytesPerFloat));
     glEnableVertexAttribArray(kPosition);
     glVertexAttribPointer(kNormal, kFloatsPerNormal, GL_FLOAT, GL_FALSE, kBytesPerVertex,
-                          ByteOffset(kNormalOffset));
+                          ByteOffset(kNormalOffset * kBytesPerFloat));
     glEnableVertexAttribArray(kNormal);
     glVertexAttribPointer(kTexCoords, kFloatsPerTexCoords, GL_FLOAT, GL_FALSE, kBytesPerVertex,
-                          ByteOffset(kTexCoordsOffset));
+                          ByteOffset(kTexCoordsOffset * kBytesPerFloat));
     glEnableVertexAttribArray(kTexCoords);
 }
 

@@ -10,8 +10,8 @@
 #include "shader/GlShaderMgr.h"
 
 PhongGlobal globalLighting;
-PhongLight sceneLights[4];
-const Vector3 lightWorldPositions[3] = {{-5, 7, 0}, {0, 7, 0}, {5, 7, 0}};
+PhongLight sceneLights[numSceneLights];
+const Vector3 lightWorldPositions[numPointLights] = {{-5, 7, 0}, {0, 7, 0}, {5, 7, 0}};
 
 PhongMaterial objectMaterial;
 PhongMaterial floorMaterial;
@@ -82,10 +82,11 @@ void SetLights() {
     SetLightColours(sceneLights[0], {0.2, 0.2, 0.2}, {0.8, 0.8, 0.8}, {0.9, 0.9, 0.9});
     SetLightColours(sceneLights[1], {0.4, 0.4, 0.13}, {0.7, 0.7, 0.2}, {0.7, 0.7, 0.0});
     SetLightColours(sceneLights[2], {0.0, 0.4, 0.4}, {0.3, 0.5, 0.5}, {0.6, 0.8, 0.8});
-    SetLightColours(sceneLights[3], {0.0, 0.0, 0.0}, {0.6, 0.6, 0.6}, {0.0, 0.0, 0.0});
-    sceneLights[3].IsSpotLight = true;
-    sceneLights[3].SpotCosCutoff = 0.95f;
-    sceneLights[3].SpotExponent = 1.0f;
+    PhongLight& spot = sceneLights[spotLightIndex];
+    SetLightColours(spot, {0.0, 0.0, 0.0}, {0.6, 0.6, 0.6}, {0.0, 0.0, 0.0});
+    spot.IsSpotLight = true;
+    spot.SpotCosCutoff = 0.95f;
+    spot.SpotExponent = 1.0f;
 }
 
 }  // namespace
@@ -99,7 +100,7 @@ void SetupScene() {
     ReportGlErrors();
 
     globalLighting.GlobalAmbientColor = Vector3(0.1, 0.1, 0.1);
-    globalLighting.NumLights = 4;
+    globalLighting.NumLights = numSceneLights;
     globalLighting.WriteToUniformBuffer();
 
     // The light markers need positions only: no normals, no texture coordinates.
@@ -112,6 +113,10 @@ void SetupScene() {
 }
 
 void SetupTextures() {
+    // The materials are set here, with the textures, because they are chosen together: a
+    // textured surface shows its texture times the light its material reflects. They are
+    // plain records, sent to the shaders only when a draw writes them, so their place in
+    // the set-up changes nothing else.
     SetMaterials();
     glUseProgram(texturedProgram);
     glActiveTexture(GL_TEXTURE0 + kSceneTextureUnit);
@@ -139,14 +144,14 @@ void SetupTextures() {
 }
 
 void LoadLights() {
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < numPointLights; ++k) {
         sceneLights[k].SetPositionFromWorld(viewMatrix, lightWorldPositions[k]);
         sceneLights[k].WriteToUniformBuffer(k);
     }
-    PhongLight& spot = sceneLights[3];
+    PhongLight& spot = sceneLights[spotLightIndex];
     spot.SetPositionFromWorld(viewMatrix, spotWorldPosition);
     spot.SpotDirection = spotWorldDirection;
     viewMatrix.TransformDirection(spot.SpotDirection);
     spot.SpotDirection.Normalize();
-    spot.WriteToUniformBuffer(3);
+    spot.WriteToUniformBuffer(spotLightIndex);
 }

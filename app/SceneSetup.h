@@ -7,9 +7,14 @@
 #include "math/LinearR4.h"
 
 // --- Lighting ------------------------------------------------------------------------------
-extern PhongGlobal globalLighting;            // global ambient light and the term switches
-extern PhongLight sceneLights[4];             // 0-2 point lights, 3 the spotlight
-extern const Vector3 lightWorldPositions[3];  // world positions of lights 0, 1 and 2
+const int numPointLights = 3;                   // lights 0 to 2, each shown by a marker
+const int spotLightIndex = numPointLights;      // light 3, the spotlight, after them
+const int numSceneLights = numPointLights + 1;  // the lights the shaders consider
+static_assert(numSceneLights <= phMaxNumLights, "the scene's lights must fit the light block");
+
+extern PhongGlobal globalLighting;  // global ambient light and the term switches
+extern PhongLight sceneLights[numSceneLights];
+extern const Vector3 lightWorldPositions[numPointLights];  // world positions of the point lights
 
 // --- Materials -----------------------------------------------------------------------------
 extern PhongMaterial objectMaterial;  // wall, surface, spheres and cylinder

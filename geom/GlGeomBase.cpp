@@ -3,19 +3,14 @@
 
 #include <GL/glew.h>
 
-#include <cstdint>  // std::uintptr_t for buffer offsets
-#include <cstdio>   // std::fprintf for the mapping failure
+#include <cstdio>  // std::fprintf for the mapping failure
 
 #include "common/Assert.h"
+#include "common/ByteOffset.h"
 
 using namespace GlGeomLayout;
 
 namespace {
-
-// Buffer offsets are passed to OpenGL disguised as pointers.
-const void* ByteOffset(int bytes) {
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
-}
 
 // Maps the buffer bound to `target` for writing; a zero-sized buffer has nothing to write
 // and is not mapped (OpenGL refuses to map it), so null then means "nothing to write".
@@ -142,6 +137,11 @@ void GlGeomBase::CheckInitialized() const {
 }
 
 void GlGeomBase::DrawElementRange(int count, int firstElement) {
+    // The same test as CheckInitialized, on purpose. CheckInitialized comes first in every
+    // draw, because the rebuild of a stale mesh would otherwise create the GL objects with
+    // the locations of a new object (all 0) and hide the missing set-up. This one guards the
+    // draw itself, whatever path of a subclass reaches it; each reports its own line, so the
+    // message tells which of the two caught the fault.
     if (vao == 0) {
         PH_ASSERT("GlGeomBase",
                   false && "InitializeAttribLocations must be called before rendering!");

@@ -6,7 +6,7 @@
 
 class GlGeomBase {
   public:
-    // --- What a subclass describes (slots 0 to 3) ---
+    // --- What a subclass describes (pure virtual) ---
     // Number of unsigned ints in the element buffer (3 per triangle).
     virtual int GetNumElements() const = 0;
     // Vertex count when texture coordinates are stored: the texture seams repeat vertices.
@@ -20,7 +20,7 @@ class GlGeomBase {
                                  int vertPosOffset, int normalOffset, int texCoordsOffset,
                                  unsigned int stride) = 0;
 
-    // --- The GL side (slot 4) ---
+    // --- The GL side (virtual: GlGeomCylinder and GlGeomTorus extend it) ---
     // Creates the GL objects on the first call, then (every call) sizes both buffers, records
     // the attribute layout in the vertex array and fills the buffers in place. normalLoc or
     // texCoordsLoc -1 leaves that attribute out. Needs the OpenGL context current.

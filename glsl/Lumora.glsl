@@ -54,8 +54,10 @@ void main() {
     // det(A) times its inverse transpose: under a non-uniform scale (the surface of revolution
     // is stretched by (1, 8, 1)) A itself would tip them off perpendicular. The fragment
     // shader normalises, so the factor det(A) is harmless (under a mirroring A it flips the
-    // normal as the mirror flips the winding); the cofactors, whose columns are cross products
-    // of A's columns, cost a fraction of an inverse and stay finite for a singular A.
+    // normal as the mirror flips the winding). GLSL 1.40 has inverse(), and
+    // transpose(inverse(A)) would draw the demo's scene the same but for rounding in a few
+    // pixels; the cofactors, whose columns are cross products of A's columns, are kept
+    // because they need no division, so they stay finite for a singular A.
     mat3 A = mat3(modelviewMatrix);
     mat3 cofactorA = mat3(cross(A[1], A[2]), cross(A[2], A[0]), cross(A[0], A[1]));
     mvNormal = cofactorA * vertNormal;
@@ -163,9 +165,13 @@ struct phLight {
     float QuadraticAttenuation;
 };
 
-// Block "phLightArray", uniform-buffer binding point 1: eight lights.
+// The number of light elements. The C++ side names it phMaxNumLights too (lighting/Lumora.h)
+// and reports a layout error when the block it finds is not that many elements long.
+const int phMaxNumLights = 8;
+
+// Block "phLightArray", uniform-buffer binding point 1: phMaxNumLights lights.
 layout(std140) uniform phLightArray {
-    phLight Lights[8];
+    phLight Lights[phMaxNumLights];
 };
 
 // base^exponent, defined everywhere that pow is not.
@@ -208,7 +214,7 @@ vec3 calcPhongLighting(vec3 n, out vec3 specularPart) {
     if (EnableAmbient) {
         colour += GlobalAmbientColor * matAmbient;
     }
-    for (int k = 0; k < NumLights && k < 8; k++) {
+    for (int k = 0; k < NumLights && k < phMaxNumLights; k++) {
         if (!Lights[k].IsEnabled) {
             continue;
         }

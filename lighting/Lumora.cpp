@@ -6,6 +6,7 @@
 #include <iterator>  // std::size
 
 #include "common/Assert.h"
+#include "common/VertexAttribLocations.h"
 #include "lighting/UniformBlockScratch.h"
 
 namespace {
@@ -204,17 +205,18 @@ void PhongLight::SetPositionFromWorld(const Matrix4& viewMatrix, const Vector3& 
 }
 
 void PhongMaterial::WriteToVertexAttribs() const {
+    using namespace VertexAttribLocation;
     float colour[3];
     EmissiveColor.CopyToFloats(colour);
-    glVertexAttrib3fv(3, colour);
+    glVertexAttrib3fv(kEmissiveColor, colour);
     AmbientColor.CopyToFloats(colour);
-    glVertexAttrib3fv(4, colour);
+    glVertexAttrib3fv(kAmbientColor, colour);
     DiffuseColor.CopyToFloats(colour);
-    glVertexAttrib3fv(5, colour);
+    glVertexAttrib3fv(kDiffuseColor, colour);
     SpecularColor.CopyToFloats(colour);
-    glVertexAttrib3fv(6, colour);
-    glVertexAttrib1f(7, SpecularExponent);
-    glVertexAttrib1f(8, ShaderFlag ? 1.0f : 0.0f);
+    glVertexAttrib3fv(kSpecularColor, colour);
+    glVertexAttrib1f(kSpecularExponent, SpecularExponent);
+    glVertexAttrib1f(kShaderFlag, ShaderFlag ? 1.0f : 0.0f);
 }
 
 PhUniformBufferState phGetUniformBufferState() {

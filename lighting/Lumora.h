@@ -17,7 +17,9 @@
 
 #include "math/LinearR4.h"
 
-// The number of light elements in block "phLightArray"; light numbers are 0 to 7.
+// The number of light elements in block "phLightArray"; light numbers are 0 to 7. The GLSL
+// declares its own phMaxNumLights (glsl/Lumora.glsl); a block of another length fails the
+// layout check of phRegisterShaderProgram.
 constexpr int phMaxNumLights = 8;
 
 // The block members whose offsets are learnt from the driver: the 8 members of "phGlobal",
@@ -66,7 +68,8 @@ struct PhongLight {
     void SetPositionFromWorld(const Matrix4& viewMatrix, const Vector3& worldPosition);
 };
 
-// One surface material, sent as constant vertex attributes (location in the comment).
+// One surface material, sent as constant vertex attributes at the locations that
+// common/VertexAttribLocations.h names (the number in the comment).
 struct PhongMaterial {
     Vector3 EmissiveColor{0.0, 0.0, 0.0};  // 3
     Vector3 AmbientColor{0.0, 0.0, 0.0};   // 4

@@ -15,9 +15,9 @@
 //   version line is rewritten (below), so PhongDemo.cpp makes no choice of context version.
 // - The GLSL version line and wireframe: stand-ins for glShaderSource, glPolygonMode and
 //   glDrawElements (with glUniformMatrix4fv and the buffer writes, whose data the wireframe
-//   reads) in WebGlStandIns.cpp. There too,
-//   glGetUniformBlockIndex records GL_INVALID_VALUE for a program that failed to link, where
-//   WebGL would throw and end the program.
+//   reads) in WebGlStandIns.cpp. The stand-in for glGetUniformBlockIndex there records
+//   GL_INVALID_VALUE for a program that failed to link, where WebGL would throw and end the
+//   program.
 //
 // The page around the canvas (web/index.html, web/page.js) shows what the program prints, and
 // a panel of the state each key changes; this file keeps that panel up to date.
