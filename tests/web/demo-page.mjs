@@ -77,9 +77,25 @@ export async function packageVariant(change) {
   await cp(build.packageDir, files, { recursive: true });
   await mkdir(overlay);
   await change(files);
-  await promisify(execFile)(build.python, [build.filePackager, path.join(overlay, 'package.data'),
-    '--preload', `${files}@/`, `--js-output=${path.join(overlay, 'package.js')}`]);
+  await promisify(execFile)(build.python, [build.filePackager, 'package.data',
+    '--preload', `${files}@/`, '--js-output=package.js'], { cwd: overlay });
   return { overlay, remove: () => rm(work, { recursive: true, force: true }) };
+}
+
+// A copy of the built site with `change(folder)` applied, served alone (an overlay cannot
+// take a file away). Resolves to { url, close }.
+export async function serveSiteVariant(change) {
+  const work = await mkdtemp(path.join(os.tmpdir(), 'phong-site-'));
+  await cp(build.siteDir, work, { recursive: true });
+  await change(work);
+  const { url, server } = await startServer({ roots: [work] });
+  return {
+    url,
+    close: async () => {
+      await new Promise((resolve) => server.close(resolve));
+      await rm(work, { recursive: true, force: true });
+    },
+  };
 }
 
 // One page of the demo in a tab.
@@ -87,22 +103,30 @@ export class DemoPage {
   // Opens `url` + `query` (by default the clock stands at 0.01, the moment of the desktop's
   // reference pictures) with a canvas of `width` x `height` pixels, and waits until the
   // program runs. `beforeLoad(page)` may change the page's world before its scripts run.
+  // `viewport` (puppeteer's, e.g. a phone's) instead of `width` and `height` leaves the canvas
+  // as the page lays it out there.
   static async open(browser, url, { query = '?clock=0.01', width = 800, height = 600,
-                                    beforeLoad = null, waitForStart = true } = {}) {
+                                    viewport = null, beforeLoad = null, waitForStart = true } = {}) {
     const page = await browser.newPage();
     const demo = new DemoPage(page);
     page.on('console', (message) => demo.console.push({ type: message.type(), text: message.text() }));
     page.on('pageerror', (error) => demo.pageErrors.push(error.message));
     page.on('requestfinished', (request) => demo.requested.push(new URL(request.url()).pathname));
     // The side column and the margins take a fixed part of the window (web/page.css).
-    await page.setViewport({ width: width + 452, height: height + 24 });
+    await page.setViewport(viewport ?? { width: width + 452, height: height + 24 });
     if (beforeLoad) await beforeLoad(page);
     await page.goto(url + query, { waitUntil: 'load' });
     if (waitForStart) {
-      await page.waitForFunction('started === true', { timeout: 30000 });
-      await demo.resizeCanvas(width, height);
+      await demo.waitForState('running', 30000);
+      if (viewport) await demo.frames();
+      else await demo.resizeCanvas(width, height);
     }
     return demo;
+  }
+
+  // Waits until the page is in `state`: loading, running, ended, failed or lost (web/page.js).
+  async waitForState(state, timeout = 10000) {
+    await this.page.waitForFunction((s) => document.body.dataset.demo === s, { timeout }, state);
   }
 
   constructor(page) {

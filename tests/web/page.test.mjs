@@ -96,7 +96,7 @@ test('without WebGL 2 the page says so and does not load the program', async () 
 test('Escape ends the demo and the page says so', async () => {
   const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
   await demo.press('Escape');
-  await demo.page.waitForFunction('started === false', { timeout: 5000 });
+  await demo.waitForState('ended');
   assert.match(await demo.noticeText(), /has ended/);
   await demo.clickPanel('Q');  // nothing is running any more: the button does nothing
   assert.deepEqual(demo.pageErrors, []);
