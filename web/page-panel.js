@@ -53,8 +53,10 @@ const panelLines = [
 // --- A held button ------------------------------------------------------------------------
 // Held, a button presses its key at once, again after repeatDelayMs, and then every
 // repeatIntervalMs, about 30 times a second. The presses are counted from the time held, not
-// from timer ticks, which a busy page delays (a slow frame holds back every timer): each tick,
-// and the release, sends as many presses as the time so far calls for.
+// from timer ticks, which a busy page delays (a slow frame holds back every timer): each tick
+// sends as many presses as the time since the press was handled calls for, and the release as
+// many as the time between the two events calls for. (A page busy drawing may handle a short
+// tap long after it happened; counted from the tap's own time, it would seem held for long.)
 export const repeatDelayMs = 400;
 export const repeatIntervalMs = 33;
 
@@ -71,17 +73,19 @@ function pressDueAt(index) {
 // when the browser takes the pointer over (pointercancel: a touch that turned into a scroll);
 // and when the window loses the focus.
 function repeatWhileHeld(button, press) {
-  let hold = null;  // { pointerId, start, sent, timer }
-  const catchUp = (now) => {
-    for (const due = pressesForHold(now - hold.start); hold.sent < due; ++hold.sent) press();
+  let hold = null;  // { pointerId, downAt: the event's time, handledAt, sent, timer }
+  const catchUp = (heldMs) => {
+    for (const due = pressesForHold(heldMs); hold.sent < due; ++hold.sent) press();
   };
   const tick = () => {
-    catchUp(performance.now());
-    hold.timer = setTimeout(tick, Math.max(0, hold.start + pressDueAt(hold.sent) - performance.now()));
+    catchUp(performance.now() - hold.handledAt);
+    const next = hold.handledAt + pressDueAt(hold.sent);
+    hold.timer = setTimeout(tick, Math.max(0, next - performance.now()));
   };
   const end = (event) => {
     if (!hold || (event.pointerId !== undefined && event.pointerId !== hold.pointerId)) return;
-    catchUp(event.timeStamp);
+    catchUp(event.timeStamp === undefined ? performance.now() - hold.handledAt
+                                          : event.timeStamp - hold.downAt);
     clearTimeout(hold.timer);
     hold = null;
     for (const type of ['pointerup', 'pointercancel']) window.removeEventListener(type, end, true);
@@ -91,7 +95,8 @@ function repeatWhileHeld(button, press) {
     event.preventDefault();  // keeps the focus where it was: on the canvas, if there
     // A touch is captured by the element it began on, which would keep pointerleave away.
     if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
-    hold = { pointerId: event.pointerId, start: event.timeStamp, sent: 0, timer: null };
+    hold = { pointerId: event.pointerId, downAt: event.timeStamp, handledAt: performance.now(),
+             sent: 0, timer: null };
     for (const type of ['pointerup', 'pointercancel']) window.addEventListener(type, end, true);
     tick();
   });

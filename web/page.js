@@ -68,8 +68,9 @@ function fail(text, { restart = false } = {}) {
 function fitCanvas() {
   if (!running()) return;
   const ratio = window.devicePixelRatio || 1;
-  const width = Math.max(1, Math.round(stage.clientWidth * ratio));
-  const height = Math.max(1, Math.round(stage.clientHeight * ratio));
+  const shown = stage.getBoundingClientRect();  // in fractions of a CSS pixel, unlike clientWidth
+  const width = Math.max(1, Math.round(shown.width * ratio));
+  const height = Math.max(1, Math.round(shown.height * ratio));
   if (width !== canvas.width || height !== canvas.height) Module.setCanvasSize(width, height);
 }
 

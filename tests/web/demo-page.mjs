@@ -191,9 +191,49 @@ export class DemoPage {
     if (shift) await this.page.keyboard.up('Shift');
   }
 
-  // Clicks the panel's button of `key` as the page labels it ('E', 'M', 'm', '\u2190', 'Home').
-  async clickPanel(key) {
-    await this.page.click(`#panel button[data-key="${key}"]`);
+  // Clicks the panel's button of `key` as the page labels it ('E', 'M', 'm', '\u2190', 'Home'),
+  // with the mouse, or with a finger when `touch`: a short press of `heldMs`.
+  async clickPanel(key, { touch = false, heldMs = 10 } = {}) {
+    const button = await this.holdPanel(key, { touch });
+    await button.release({ heldMs });
+  }
+
+  // Puts the mouse (or a finger) down on the panel's button of `key`, scrolled into view, and
+  // returns { center, moveTo(x, y), release({ heldMs, x, y }) }. The events carry the times
+  // they stand for: a page busy drawing handles them late, but sees them as far apart as they
+  // were meant (a release `heldMs` after the press; without it, now). The release goes out
+  // with the press's answer still due, so that nothing of the page runs in between.
+  async holdPanel(key, { touch = false } = {}) {
+    const center = await this.page.$eval(`#panel button[data-key="${key}"]`, (b) => {
+      b.scrollIntoView({ block: 'nearest' });
+      const r = b.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    const client = await this.page.createCDPSession();
+    const touchTypes = { down: 'touchStart', move: 'touchMove', up: 'touchEnd', cancel: 'touchCancel' };
+    const send = (type, { x, y }, timestamp) => (touch
+      ? client.send('Input.dispatchTouchEvent', { type: touchTypes[type],
+                                                  touchPoints: ['up', 'cancel'].includes(type) ? [] : [{ x, y }], timestamp })
+      : client.send('Input.dispatchMouseEvent', { type: { down: 'mousePressed', move: 'mouseMoved', up: 'mouseReleased' }[type],
+                                                  x, y, button: 'left', clickCount: 1, timestamp }));
+    if (!touch) await send('move', center, Date.now() / 1000);
+    const downAt = Date.now() / 1000;
+    const down = send('down', center, downAt);
+    let at = center;
+    return {
+      center,
+      async moveTo(x, y) {
+        at = { x, y };
+        await down;
+        await send('move', at, Date.now() / 1000);
+      },
+      // `cancel`: the browser takes the touch over instead (pointercancel).
+      async release({ heldMs = null, x = at.x, y = at.y, cancel = false } = {}) {
+        const upAt = heldMs === null ? Date.now() / 1000 : downAt + heldMs / 1000;
+        await Promise.all([down, send(cancel ? 'cancel' : 'up', { x, y }, upAt)]);
+        await client.detach();
+      },
+    };
   }
 
   // The text of the panel's value for the state member `name` ("on", "4", ...).
@@ -209,7 +249,12 @@ export class DemoPage {
     return this.page.$eval('#messages', (e) => e.textContent);
   }
 
+  // The notice over the canvas ('' while hidden), and whether it offers a restart.
   async noticeText() {
-    return this.page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent));
+    return this.page.$eval('#notice', (e) => (e.hidden ? '' : e.querySelector('.text').textContent));
+  }
+
+  async restartOffered() {
+    return this.page.$eval('#notice', (e) => !e.hidden && !e.querySelector('button.restart').hidden);
   }
 }
