@@ -144,6 +144,23 @@ test('without WebGL 2 the page says so and does not load the program', async () 
   await demo.page.close();
 });
 
+test('the panel greys what is off, and shows no negative zero', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+  await demo.sendKey(268, { times: 3 });  // Home, End: there and back in steps of 0.2
+  await demo.sendKey(269, { times: 3 });
+  await demo.sendKey(263, { times: 7 });  // left, right
+  await demo.sendKey(262, { times: 7 });
+  assert.equal(await demo.panelValue('cameraZoom'), '+0.0');
+  assert.equal(await demo.panelValue('cameraAzimuth'), '0.00');
+  // Greyed: exactly the lines whose thing is off, hidden or stopped.
+  for (const toggle of [null, 81, 82]) {  // as they start, then Q and R pressed
+    if (toggle) await demo.sendKey(toggle);
+    const lines = await demo.page.$$eval('#panel output', (all) => all.map((e) => [e.textContent, e.classList.contains('off')]));
+    for (const [text, greyed] of lines) assert.equal(greyed, ['off', 'hidden', 'stopped'].includes(text), `"${text}"`);
+  }
+  await demo.page.close();
+});
+
 // Ended or lost, the demo can be restarted from the notice: the page loads again.
 async function restart(demo) {
   await demo.page.click('#notice button.restart');
