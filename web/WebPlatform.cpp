@@ -35,14 +35,17 @@ EM_JS(void, TellPageState, (const char* json), {
 // nothing on the window; the canvas's stay, and do nothing once GLFW has no window.)
 EM_JS(void, TakeKeysFromCanvasOnly, (), {
     var canvas = Module.canvas;
-    var listeners = {keydown: GLFW.onKeydown, keypress: GLFW.onKeyPress, keyup: GLFW.onKeyup};
+    var listeners = {keydown : GLFW.onKeydown, keypress : GLFW.onKeyPress, keyup : GLFW.onKeyup};
     Object.keys(listeners).forEach(function(type) {
         window.removeEventListener(type, listeners[type], true);
-        canvas.addEventListener(type, function(event) {
-            if (event.key !== 'Tab') {
-                listeners[type](event);
-            }
-        }, true);
+        canvas.addEventListener(
+            type,
+            function(event) {
+                if (event.key != 'Tab') {
+                    listeners[type](event);
+                }
+            },
+            true);
     });
 });
 EM_JS(void, TellPageEnded, (), {

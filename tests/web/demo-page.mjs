@@ -52,9 +52,6 @@ export async function serveSite(overlays = []) {
   return { url, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
-// A data package like the built one, with `change(folder)` applied to a copy of its files
-// (the GLSL files and the textures), made by Emscripten's file packager as the build makes
-// it. Resolves to a folder to serve over the site, and a function that removes it.
 // One browser and the built site for all the tests of a file: started before its first test
 // and closed after its last; the fields `chromium` and `site` are there once the tests run.
 export function browserAndSiteForEachFile() {
@@ -70,6 +67,9 @@ export function browserAndSiteForEachFile() {
   return shared;
 }
 
+// A data package like the built one, with `change(folder)` applied to a copy of its files
+// (the GLSL files and the textures), made by Emscripten's file packager as the build makes
+// it. Resolves to a folder to serve over the site, and a function that removes it.
 export async function packageVariant(change) {
   const work = await mkdtemp(path.join(os.tmpdir(), 'phong-package-'));
   const files = path.join(work, 'files');
