@@ -28,6 +28,26 @@ EM_JS(void, TellPageState, (const char* json), {
     if (Module.onDemoState)
         Module.onDemoState(UTF8ToString(json));
 });
+// Emscripten's GLFW listens for keys on the whole window, and cancels Tab: a demo running
+// anywhere on the page would take every key and keep the focus. Its key listeners move to the
+// canvas, so that the demo hears keys only while the canvas has the focus, and Tab is left to
+// the browser, which moves the focus on. (The listeners' release on glfwTerminate then finds
+// nothing on the window; the canvas's stay, and do nothing once GLFW has no window.)
+EM_JS(void, TakeKeysFromCanvasOnly, (), {
+    var canvas = Module.canvas;
+    var listeners = {keydown : GLFW.onKeydown, keypress : GLFW.onKeyPress, keyup : GLFW.onKeyup};
+    Object.keys(listeners).forEach(function(type) {
+        window.removeEventListener(type, listeners[type], true);
+        canvas.addEventListener(
+            type,
+            function(event) {
+                if (event.key != 'Tab') {
+                    listeners[type](event);
+                }
+            },
+            true);
+    });
+});
 EM_JS(void, TellPageEnded, (), {
     if (Module.onDemoEnded)
         Module.onDemoEnded();
@@ -79,6 +99,7 @@ void BrowserFrame() {
 void RunFrameLoopInBrowser(GLFWwindow* window) {
     demoWindow = window;
     glfwSetKeyCallback(window, OnKeyInBrowser);
+    TakeKeysFromCanvasOnly();
     // The page now sizes the canvas as it is shown, through the framebuffer-size callback.
     TellPageStarted();
     ShowStateOnPage();

@@ -19,6 +19,10 @@
 //   GL_INVALID_VALUE for a program that failed to link, where WebGL would throw and end the
 //   program.
 //
+// - The keys. Emscripten's GLFW listens for them on the whole window and cancels Tab; the
+//   frame loop's start moves its listeners to the canvas (WebPlatform.cpp), so that the demo
+//   hears keys only while the canvas has the focus, and Tab moves the focus on.
+//
 // The page around the canvas (web/index.html, web/page.js) shows what the program prints, and
 // a panel of the state each key changes; this file keeps that panel up to date.
 #pragma once

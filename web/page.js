@@ -1,100 +1,81 @@
-// page.js: puts Phong Demo on the page. Checks for WebGL 2, loads the data package and the
-// program, shows what the program prints, keeps the canvas as many pixels as it is shown
-// with (the program's framebuffer-size callback follows), and draws the panel of keys.
+// page.js: puts Phong Demo on the page. Checks for WebGL 2, loads the program
+// (page-loader.js), shows what it prints (page-lines.js), keeps the canvas as many pixels as
+// it is shown with (the program's framebuffer-size callback follows), draws the panel of keys
+// (page-panel.js), and says over the canvas what the canvas cannot show (page-notice.js).
 //
-// The program calls Module.onDemoStarted, Module.onDemoState (after every key) and
-// Module.onDemoEnded (after Escape); the page calls Module._PhongWebPressKey(key, mods) and,
-// for ?clock=T in the address, Module._PhongWebStopClockAt(T) before main runs.
-'use strict';
+// The program calls Module.onDemoStarted, Module.onDemoState (after every key, repeats
+// included) and Module.onDemoEnded (after Escape); the page calls Module._PhongWebPressKey(key,
+// mods) and, for ?clock=T in the address, Module._PhongWebStopClockAt(T) before main runs.
+// What the page is doing shows in <body data-demo="...">: loading, running, ended, failed or
+// lost (the WebGL context).
+import { LineBox } from './page-lines.js';
+import { LoadFailure, loadProgram } from './page-loader.js';
+import { Notice } from './page-notice.js';
+import { Panel } from './page-panel.js';
 
 const canvas = document.getElementById('canvas');
 const stage = document.getElementById('stage');
-const notice = document.getElementById('notice');
-const outputText = document.getElementById('output');
-const messageText = document.getElementById('messages');
-const panel = document.getElementById('panel');
+const notice = new Notice(document.getElementById('notice'));
+const output = new LineBox(document.getElementById('output'));
+const messages = new LineBox(document.getElementById('messages'));
 
-// GLFW's key codes: letters and digits are their upper-case ASCII codes.
-const Key = {
-  ESCAPE: 256, RIGHT: 262, LEFT: 263, DOWN: 264, UP: 265, HOME: 268, END: 269,
-  letter: (c) => c.toUpperCase().charCodeAt(0),
-};
-const SHIFT = 1;  // GLFW_MOD_SHIFT
-
-// The panel, one line per key (two keys share a line when they move one value both ways).
-// `state` names the member of the program's state shown on the line.
-const onOff = (flag) => (flag ? 'on' : 'off');
-const panelLines = [
-  { keys: [['E', Key.letter('e')]], label: 'Emissive light', state: 'emissive', show: onOff },
-  { keys: [['A', Key.letter('a')]], label: 'Ambient light', state: 'ambient', show: onOff },
-  { keys: [['D', Key.letter('d')]], label: 'Diffuse light', state: 'diffuse', show: onOff },
-  { keys: [['S', Key.letter('s')]], label: 'Specular light', state: 'specular', show: onOff },
-  { keys: [['V', Key.letter('v')]], label: 'Local viewer', state: 'localViewer', show: onOff },
-  { keys: [['1', Key.letter('1')]], label: 'Light 1 (left)', state: 'light1', show: onOff },
-  { keys: [['2', Key.letter('2')]], label: 'Light 2 (middle)', state: 'light2', show: onOff },
-  { keys: [['3', Key.letter('3')]], label: 'Light 3 (right)', state: 'light3', show: onOff },
-  { keys: [['4', Key.letter('4')]], label: 'Light 4 (spotlight)', state: 'light4', show: onOff },
-  { keys: [['W', Key.letter('w')]], label: 'Wireframe', state: 'wireframe', show: onOff },
-  { keys: [['C', Key.letter('c')]], label: 'Back-face culling', state: 'cullBackFaces', show: onOff },
-  { keys: [['Q', Key.letter('q')]], label: 'Objects besides floor and wall', state: 'hideObjects',
-    show: (hidden) => (hidden ? 'hidden' : 'shown') },
-  { keys: [['M', Key.letter('m'), SHIFT], ['m', Key.letter('m')]], label: 'Mesh resolution',
-    state: 'meshResolution', show: (n) => String(n) },
-  { keys: [['F', Key.letter('f'), SHIFT], ['f', Key.letter('f')]], label: 'Animation step',
-    state: 'animationStep', show: (step) => step.toPrecision(3) },
-  { keys: [['R', Key.letter('r')]], label: 'Animation', state: 'runAnimation',
-    show: (running) => (running ? 'running' : 'stopped') },
-  { keys: [['\u2190', Key.LEFT], ['\u2192', Key.RIGHT]], label: 'Camera azimuth',
-    state: 'cameraAzimuth', show: (a) => a.toFixed(2) },
-  { keys: [['\u2191', Key.UP], ['\u2193', Key.DOWN]], label: 'Camera elevation',
-    state: 'cameraElevation', show: (e) => e.toFixed(2) },
-  { keys: [['Home', Key.HOME], ['End', Key.END]], label: 'Camera distance',
-    state: 'cameraZoom', show: (z) => (z >= 0 ? '+' : '') + z.toFixed(1) },
-];
-
-// --- Text from the program -------------------------------------------------------------------
-function appendLine(element, line, className) {
-  const span = document.createElement('span');
-  if (className) span.className = className;
-  span.textContent = line + '\n';
-  element.appendChild(span);
+function setDemoState(state) {
+  document.body.dataset.demo = state;
 }
+const running = () => document.body.dataset.demo === 'running';
 
-function showNotice(text) {
-  notice.textContent = text;
-  notice.hidden = false;
-}
+const panel = new Panel(document.getElementById('panel'), (code, mods) => {
+  if (running()) Module._PhongWebPressKey(code, mods);
+});
 
+// --- Text from the program, and from the page ---------------------------------------------
 // Standard output: the banner, the command list and "OpenGL ERROR" lines, which are also
 // messages. Standard error: every other message of the program.
 function printOut(line) {
   console.log(line);
-  appendLine(outputText, line);
-  if (line.startsWith('OpenGL ERROR')) appendLine(messageText, line, 'error');
+  output.add(line);
+  if (line.startsWith('OpenGL ERROR')) messages.add(line, 'error');
   if (line.startsWith('Failed to create GLFW window')) {
-    showNotice('The program could not open its window: the browser gave it no WebGL 2 context.');
+    fail('The program could not open its window: the browser gave it no WebGL 2 context.');
   }
 }
 
 function printErr(line) {
   console.error(line);
-  appendLine(messageText, line, 'error');
+  messages.add(line, 'error');
 }
 
-// --- The canvas ------------------------------------------------------------------------------
-let started = false;
+// A message of the page's own, among the program's.
+function warn(line) {
+  console.warn(line);
+  messages.add(line, 'error');
+}
 
+// Says what failed, over the canvas and among the messages, and keeps saying it.
+function fail(text, { restart = false } = {}) {
+  if (document.body.dataset.demo === 'failed') return;
+  setDemoState('failed');
+  panel.setLive(false);
+  const sentence = text[0].toUpperCase() + text.slice(1);
+  notice.fail(sentence.endsWith('.') ? sentence : `${sentence}.`, { restart });
+  console.error(text);
+  messages.add(text, 'error');
+}
+
+// --- The canvas ---------------------------------------------------------------------------
 // As many pixels as the canvas is shown with; through Emscripten's GLFW this reaches the
 // program's framebuffer-size callback, which sets the viewport and the projection.
 function fitCanvas() {
-  if (!started) return;
+  if (!running()) return;
   const ratio = window.devicePixelRatio || 1;
-  const width = Math.max(1, Math.round(stage.clientWidth * ratio));
-  const height = Math.max(1, Math.round(stage.clientHeight * ratio));
+  const shown = stage.getBoundingClientRect();  // in fractions of a CSS pixel, unlike clientWidth
+  const width = Math.max(1, Math.round(shown.width * ratio));
+  const height = Math.max(1, Math.round(shown.height * ratio));
   if (width !== canvas.width || height !== canvas.height) Module.setCanvasSize(width, height);
 }
 
-// The arrow keys, Home, End and Space would scroll the page: they are the demo's here.
+// The keys reach the program only from the canvas (WebPlatform.cpp), and there the arrow keys,
+// Home, End and Space are the demo's: they must not scroll the page as well.
 const scrollingKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End',
                                'PageUp', 'PageDown', ' ']);
 canvas.addEventListener('keydown', (event) => {
@@ -102,94 +83,51 @@ canvas.addEventListener('keydown', (event) => {
 });
 canvas.addEventListener('pointerdown', () => canvas.focus({ preventScroll: true }));
 
-// --- The panel -------------------------------------------------------------------------------
-function pressKey(code, mods) {
-  if (started) Module._PhongWebPressKey(code, mods);
+// A lost context takes every buffer, texture and program with it, and the program cannot make
+// them again: the frames stop, and a restart is offered.
+canvas.addEventListener('webglcontextlost', () => {
+  if (!running()) return;
+  Module.pauseMainLoop();
+  fail('The browser took the WebGL context away from the canvas (the graphics driver was ' +
+       'reset, or too many pages use WebGL at once), so the picture has stopped', { restart: true });
+  setDemoState('lost');
+});
+
+// --- ?clock= ------------------------------------------------------------------------------
+// A plain decimal number stops the animation at that moment; anything else is said once, and
+// the animation runs.
+function clockFromAddress() {
+  const clock = new URLSearchParams(location.search).get('clock');
+  if (clock === null) return null;
+  if (/^[+-]?(\d+\.?\d*|\.\d+)$/.test(clock)) return Number(clock);
+  warn(`?clock=${clock} is not a decimal number such as ?clock=0.25; the animation runs.`);
+  return null;
 }
 
-// A key button presses once, and repeats while held, like a key on a keyboard.
-function keyButton(label, code, mods, content) {
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.dataset.key = label;
-  const kbd = document.createElement('kbd');
-  kbd.textContent = label;
-  button.appendChild(kbd);
-  for (const part of content) button.appendChild(part);
-  let delay = null;
-  let repeat = null;
-  const stop = () => {
-    clearTimeout(delay);
-    clearInterval(repeat);
-    delay = repeat = null;
-  };
-  button.addEventListener('pointerdown', (event) => {
-    event.preventDefault();  // keeps the focus on the canvas
-    stop();
-    pressKey(code, mods);
-    delay = setTimeout(() => { repeat = setInterval(() => pressKey(code, mods), 33); }, 400);
-  });
-  for (const end of ['pointerup', 'pointerleave', 'pointercancel']) button.addEventListener(end, stop);
-  button.addEventListener('click', (event) => {
-    if (event.detail === 0) pressKey(code, mods);  // Enter or Space on the focused button
-  });
-  return button;
-}
-
-const panelOutputs = {};
-function buildPanel() {
-  for (const line of panelLines) {
-    const label = document.createElement('span');
-    label.textContent = line.label;
-    const value = document.createElement('output');
-    value.dataset.state = line.state;
-    panelOutputs[line.state] = { element: value, show: line.show };
-    const row = document.createElement('div');
-    row.className = 'row';
-    if (line.keys.length === 1) {
-      const [name, code, mods = 0] = line.keys[0];
-      row.appendChild(keyButton(name, code, mods, [label, value]));
-    } else {
-      line.keys.forEach(([name, code, mods = 0], i) => {
-        row.appendChild(keyButton(name, code, mods, i === 0 ? [label, value] : []));
-      });
-    }
-    panel.appendChild(row);
-  }
-}
-
-function showState(state) {
-  state.light1 = state.lights[0];
-  state.light2 = state.lights[1];
-  state.light3 = state.lights[2];
-  state.light4 = state.lights[3];
-  for (const [name, { element, show }] of Object.entries(panelOutputs)) {
-    const value = state[name];
-    element.textContent = show(value);
-    element.classList.toggle('off', value === false);
-  }
-}
-
-// --- Loading ---------------------------------------------------------------------------------
-var Module = {
+// --- Starting -----------------------------------------------------------------------------
+window.Module = {
   canvas,
   print: printOut,
   printErr,
-  setStatus: (text) => { if (text && !started) showNotice(text); },
+  setStatus: (text) => { if (text && document.body.dataset.demo === 'loading') notice.show(text); },
+  onAbort: (what) => fail(running() ? `the program stopped: ${what}`
+                                     : `the program could not start: ${what}`, { restart: true }),
   onRuntimeInitialized() {
-    const clock = new URLSearchParams(location.search).get('clock');
-    if (clock !== null && Number.isFinite(Number(clock))) Module._PhongWebStopClockAt(Number(clock));
+    const clock = clockFromAddress();
+    if (clock !== null) Module._PhongWebStopClockAt(clock);
   },
   onDemoStarted() {
-    started = true;
-    notice.hidden = true;
+    setDemoState('running');
+    notice.hide();
+    panel.setLive(true);
     fitCanvas();
     canvas.focus({ preventScroll: true });
   },
-  onDemoState: (json) => showState(JSON.parse(json)),
+  onDemoState: (json) => panel.show(JSON.parse(json)),
   onDemoEnded() {
-    started = false;
-    showNotice('The demo has ended (Escape). Reload the page to start it again.');
+    setDemoState('ended');
+    panel.setLive(false);
+    notice.show('The demo has ended (Escape).', { restart: true });
   },
 };
 
@@ -198,18 +136,27 @@ function hasWebGl2() {
   return typeof WebGL2RenderingContext !== 'undefined' && probe.getContext('webgl2') !== null;
 }
 
-buildPanel();
-new ResizeObserver(fitCanvas).observe(stage);
-if (!hasWebGl2()) {
-  showNotice('Phong Demo needs WebGL 2, which this browser does not offer or has switched off. ' +
-             'Try a current Chrome, Edge, Firefox or Safari, and check that hardware ' +
-             'acceleration or WebGL is enabled in its settings.');
-} else {
-  showNotice('Loading\u2026');
-  for (const src of ['package.js', 'PhongDemo.js']) {  // the package first: it fills the files
-    const script = document.createElement('script');
-    script.src = src;
-    script.async = false;  // run in this order
-    document.body.appendChild(script);
+function showProgress(loaded, total) {
+  const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
+  notice.show(`Loading the GLSL files and the textures\u2026 ${megabytes(loaded)}` +
+              (total ? ` of ${megabytes(total)} MB` : ' MB'));
+}
+
+async function start() {
+  setDemoState('loading');
+  new ResizeObserver(fitCanvas).observe(stage);
+  if (!hasWebGl2()) {
+    fail('Phong Demo needs WebGL 2, which this browser does not offer or has switched off. ' +
+         'Try a current Chrome, Edge, Firefox or Safari, and check that hardware ' +
+         'acceleration or WebGL is enabled in its settings.');
+    return;
+  }
+  notice.show('Loading\u2026');
+  try {
+    await loadProgram(window.Module, { onProgress: showProgress, onFailure: fail });
+  } catch (error) {
+    fail(error instanceof LoadFailure ? error.message : `the program could not start: ${error}`);
   }
 }
+
+start();

@@ -52,9 +52,6 @@ export async function serveSite(overlays = []) {
   return { url, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
-// A data package like the built one, with `change(folder)` applied to a copy of its files
-// (the GLSL files and the textures), made by Emscripten's file packager as the build makes
-// it. Resolves to a folder to serve over the site, and a function that removes it.
 // One browser and the built site for all the tests of a file: started before its first test
 // and closed after its last; the fields `chromium` and `site` are there once the tests run.
 export function browserAndSiteForEachFile() {
@@ -70,6 +67,9 @@ export function browserAndSiteForEachFile() {
   return shared;
 }
 
+// A data package like the built one, with `change(folder)` applied to a copy of its files
+// (the GLSL files and the textures), made by Emscripten's file packager as the build makes
+// it. Resolves to a folder to serve over the site, and a function that removes it.
 export async function packageVariant(change) {
   const work = await mkdtemp(path.join(os.tmpdir(), 'phong-package-'));
   const files = path.join(work, 'files');
@@ -77,9 +77,25 @@ export async function packageVariant(change) {
   await cp(build.packageDir, files, { recursive: true });
   await mkdir(overlay);
   await change(files);
-  await promisify(execFile)(build.python, [build.filePackager, path.join(overlay, 'package.data'),
-    '--preload', `${files}@/`, `--js-output=${path.join(overlay, 'package.js')}`]);
+  await promisify(execFile)(build.python, [build.filePackager, 'package.data',
+    '--preload', `${files}@/`, '--js-output=package.js'], { cwd: overlay });
   return { overlay, remove: () => rm(work, { recursive: true, force: true }) };
+}
+
+// A copy of the built site with `change(folder)` applied, served alone (an overlay cannot
+// take a file away). Resolves to { url, close }.
+export async function serveSiteVariant(change) {
+  const work = await mkdtemp(path.join(os.tmpdir(), 'phong-site-'));
+  await cp(build.siteDir, work, { recursive: true });
+  await change(work);
+  const { url, server } = await startServer({ roots: [work] });
+  return {
+    url,
+    close: async () => {
+      await new Promise((resolve) => server.close(resolve));
+      await rm(work, { recursive: true, force: true });
+    },
+  };
 }
 
 // One page of the demo in a tab.
@@ -87,22 +103,30 @@ export class DemoPage {
   // Opens `url` + `query` (by default the clock stands at 0.01, the moment of the desktop's
   // reference pictures) with a canvas of `width` x `height` pixels, and waits until the
   // program runs. `beforeLoad(page)` may change the page's world before its scripts run.
+  // `viewport` (puppeteer's, e.g. a phone's) instead of `width` and `height` leaves the canvas
+  // as the page lays it out there.
   static async open(browser, url, { query = '?clock=0.01', width = 800, height = 600,
-                                    beforeLoad = null, waitForStart = true } = {}) {
+                                    viewport = null, beforeLoad = null, waitForStart = true } = {}) {
     const page = await browser.newPage();
     const demo = new DemoPage(page);
     page.on('console', (message) => demo.console.push({ type: message.type(), text: message.text() }));
     page.on('pageerror', (error) => demo.pageErrors.push(error.message));
     page.on('requestfinished', (request) => demo.requested.push(new URL(request.url()).pathname));
     // The side column and the margins take a fixed part of the window (web/page.css).
-    await page.setViewport({ width: width + 452, height: height + 24 });
+    await page.setViewport(viewport ?? { width: width + 452, height: height + 24 });
     if (beforeLoad) await beforeLoad(page);
     await page.goto(url + query, { waitUntil: 'load' });
     if (waitForStart) {
-      await page.waitForFunction('started === true', { timeout: 30000 });
-      await demo.resizeCanvas(width, height);
+      await demo.waitForState('running', 30000);
+      if (viewport) await demo.frames();
+      else await demo.resizeCanvas(width, height);
     }
     return demo;
+  }
+
+  // Waits until the page is in `state`: loading, running, ended, failed or lost (web/page.js).
+  async waitForState(state, timeout = 10000) {
+    await this.page.waitForFunction((s) => document.body.dataset.demo === s, { timeout }, state);
   }
 
   constructor(page) {
@@ -167,9 +191,49 @@ export class DemoPage {
     if (shift) await this.page.keyboard.up('Shift');
   }
 
-  // Clicks the panel's button of `key` as the page labels it ('E', 'M', 'm', '\u2190', 'Home').
-  async clickPanel(key) {
-    await this.page.click(`#panel button[data-key="${key}"]`);
+  // Clicks the panel's button of `key` as the page labels it ('E', 'M', 'm', '\u2190', 'Home'),
+  // with the mouse, or with a finger when `touch`: a short press of `heldMs`.
+  async clickPanel(key, { touch = false, heldMs = 10 } = {}) {
+    const button = await this.holdPanel(key, { touch });
+    await button.release({ heldMs });
+  }
+
+  // Puts the mouse (or a finger) down on the panel's button of `key`, scrolled into view, and
+  // returns { center, moveTo(x, y), release({ heldMs, x, y }) }. The events carry the times
+  // they stand for: a page busy drawing handles them late, but sees them as far apart as they
+  // were meant (a release `heldMs` after the press; without it, now). The release goes out
+  // with the press's answer still due, so that nothing of the page runs in between.
+  async holdPanel(key, { touch = false } = {}) {
+    const center = await this.page.$eval(`#panel button[data-key="${key}"]`, (b) => {
+      b.scrollIntoView({ block: 'nearest' });
+      const r = b.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    const client = await this.page.createCDPSession();
+    const touchTypes = { down: 'touchStart', move: 'touchMove', up: 'touchEnd', cancel: 'touchCancel' };
+    const send = (type, { x, y }, timestamp) => (touch
+      ? client.send('Input.dispatchTouchEvent', { type: touchTypes[type],
+                                                  touchPoints: ['up', 'cancel'].includes(type) ? [] : [{ x, y }], timestamp })
+      : client.send('Input.dispatchMouseEvent', { type: { down: 'mousePressed', move: 'mouseMoved', up: 'mouseReleased' }[type],
+                                                  x, y, button: 'left', clickCount: 1, timestamp }));
+    if (!touch) await send('move', center, Date.now() / 1000);
+    const downAt = Date.now() / 1000;
+    const down = send('down', center, downAt);
+    let at = center;
+    return {
+      center,
+      async moveTo(x, y) {
+        at = { x, y };
+        await down;
+        await send('move', at, Date.now() / 1000);
+      },
+      // `cancel`: the browser takes the touch over instead (pointercancel).
+      async release({ heldMs = null, x = at.x, y = at.y, cancel = false } = {}) {
+        const upAt = heldMs === null ? Date.now() / 1000 : downAt + heldMs / 1000;
+        await Promise.all([down, send(cancel ? 'cancel' : 'up', { x, y }, upAt)]);
+        await client.detach();
+      },
+    };
   }
 
   // The text of the panel's value for the state member `name` ("on", "4", ...).
@@ -185,7 +249,12 @@ export class DemoPage {
     return this.page.$eval('#messages', (e) => e.textContent);
   }
 
+  // The notice over the canvas ('' while hidden), and whether it offers a restart.
   async noticeText() {
-    return this.page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent));
+    return this.page.$eval('#notice', (e) => (e.hidden ? '' : e.querySelector('.text').textContent));
+  }
+
+  async restartOffered() {
+    return this.page.$eval('#notice', (e) => !e.hidden && !e.querySelector('button.restart').hidden);
   }
 }

@@ -1,12 +1,12 @@
 // Bad input in the browser: a missing texture and broken GLSL files are reported on the page
 // and in the console, and the demo runs on. Each case serves a changed data package over the
 // built site. Also: both forms of the GLSL files' version line reach WebGL as GLSL ES 3.00.
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile, rm, writeFile } from 'node:fs/promises';
+import { appendFile, readFile, rm, truncate, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { DemoPage, launchBrowser, packageVariant, serveSite } from './demo-page.mjs';
+import { DemoPage, launchBrowser, packageVariant, serveSite, serveSiteVariant } from './demo-page.mjs';
 import { shareOfDifferingPixels } from './png.mjs';
 
 let chromium;
@@ -75,14 +75,23 @@ test('a GLSL file that cannot be read is reported, and the page keeps running', 
     const messages = await demo.messagesText();
     assert.ok(messages.startsWith('GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.\n' +
                                   '     Error on line 1 of MyShadersDemo.glsl.\n'), messages);
-    assert.match(messages, /\nphRegisterShaderProgram: Required uniform block is missing!\n/);
+    // Both programs miss it: one line, counted twice.
+    assert.match(messages, /\nphRegisterShaderProgram: Required uniform block is missing! \(\u00d72\)\n/);
     assert.ok(consoleErrors(demo).includes('     Error on line 1 of MyShadersDemo.glsl.'));
-    // Without programs every frame reports OpenGL errors, on the page as well.
-    const errorsSoFar = (await demo.messagesText()).match(/OpenGL ERROR: GL_\w+\./g)?.length ?? 0;
-    assert.ok(errorsSoFar > 0, 'OpenGL ERROR lines are shown');
+    // Without programs every frame reports the same OpenGL errors: each shows once, with its
+    // count, and the box does not grow.
+    const lines = () => demo.page.$$eval('#messages .line', (spans) => spans.map((e) => e.textContent));
+    const errorCount = (shown) => shown.filter((l) => l.startsWith('OpenGL ERROR: GL_'))
+      .map((l) => Number(l.match(/\(\u00d7(\d+)\)\n$/)?.[1] ?? 1));
+    const before = await lines();
+    assert.ok(errorCount(before).length > 0, 'OpenGL ERROR lines are shown');
     for (let i = 0; i < 3; ++i) await demo.frames();
-    const errorsNow = (await demo.messagesText()).match(/OpenGL ERROR: GL_\w+\./g).length;
-    assert.ok(errorsNow > errorsSoFar, 'the frames go on');
+    await demo.page.waitForFunction(() => /\u00d7\d+/.test(document.getElementById('messages').textContent),
+                                    { timeout: 10000 });
+    const after = await lines();
+    assert.equal(after.length, before.length, 'no line is added for a repeated message');
+    assert.equal(new Set(after.map((l) => l.replace(/ \(\u00d7\d+\)\n$/, ''))).size, after.length);
+    assert.ok(Math.max(...errorCount(after)) > Math.max(...errorCount(before)), 'the frames go on');
     await demo.press('KeyE');
     assert.equal(await demo.panelValue('emissive'), 'off');
     assert.deepEqual(demo.pageErrors, []);
@@ -144,4 +153,40 @@ test('both forms of the version line give the same picture', async () => {
     assert.equal(await demo.messagesText(), '');
     assert.equal(shareOfDifferingPixels(await demo.picture(), builtPicture, 0), 0);
   });
+});
+
+describe('a site that cannot load says what failed, and keeps saying it', () => {
+  const program = 'PhongDemo.wasm';
+  const cases = [
+    { name: 'package.data missing', change: (site) => rm(path.join(site, 'package.data')),
+      notice: /^Could not load package\.data: 404 Not Found\.$/ },
+    { name: 'PhongDemo.wasm missing', change: (site) => rm(path.join(site, program)),
+      notice: /^Could not load PhongDemo\.wasm: 404 Not Found\.$/ },
+    { name: 'PhongDemo.wasm cut short', change: (site) => truncate(path.join(site, program), 100000),
+      notice: /^The program could not start: PhongDemo\.wasm is not a whole WebAssembly program \(.+\)\.$/ },
+    { name: 'bytes appended to PhongDemo.wasm',
+      change: (site) => appendFile(path.join(site, program), 'these bytes are no section'),
+      notice: /^The program could not start: PhongDemo\.wasm is not a whole WebAssembly program \(.+\)\.$/ },
+  ];
+  for (const { name, change, notice } of cases) {
+    test(name, async () => {
+      const site = await serveSiteVariant(change);
+      try {
+        const demo = await DemoPage.open(chromium.browser, site.url, { waitForStart: false });
+        await demo.waitForState('failed', 30000);
+        const text = await demo.noticeText();
+        assert.match(text, notice);
+        // Still there once nothing more can arrive; among the messages too.
+        await demo.page.waitForNetworkIdle({ idleTime: 500, timeout: 30000 });
+        await demo.frames();
+        assert.equal(await demo.noticeText(), text);
+        assert.equal(await demo.page.evaluate(() => document.body.dataset.demo), 'failed');
+        assert.ok((await demo.messagesText()).includes(text[0].toLowerCase() + text.slice(1, -1)));
+        assert.deepEqual(demo.pageErrors, []);
+        await demo.page.close();
+      } finally {
+        await site.close();
+      }
+    });
+  }
 });

@@ -1,9 +1,13 @@
-// The page around the program: loading, the banner, keyboard focus, resizing, and the
-// message when the browser has no WebGL 2.
-import { test } from 'node:test';
+// The page around the program: loading, the banner, the keyboard and its focus, resizing, a
+// phone, the message when the browser has no WebGL 2 or the page is not served, Escape, a
+// lost context, ?clock= and the messages box.
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { browserAndSiteForEachFile, DemoPage, referencePath } from './demo-page.mjs';
+import { readdir, readFile } from 'node:fs/promises';
+import path from 'node:path';
+
+import { browserAndSiteForEachFile, build, buildDir, DemoPage, referencePath, repoRoot } from './demo-page.mjs';
 import { readPng, shareOfDifferingPixels, writePng } from './png.mjs';
 
 // The command list, exactly as the desktop prints it after the four version lines.
@@ -44,19 +48,66 @@ test('the page loads without a console error and shows the banner as the program
   await demo.page.close();
 });
 
-test('the canvas has the keyboard, and the arrow keys turn the camera without scrolling', async () => {
+describe('the keyboard', () => {
   // A narrow window stacks the panel under the canvas: the page itself is taller than the window.
-  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
-  await demo.page.setViewport({ width: 640, height: 480 });
-  await demo.frames();
-  assert.ok(await demo.page.evaluate(() => document.documentElement.scrollHeight > innerHeight),
-            'the page can scroll');
-  assert.equal(await demo.page.evaluate(() => document.activeElement.id), 'canvas');
-  for (const key of ['ArrowDown', 'End', 'Space']) await demo.press(key);
-  assert.equal(await demo.page.evaluate(() => scrollY), 0, 'the page did not scroll');
-  assert.equal(await demo.panelValue('cameraElevation'), '0.24');
-  assert.equal(await demo.panelValue('cameraZoom'), '+0.2');
-  await demo.page.close();
+  let demo;
+  // The focused element: a panel button by its key, else by its id, else by its tag.
+  const focused = () => demo.page.evaluate(() => {
+    const e = document.activeElement;
+    return e.dataset.key || e.id || e.tagName;
+  });
+  const scrollY = () => demo.page.evaluate(() => window.scrollY);
+  before(async () => {
+    demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+    await demo.page.setViewport({ width: 640, height: 480 });
+    await demo.frames();
+    assert.ok(await demo.page.evaluate(() => document.documentElement.scrollHeight > innerHeight),
+              'the page can scroll');
+  });
+  after(async () => demo?.page.close());
+
+  test('the canvas has it, and the arrow keys turn the camera without scrolling', async () => {
+    assert.equal(await focused(), 'canvas');
+    for (const key of ['ArrowDown', 'End', 'Space']) await demo.press(key);
+    assert.equal(await scrollY(), 0, 'the page did not scroll');
+    assert.equal(await demo.panelValue('cameraElevation'), '0.24');
+    assert.equal(await demo.panelValue('cameraZoom'), '+0.2');
+  });
+
+  test('Tab and Shift+Tab move the focus off the canvas and through the panel', async () => {
+    await demo.page.focus('#canvas');
+    await demo.press('Tab');
+    assert.equal(await focused(), 'E');
+    await demo.press('Tab');
+    assert.equal(await focused(), 'A');
+    await demo.press('Tab', { shift: true });
+    await demo.press('Tab', { shift: true });
+    assert.equal(await focused(), 'canvas');
+    // Enter on a focused button sends its key, once.
+    await demo.press('Tab');
+    await demo.press('Enter');
+    assert.equal(await demo.panelValue('emissive'), 'off');
+    await demo.press('Enter');
+    assert.equal(await demo.panelValue('emissive'), 'on');
+  });
+
+  test('away from the canvas the keys are the page\'s, and the demo does not hear them', async () => {
+    const state = async () => Promise.all(['cameraElevation', 'cameraZoom', 'diffuse'].map((n) => demo.panelValue(n)));
+    const start = await state();
+    await demo.page.focus('#panel button[data-key="E"]');
+    for (const key of ['ArrowDown', 'End']) await demo.press(key);
+    await demo.frames();
+    assert.ok(await scrollY() > 0, 'the page scrolled');
+    await demo.page.evaluate(() => { document.activeElement.blur(); window.scrollTo(0, 0); });
+    assert.equal(await focused(), 'BODY');
+    await demo.press('KeyD');
+    await demo.frames();
+    assert.deepEqual(await state(), start, 'the demo heard nothing');
+    await demo.page.focus('#canvas');
+    await demo.press('KeyD');
+    assert.equal(await demo.panelValue('diffuse'), 'off');
+    await demo.press('KeyD');
+  });
 });
 
 test('a resized window resizes the canvas and the picture keeps its aspect', async () => {
@@ -93,12 +144,139 @@ test('without WebGL 2 the page says so and does not load the program', async () 
   await demo.page.close();
 });
 
-test('Escape ends the demo and the page says so', async () => {
+test('the panel greys what is off, and shows no negative zero', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+  await demo.sendKey(268, { times: 3 });  // Home, End: there and back in steps of 0.2
+  await demo.sendKey(269, { times: 3 });
+  await demo.sendKey(263, { times: 7 });  // left, right
+  await demo.sendKey(262, { times: 7 });
+  assert.equal(await demo.panelValue('cameraZoom'), '+0.0');
+  assert.equal(await demo.panelValue('cameraAzimuth'), '0.00');
+  // Greyed: exactly the lines whose thing is off, hidden or stopped.
+  for (const toggle of [null, 81, 82]) {  // as they start, then Q and R pressed
+    if (toggle) await demo.sendKey(toggle);
+    const lines = await demo.page.$$eval('#panel output', (all) => all.map((e) => [e.textContent, e.classList.contains('off')]));
+    for (const [text, greyed] of lines) assert.equal(greyed, ['off', 'hidden', 'stopped'].includes(text), `"${text}"`);
+  }
+  await demo.page.close();
+});
+
+// Ended or lost, the demo can be restarted from the notice: the page loads again.
+async function restart(demo) {
+  await demo.page.click('#notice button.restart');
+  await demo.waitForState('running', 30000);
+  assert.equal(await demo.noticeText(), '');
+  assert.equal(await demo.page.$eval('#panel-stopped', (e) => getComputedStyle(e).display), 'none');
+}
+
+test('Escape ends the demo; the page says so, marks the panel stopped and offers a restart', async () => {
   const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
   await demo.press('Escape');
-  await demo.page.waitForFunction('started === false', { timeout: 5000 });
+  await demo.waitForState('ended');
   assert.match(await demo.noticeText(), /has ended/);
-  await demo.clickPanel('Q');  // nothing is running any more: the button does nothing
+  assert.ok(await demo.restartOffered());
+  assert.match(await demo.page.$eval('#panel-stopped', (e) => e.checkVisibility() && e.textContent), /^Stopped/);
+  assert.ok(await demo.page.$$eval('#panel button', (all) => all.every((b) => b.disabled)),
+            'the panel takes no presses');
+  await restart(demo);
+  await demo.clickPanel('Q');
+  assert.equal(await demo.panelValue('hideObjects'), 'hidden');
   assert.deepEqual(demo.pageErrors, []);
   await demo.page.close();
+});
+
+test('a lost WebGL context is said over the canvas, and a restart brings the picture back', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+  await demo.page.evaluate(() => canvas.getContext('webgl2').getExtension('WEBGL_lose_context').loseContext());
+  await demo.waitForState('lost');
+  assert.match(await demo.noticeText(), /took the WebGL context away .* the picture has stopped\.$/);
+  assert.ok(await demo.restartOffered());
+  await restart(demo);
+  await demo.resizeCanvas(800, 600);
+  const share = shareOfDifferingPixels(await demo.picture(), readPng(referencePath('default-view')), 8);
+  assert.ok(share <= 0.0005, `after the restart ${(share * 100).toFixed(3)}% of the pixels differ`);
+  assert.deepEqual(demo.pageErrors, []);
+  await demo.page.close();
+});
+
+test('opened from the file system, the page says that it must be served, and how', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, `file://${build.siteDir}/index.html`,
+                                   { query: '', waitForStart: false });
+  assert.match(await demo.noticeText(), /must be served.*\.\/scripts\/web\.sh/);
+  assert.equal(await demo.page.evaluate(() => document.body.dataset.demo), 'failed');
+  await demo.page.close();
+});
+
+describe('?clock=', () => {
+  // A plain decimal number stops the clock; anything else is said once, and the animation runs.
+  const cases = [
+    { clock: '0.25', running: false }, { clock: '.5', running: false }, { clock: '3', running: false },
+    { clock: '', running: true }, { clock: '0x10', running: true }, { clock: 'abc', running: true },
+    { clock: 'NaN', running: true }, { clock: 'Infinity', running: true }, { clock: '1e-2', running: true },
+  ];
+  for (const { clock, running } of cases) {
+    test(`?clock=${clock}`, async () => {
+      const demo = await DemoPage.open(shared.chromium.browser, shared.site.url,
+                                       { query: `?clock=${encodeURIComponent(clock)}` });
+      assert.equal(await demo.panelValue('runAnimation'), running ? 'running' : 'stopped');
+      const messages = await demo.messagesText();
+      if (running) {
+        assert.equal(messages, `?clock=${clock} is not a decimal number such as ?clock=0.25; the animation runs.\n`);
+        const first = await demo.picture();
+        await demo.page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(resolve)), { timeout: 10000 });
+        assert.ok(shareOfDifferingPixels(await demo.picture(), first, 0) > 0, 'the floor ripples');
+      } else {
+        assert.equal(messages, '');
+      }
+      await demo.page.close();
+    });
+  }
+});
+
+test('the messages box holds one line for each different message, and at most a few hundred', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+  const lines = await demo.page.evaluate(() => {
+    for (let i = 0; i < 1000; ++i) Module.printErr(`message ${i}`);
+    for (let i = 0; i < 5; ++i) Module.printErr('message 999');
+    return [...document.querySelectorAll('#messages .line')].map((e) => e.textContent);
+  });
+  assert.ok(lines.length >= 100 && lines.length <= 500, `${lines.length} lines`);
+  assert.equal(lines.at(-1), 'message 999 (\u00d76)\n', 'the newest stay, counted');
+  assert.equal(lines[0], `message ${1000 - lines.length}\n`, 'the oldest go');
+  await demo.page.close();
+});
+
+test('on a phone the picture stays in view while the panel is used, and the buttons are large enough to tap', async () => {
+  const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url, { viewport: phone });
+  const rect = (selector) => demo.page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
+  const small = await demo.page.$$eval('#panel button', (all) => all.map((b) => b.getBoundingClientRect())
+    .filter((r) => r.width < 44 || r.height < 44).length);
+  assert.equal(small, 0, 'buttons smaller than 44 x 44 CSS px');
+  // Taps, each a press: the last line of the panel, scrolled into view, and then the first.
+  for (const [key, state, value] of [['End', 'cameraZoom', '+0.2'], ['Q', 'hideObjects', 'hidden']]) {
+    await demo.page.$eval(`#panel button[data-key="${key}"]`, (b) => b.scrollIntoView({ block: 'end' }));
+    const button = await rect(`#panel button[data-key="${key}"]`);
+    const picture = await rect('#canvas');
+    assert.ok(picture.top >= 0 && picture.bottom <= phone.height, `the picture is in view (${key})`);
+    assert.ok(picture.height >= phone.height / 3, `the picture is ${picture.height} px tall`);
+    assert.ok(button.top >= picture.bottom && button.bottom <= phone.height, `the button ${key} is in view below it`);
+    await demo.clickPanel(key, { touch: true, heldMs: 60 });
+    await demo.frames();
+    assert.equal(await demo.panelValue(state), value, `a tap on ${key} is one press`);
+  }
+  // The canvas has as many pixels as it is shown with, at the phone's scale.
+  const picture = await rect('#canvas');
+  assert.deepEqual(await demo.page.evaluate(() => [canvas.width, canvas.height]),
+                   [Math.round(picture.width * 3), Math.round(picture.height * 3)]);
+  assert.deepEqual(demo.pageErrors, []);
+  await demo.page.close();
+});
+
+test('nothing of the build machine is in the site: no absolute path of the build', async () => {
+  const folders = [...new Set([repoRoot, buildDir, build.siteDir].map((f) => path.resolve(f)))];
+  for (const name of await readdir(build.siteDir)) {
+    const text = (await readFile(path.join(build.siteDir, name))).toString('latin1');
+    for (const folder of folders) assert.ok(!text.includes(folder), `${name} names ${folder}`);
+  }
 });

@@ -157,17 +157,6 @@ describe('each key changes the picture, and pressing it again restores it', () =
     assert.equal(shareOfDifferingPixels(await demo.picture(), still, 0), 0);
   });
 
-  test('a panel button held down repeats its key', async () => {
-    const button = await demo.page.$('#panel button[data-key="\u2192"]');
-    const box = await button.boundingBox();
-    await demo.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    await demo.page.mouse.down();
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    await demo.page.mouse.up();
-    const azimuth = Number(await demo.panelValue('cameraAzimuth'));
-    assert.ok(azimuth >= 0.05, `held for 1 s, the camera turned to ${azimuth}`);
-  });
-
   test('no console error or warning on the way', () => {
     assert.deepEqual(demo.problems(), []);
     assert.deepEqual(demo.pageErrors, []);
@@ -190,4 +179,80 @@ test('the wireframe follows the camera and the meshes, as if switched on afterwa
   const switchedOnAfter = await after.picture();
   await after.page.close();
   assert.equal(shareOfDifferingPixels(switchedOnBefore, switchedOnAfter, 0), 0);
+});
+
+describe('held keys and buttons', () => {
+  let demo;
+  before(async () => {
+    demo = await DemoPage.open(shared.chromium.browser, shared.site.url, { width: 400, height: 300 });
+  });
+  after(async () => demo?.page.close());
+
+  // The camera's azimuth in steps of 0.01, one step a press of \u2192.
+  const azimuthSteps = async () => Math.round(Number(await demo.panelValue('cameraAzimuth')) * 100);
+  const waitForSteps = (steps) => demo.page.waitForFunction(
+    (n) => Math.round(Number(document.querySelector('#panel output[data-state="cameraAzimuth"]').textContent) * 100) >= n,
+    { timeout: 30000 }, steps);
+  // Held for `ms`, a button has pressed once, once more at 400 ms, and every 33 ms after that.
+  const pressesFor = (ms) => (ms < 400 ? 1 : 2 + Math.floor((ms - 400) / 33));
+
+  test('a key held on the keyboard repeats, and the panel follows during the hold', async () => {
+    await demo.page.focus('#canvas');
+    const start = await azimuthSteps();
+    for (let i = 0; i < 10; ++i) await demo.page.keyboard.down('ArrowRight');  // 9 of them repeats
+    assert.equal(await azimuthSteps() - start, 10, 'the panel, with the key still down');
+    await demo.page.keyboard.up('ArrowRight');
+  });
+
+  test('a panel button held down repeats its key at its rate, however slow the frames', async () => {
+    // Each frame made to take 150 ms: timers run only between frames, about six times a second.
+    await demo.page.evaluate(() => {
+      window.heldTimes = {};
+      for (const type of ['pointerdown', 'pointerup']) {
+        window.addEventListener(type, (e) => { heldTimes[type] = e.timeStamp; heldTimes[`${type}Handled`] = performance.now(); }, true);
+      }
+      Module.preMainLoop = () => { for (const end = performance.now() + 150; performance.now() < end;); };
+    });
+    const start = await azimuthSteps();
+    const button = await demo.holdPanel('\u2192');
+    await waitForSteps(start + 20);
+    await button.release();
+    const times = await demo.page.evaluate(() => { delete Module.preMainLoop; return heldTimes; });
+    const held = times.pointerup - times.pointerdown;
+    const late = times.pointerupHandled - times.pointerup;  // the release, seen that late
+    const presses = await azimuthSteps() - start;
+    assert.ok(presses >= pressesFor(held) && presses <= pressesFor(held + late) + 1,
+              `held ${held.toFixed(0)} ms (seen ${late.toFixed(0)} ms late): ${presses} presses`);
+  });
+
+  describe('a held button stops', () => {
+    // How the hold ends: the pointer moved off the button (and released there, or not yet), or
+    // the browser took the touch over.
+    const cases = [
+      { name: 'released over the canvas', touch: false, moveOff: true, release: {} },
+      { name: 'moved off the button, still down', touch: false, moveOff: true, release: null },
+      { name: 'a finger slid off the button and lifted', touch: true, moveOff: true, release: {} },
+      { name: 'a touch cancelled by the browser', touch: true, moveOff: false, release: { cancel: true } },
+    ];
+    for (const { name, touch, moveOff, release } of cases) {
+      test(name, async () => {
+        const start = await azimuthSteps();
+        const button = await demo.holdPanel('\u2192', { touch });
+        await waitForSteps(start + 3);  // repeating
+        const canvas = await demo.page.$eval('#canvas', (e) => e.getBoundingClientRect().toJSON());
+        if (moveOff) await button.moveTo(canvas.x + canvas.width / 2, canvas.y + canvas.height / 2);
+        if (release) await button.release(release);
+        const stopped = await azimuthSteps();
+        // Twenty repeat intervals and five frames later, not one press more.
+        await demo.page.evaluate(() => new Promise((resolve) => {
+          let frames = 0;
+          const until = performance.now() + 20 * 33;
+          const frame = () => (++frames >= 5 && performance.now() >= until ? resolve() : requestAnimationFrame(frame));
+          requestAnimationFrame(frame);
+        }));
+        assert.equal(await azimuthSteps(), stopped);
+        if (!release) await button.release();
+      });
+    }
+  });
 });
