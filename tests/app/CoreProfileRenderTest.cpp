@@ -60,7 +60,8 @@ TEST(CoreProfileRender, DefaultViewMatchesItsReference) {
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     const std::string runDir = DemoRunDirectory();
-    ASSERT_EQ(MissingRunFiles(runDir), "");
+    const std::string missing = MissingRunFiles(runDir);
+    ASSERT_TRUE(missing.empty()) << missing;
     ASSERT_EQ(chdir(runDir.c_str()), 0) << runDir;
     const CapturedOutput setup = CaptureOutput([&] { PrepareDemo(window); });
     ASSERT_EQ(chdir(here), 0);

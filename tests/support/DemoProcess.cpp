@@ -316,7 +316,7 @@ void DemoOnDisplayTest::SetUp() {
         GTEST_SKIP() << "no display";
     }
     const std::string missing = MissingRunFiles();
-    ASSERT_EQ(missing, "");
+    ASSERT_TRUE(missing.empty()) << missing;
 }
 
 RgbaImage DemoOnDisplayTest::ExpectDefaultView(DemoProcess& demo, const std::string& window,
