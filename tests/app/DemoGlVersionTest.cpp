@@ -10,10 +10,6 @@ namespace {
 
 using DemoGlVersion = DemoOnDisplayTest;
 
-bool SceneDrawn(const RgbaImage& picture) {
-    return ShareLit(picture) > 0.05;  // the default view lights about a third of the window
-}
-
 }  // namespace
 
 TEST_F(DemoGlVersion, RunsOnOpenGl31WithNothingOnStandardErrorAndNoOpenGlError) {

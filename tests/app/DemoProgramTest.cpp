@@ -32,14 +32,6 @@ const char* const commandList =
     "Press 'Q' key to toggle viewing all the objects besides the floor.\n"
     "Press ESCAPE to exit.\n";
 
-// The share of lit pixels above which a window shows the scene drawn: the default view
-// lights about a third of the window, a black frame none.
-constexpr double kDrawnShare = 0.05;
-
-bool SceneDrawn(const RgbaImage& picture) {
-    return ShareLit(picture) > kDrawnShare;
-}
-
 // Tests of the running program: each starts the demo and waits for its window.
 class DemoProgramOnDisplay : public DemoOnDisplayTest {
   protected:

@@ -110,6 +110,10 @@ double ShareLit(const RgbaImage& image) {
     return double(lit) / double(image.rgba.size() / 4);
 }
 
+bool SceneDrawn(const RgbaImage& picture) {
+    return ShareLit(picture) > 0.05;
+}
+
 DemoProcess::~DemoProcess() {
     if (IsRunning()) {
         kill(pid_, SIGKILL);

@@ -92,8 +92,11 @@ class DemoProcess {
     bool pipesClosed_ = false;
 };
 
-// Share of the picture's pixels that are not black: the frame loop has drawn the scene.
+// Share of the picture's pixels that are not black.
 double ShareLit(const RgbaImage& image);
+// Whether the picture shows the scene drawn: the default view lights about a third of the
+// window, a black frame none, a frame of the light markers alone a thousandth.
+bool SceneDrawn(const RgbaImage& picture);
 
 // Runs a shell command; what it printed on standard output, the trailing newlines cut.
 std::string RunCommand(const std::string& command);
