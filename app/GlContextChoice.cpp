@@ -25,6 +25,9 @@ GlContextChoice ChooseGlContext(int major, int minor) {
                     ", older than the " + VersionText(kNeededMajor, kNeededMinor) +
                     " the shaders need; making an OpenGL " + VersionText(kCoreMajor, kCoreMinor) +
                     " core profile context instead.\n";
+    choice.keepNotice = "PhongDemo: no OpenGL " + VersionText(kCoreMajor, kCoreMinor) +
+                        " core profile context could be made; going on with the default " +
+                        VersionText(major, minor) + " context.\n";
     return choice;
 }
 
@@ -32,5 +35,6 @@ void HintCoreGlContext() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, kCoreMajor);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, kCoreMinor);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);  // macOS makes no core context without
+    // macOS makes a core context only when it is also forward-compatible.
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
 }

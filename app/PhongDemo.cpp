@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/Camera.h"
 #include "app/Controls.h"
@@ -53,27 +55,53 @@ void SetFixedGlState() {
     glEnable(GL_CULL_FACE);  // default cull mode and winding: back faces, CCW is front
 }
 
+// Whether the window library's last description on standard error still waits for its end
+// of line: it is written as it comes, with no newline added.
+bool glfwErrorLineOpen = false;
+
+#ifdef __EMSCRIPTEN__
+// The "Phong Demo" canvas with its context; a page always gets WebGL 2 (WebPlatform.h).
+GLFWwindow* CreateDemoWindow() {
+    return glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
+}
+#else
+// Writes a line of the demo's own on standard error, on a line of its own.
+void PrintErrorLine(const std::string& line) {
+    if (glfwErrorLineOpen) {
+        std::fputc('\n', stderr);
+        glfwErrorLineOpen = false;
+    }
+    std::fputs(line.c_str(), stderr);
+}
+
 // The "Phong Demo" window with its context, not yet current; null when none can be made. A
-// default context older than OpenGL 3.1 is replaced by a core one (GlContextChoice.h).
+// default context older than OpenGL 3.1 is replaced by a core one where the driver has one
+// (GlContextChoice.h). The first window goes only once its successor exists: the program
+// ends only when it has no window at all.
 GLFWwindow* CreateDemoWindow() {
     GLFWwindow* window =
         glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
-#ifndef __EMSCRIPTEN__  // a page always gets WebGL 2 (WebPlatform.h)
     if (window == nullptr) {
         return nullptr;
     }
     const GlContextChoice choice =
         ChooseGlContext(glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR),
                         glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MINOR));
-    if (choice.makeCoreContext) {
-        std::fputs(choice.notice.c_str(), stderr);
-        glfwDestroyWindow(window);
-        HintCoreGlContext();
-        window = glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
+    if (!choice.makeCoreContext) {
+        return window;
     }
-#endif
-    return window;
+    PrintErrorLine(choice.notice);
+    HintCoreGlContext();
+    GLFWwindow* core = glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
+    glfwDefaultWindowHints();
+    if (core == nullptr) {
+        PrintErrorLine(choice.keepNotice);
+        return window;
+    }
+    glfwDestroyWindow(window);
+    return core;
 }
+#endif
 
 // Makes proceduralProgram current and looks up its per-draw uniforms.
 void UseProceduralProgram() {
@@ -94,7 +122,11 @@ void RenderFrame() {
     glClearBufferfv(GL_COLOR, 0, black);
     glClearBufferfv(GL_DEPTH, 0, &farDepth);
 
-    // The light markers are drawn with the procedural program and texturing off.
+    // The light markers are drawn with the procedural program and texturing off. The program
+    // is made current again although the clear left it so: each step of the frame makes the
+    // program it uses current and looks up its locations itself, as DrawScene does before
+    // every part, so that no step depends on what the step before it left behind. The first
+    // call serves the clock (a uniform goes to the current program), this one the markers.
     UseProceduralProgram();
     glUniform1i(applyTextureLocation, 0);
     DrawLightMarkers();
@@ -105,6 +137,8 @@ void RenderFrame() {
 
 void OnGlfwError(int /*code*/, const char* description) {
     std::fputs(description, stderr);
+    const size_t length = std::strlen(description);
+    glfwErrorLineOpen = length > 0 && description[length - 1] != '\n';
 }
 
 void AdvanceAnimationClock() {

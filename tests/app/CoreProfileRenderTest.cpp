@@ -15,6 +15,7 @@
 #include "app/GlContextChoice.h"
 #include "app/PhongDemo.h"
 #include "support/CaptureOutput.h"
+#include "support/DemoFiles.h"
 #include "support/OffscreenTarget.h"
 #include "support/PictureCheck.h"
 #include "support/PngFile.h"
@@ -26,12 +27,6 @@ std::string glfwErrors;
 void RecordGlfwError(int, const char* description) {
     glfwErrors += description;
     glfwErrors += "; ";
-}
-
-// The directory with the GLSL files and the textures: PHONG_RUN_DIR, else the build's own.
-const char* RunDir() {
-    const char* dir = std::getenv("PHONG_RUN_DIR");
-    return dir != nullptr ? dir : PHONG_DEFAULT_RUN_DIR;
 }
 
 }  // namespace
@@ -64,7 +59,10 @@ TEST(CoreProfileRender, DefaultViewMatchesItsReference) {
     // The scene reads its files from the working directory, as the demo does.
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(RunDir()), 0) << RunDir();
+    const std::string runDir = DemoRunDirectory();
+    const std::string missing = MissingRunFiles(runDir);
+    ASSERT_TRUE(missing.empty()) << missing;
+    ASSERT_EQ(chdir(runDir.c_str()), 0) << runDir;
     const CapturedOutput setup = CaptureOutput([&] { PrepareDemo(window); });
     ASSERT_EQ(chdir(here), 0);
     EXPECT_NE(setup.out.find("(Core Profile)"), std::string::npos) << setup.out;
@@ -84,7 +82,7 @@ TEST(CoreProfileRender, DefaultViewMatchesItsReference) {
         frame.rgba[i] = 255;  // the references are stored opaque
     }
     RgbaImage reference;
-    const std::string referencePath = PHONG_TEST_DATA_DIR "/app/reference/default-view.png";
+    const std::string referencePath = ReferencePath("default-view");
     ASSERT_TRUE(ReadPng(referencePath, reference)) << referencePath;
     EXPECT_TRUE(PictureMatches(frame, reference, sceneTolerance, "default-view-core"));
 }

@@ -2,23 +2,23 @@
 // line must arrive when printed, not when the program ends.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "PipedDemo.h"
+#include "support/DemoFiles.h"
+#include "support/DemoProcess.h"
 
 namespace {
 
 const char* const kBannerEnd = "Press ESCAPE to exit.\n";
 
-using DemoOutputPipe = PipedDemoTest;
+using DemoOutputPipe = DemoOnDisplayTest;
 
 }  // namespace
 
 TEST_F(DemoOutputPipe, BannerArrivesWhileTheProgramRuns) {
-    PipedDemo demo;
-    ASSERT_TRUE(demo.Start(DemoRunDirectory()));
+    DemoProcess demo;
+    ASSERT_TRUE(demo.Start());
     EXPECT_TRUE(demo.WaitForOutput(kBannerEnd)) << demo.Out() << demo.Err();
     EXPECT_TRUE(demo.IsRunning());
     EXPECT_EQ(demo.Out().rfind("Renderer: ", 0), 0u) << demo.Out();
@@ -26,17 +26,17 @@ TEST_F(DemoOutputPipe, BannerArrivesWhileTheProgramRuns) {
 
 TEST_F(DemoOutputPipe, MessagesOnStandardErrorFollowTheBannerPrintedBeforeThem) {
     // Without one texture, the reader's message comes during the set-up, after the banner.
-    namespace fs = std::filesystem;
-    const fs::path runDir = fs::current_path() / "run-without-marble";
-    fs::remove_all(runDir);
-    fs::copy(DemoRunDirectory(), runDir, fs::copy_options::recursive);
-    fs::remove(runDir / "marble-background.bmp");
+    DemoStart start;
+    start.runDir = CopyOfRunDirectory("run-without-marble");
+    std::filesystem::remove(start.runDir + "/marble-background.bmp");
+    start.mergeErrors = true;
 
-    PipedDemo demo;
-    ASSERT_TRUE(demo.Start(runDir.string(), {}, /*mergeErrors=*/true));
+    DemoProcess demo;
+    ASSERT_TRUE(demo.Start(start));
     const std::string message = "Unable to open file: marble-background.bmp\n";
     ASSERT_TRUE(demo.WaitForOutput(message)) << demo.Out();
-    const size_t bannerEnd = demo.Out().find(kBannerEnd);
-    ASSERT_NE(bannerEnd, std::string::npos) << demo.Out();
-    EXPECT_LT(bannerEnd, demo.Out().find(message)) << demo.Out();
+    const std::string out = demo.Out();
+    const size_t bannerEnd = out.find(kBannerEnd);
+    ASSERT_NE(bannerEnd, std::string::npos) << out;
+    EXPECT_LT(bannerEnd, out.find(message)) << out;
 }

@@ -7,22 +7,13 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "DemoProcess.h"
-#include "support/PictureCheck.h"
+#include "support/DemoFiles.h"
+#include "support/DemoProcess.h"
 #include "support/PngFile.h"
 
 namespace {
-
-// The directory with the GLSL files and the textures: PHONG_RUN_DIR, else the build's own.
-const char* RunDir() {
-    const char* dir = std::getenv("PHONG_RUN_DIR");
-    return dir != nullptr ? dir : PHONG_DEFAULT_RUN_DIR;
-}
-
-std::string ReferencePath(const std::string& name) {
-    return std::string(PHONG_TEST_DATA_DIR) + "/app/reference/" + name + ".png";
-}
 
 // The command list, exactly as the demo prints it after the four version lines.
 const char* const commandList =
@@ -41,66 +32,12 @@ const char* const commandList =
     "Press 'Q' key to toggle viewing all the objects besides the floor.\n"
     "Press ESCAPE to exit.\n";
 
-// Fails the test unless a display can be opened; without CI it skips instead.
-bool RequireDisplay() {
-    if (std::getenv("DISPLAY") != nullptr && std::system("xdpyinfo >/dev/null 2>&1") == 0) {
-        return true;
-    }
-    if (std::getenv("CI") != nullptr) {
-        ADD_FAILURE() << "a display is required under CI";
-    }
-    return false;
-}
-
-void Pause(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// The window's pixels as the X server shows them (ImageMagick's import).
-bool Screenshot(const std::string& window, const std::string& path) {
-    return std::system(("import -window " + window + " " + path + " 2>/dev/null").c_str()) == 0;
-}
-
-// Share of pixels that are not black: the frame loop is drawing the scene.
-double ShareLit(const std::string& path) {
-    RgbaImage image;
-    if (!ReadPng(path, image)) {
-        return 0.0;
-    }
-    size_t lit = 0;
-    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
-        if (image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2] > 30) {
-            ++lit;
-        }
-    }
-    return double(lit) / double(image.rgba.size() / 4);
-}
-
-// A copy of the run directory in the test's scratch folder, for breaking a file in it.
-std::string CopyOfRunDir(const std::string& name) {
-    namespace fs = std::filesystem;
-    const fs::path copy = fs::current_path() / name;
-    fs::remove_all(copy);
-    fs::copy(RunDir(), copy, fs::copy_options::recursive);
-    return copy.string();
-}
-
-// Tests of the running program: each starts the demo in a run directory and waits for its
-// window, failing (under CI) or skipping when there is no display.
-class DemoProgramOnDisplay : public ::testing::Test {
+// Tests of the running program: each starts the demo and waits for its window.
+class DemoProgramOnDisplay : public DemoOnDisplayTest {
   protected:
-    void SetUp() override {
-        if (!RequireDisplay()) {
-            GTEST_SKIP() << "no display";
-        }
-        ASSERT_TRUE(std::filesystem::exists(std::string(RunDir()) + "/MyShadersDemo.glsl"))
-            << "the demo's run directory " << RunDir() << " lacks its files. Build the targets "
-            << "shaders and textures, or set PHONG_RUN_DIR to a directory that holds the two "
-            << "GLSL files and the seven BMP textures.";
-    }
-    // Starts the demo in `runDir`; true once its window is mapped (then in `window`).
-    bool StartDemo(const std::string& runDir) {
-        if (!demo.Start(runDir)) {
+    // Starts the demo; true once its window is mapped (then in `window`).
+    bool StartDemo(const DemoStart& start = {}) {
+        if (!demo.Start(start)) {
             return false;
         }
         window = demo.FindWindow();
@@ -114,29 +51,16 @@ class DemoProgramOnDisplay : public ::testing::Test {
 }  // namespace
 
 TEST_F(DemoProgramOnDisplay, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
-    ASSERT_TRUE(StartDemo(RunDir())) << demo.Stderr();
+    ASSERT_TRUE(StartDemo()) << demo.Err();
     EXPECT_EQ(demo.Geometry(window), "800x600");
-    const char* screenshot = std::getenv("PHONG_SCREENSHOT");  // the README's picture
-    const std::string picture = screenshot != nullptr ? screenshot : "default-view.png";
-    // The window shows the default view as the in-process tests render it, except where the
-    // running clock has moved the floor's ripples on. On a loaded machine the first frame may
-    // come late: look again until it shows up or the time is over.
-    RgbaImage shown, reference, clockMask;
-    ASSERT_TRUE(ReadPng(ReferencePath("default-view"), reference));
-    ASSERT_TRUE(ReadPng(ReferencePath("default-view-clock-mask"), clockMask));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    do {
-        Pause(500);
-        ASSERT_TRUE(Screenshot(window, picture));
-        ASSERT_TRUE(ReadPng(picture, shown));
-    } while (
-        !ComparePictures(shown, reference, sceneTolerance, &clockMask).Within(sceneTolerance) &&
-        std::chrono::steady_clock::now() < deadline);
-    EXPECT_TRUE(PictureMatches(shown, reference, sceneTolerance, "window", &clockMask));
+    const RgbaImage shown = ExpectDefaultView(demo, window, "window");
+    if (const char* screenshot = std::getenv("PHONG_SCREENSHOT")) {  // the README's picture
+        EXPECT_TRUE(WritePng(screenshot, shown));
+    }
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);
 
-    const std::string out = demo.Stdout();
+    const std::string out = demo.Out();
     const std::string versions =
         "Renderer: " +
         RunCommand("glxinfo -B 2>/dev/null | sed -n 's/^OpenGL renderer string: //p'");
@@ -148,16 +72,48 @@ TEST_F(DemoProgramOnDisplay, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
     EXPECT_EQ(out.substr(listAt), commandList) << "nothing but the banner on standard output";
 }
 
+// Started with a standard descriptor closed (`PhongDemo >&-`), the demo must not let the X
+// connection, the next file it opens, take that number and receive what it prints there: the
+// banner on standard output, or on standard error the message about a missing texture.
+TEST_F(DemoProgramOnDisplay, StartedWithoutAStandardStreamItDrawsAndEndsWithEscape) {
+    const std::string withoutATexture = CopyOfRunDirectory("run-without-marble");
+    std::filesystem::remove(withoutATexture + "/marble-background.bmp");
+    const struct {
+        const char* closed;
+        int stream;
+        std::string runDir;
+    } cases[] = {
+        {"standard output", 1, ""},
+        {"standard error", 2, withoutATexture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("closed: ") + c.closed);
+        DemoProcess demo;
+        DemoStart start;
+        start.runDir = c.runDir;
+        start.closedStreams = {c.stream};
+        ASSERT_TRUE(demo.Start(start));
+        const std::string window = demo.FindWindow();
+        ASSERT_NE(window, "");
+        RgbaImage shown;
+        EXPECT_TRUE(demo.WaitForPicture(window, SceneDrawn, shown)) << ShareLit(shown);
+        ASSERT_TRUE(demo.SendKeys(window, "Escape"));
+        EXPECT_EQ(demo.WaitForExit(), 0);
+    }
+}
+
 TEST(DemoProgram, WithoutADisplayReportsTheWindowFailureAndExitsWith255) {
     DemoProcess demo;
-    ASSERT_TRUE(demo.Start(RunDir(), /*withDisplay=*/false));
+    DemoStart start;
+    start.withDisplay = false;
+    ASSERT_TRUE(demo.Start(start));
     EXPECT_EQ(demo.WaitForExit(), 255);
-    EXPECT_EQ(demo.Stdout(), "Failed to create GLFW window!\n");
-    EXPECT_NE(demo.Stderr(), "") << "the window library's own description goes to stderr";
+    EXPECT_EQ(demo.Out(), "Failed to create GLFW window!\n");
+    EXPECT_NE(demo.Err(), "") << "the window library's own description goes to stderr";
 }
 
 TEST_F(DemoProgramOnDisplay, RunsEveryCommandAndResizeWithoutAnOpenGlError) {
-    ASSERT_TRUE(StartDemo(RunDir())) << demo.Stderr();
+    ASSERT_TRUE(StartDemo()) << demo.Err();
     // Every key of the table, some with Shift, a few held down (repeats), then resizes.
     ASSERT_TRUE(demo.SendKeys(window,
                               "1 2 3 4 1 2 3 4 r r w w c c shift+m shift+m m m m m m shift+f f "
@@ -166,42 +122,48 @@ TEST_F(DemoProgramOnDisplay, RunsEveryCommandAndResizeWithoutAnOpenGlError) {
     EXPECT_EQ(std::system("xdotool keydown Right; sleep 0.5; xdotool keyup Right"), 0);
     for (const auto& [w, h] : {std::pair{1000, 500}, {600, 800}, {1, 1}, {320, 200}}) {
         EXPECT_TRUE(demo.Resize(window, w, h));
-        Pause(300);
+        // Time for frames at this size, so that the resizes do not merge into one. Nothing is
+        // checked after it but the end: under load it tests fewer sizes, it never fails.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     EXPECT_TRUE(demo.IsRunning());
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);
-    EXPECT_EQ(demo.Stdout().find("OpenGL ERROR"), std::string::npos) << demo.Stdout();
-    EXPECT_EQ(demo.Stderr(), "");
+    EXPECT_EQ(demo.Out().find("OpenGL ERROR"), std::string::npos) << demo.Out();
+    EXPECT_EQ(demo.Err(), "");
 }
 
 TEST_F(DemoProgramOnDisplay, MissingTextureIsReportedAndTheSceneIsStillDrawn) {
-    const std::string runDir = CopyOfRunDir("run-without-marble");
-    std::filesystem::remove(runDir + "/marble-background.bmp");
-    ASSERT_TRUE(StartDemo(runDir)) << demo.Stderr();
-    Pause(1500);
-    EXPECT_TRUE(demo.IsRunning());
-    ASSERT_TRUE(Screenshot(window, "without-marble.png"));
-    EXPECT_GT(ShareLit("without-marble.png"), 0.05) << "the rest of the scene is drawn";
+    DemoStart start;
+    start.runDir = CopyOfRunDirectory("run-without-marble");
+    std::filesystem::remove(start.runDir + "/marble-background.bmp");
+    ASSERT_TRUE(StartDemo(start)) << demo.Err();
+    RgbaImage shown;
+    EXPECT_TRUE(demo.WaitForPicture(window, SceneDrawn, shown))
+        << "the rest of the scene is drawn; lit: " << ShareLit(shown);
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);
-    EXPECT_EQ(demo.Stderr(), "Unable to open file: marble-background.bmp\n");
+    EXPECT_EQ(demo.Err(), "Unable to open file: marble-background.bmp\n");
 }
 
 TEST_F(DemoProgramOnDisplay, BrokenShaderFileIsReportedAndTheProgramKeepsRunning) {
-    const std::string runDir = CopyOfRunDir("run-with-broken-shaders");
+    DemoStart start;
+    start.runDir = CopyOfRunDirectory("run-with-broken-shaders");
     {
         // An end line with no block open, on line 1 of the demo's own shader file.
-        std::ifstream in(runDir + "/MyShadersDemo.glsl");
+        const std::string file = start.runDir + "/MyShadersDemo.glsl";
+        std::ifstream in(file);
         const std::string text((std::istreambuf_iterator<char>(in)), {});
-        std::ofstream(runDir + "/MyShadersDemo.glsl") << "#endglsl\n" << text;
+        std::ofstream(file) << "#endglsl\n" << text;
     }
-    ASSERT_TRUE(StartDemo(runDir)) << demo.Stderr();
-    Pause(1000);
-    EXPECT_TRUE(demo.IsRunning()) << "the program goes on without the blocks it could not read";
+    ASSERT_TRUE(StartDemo(start)) << demo.Err();
+    // Once the set-up has met the broken file, the program goes on without the blocks it could
+    // not read, and still obeys the keys.
+    EXPECT_TRUE(demo.WaitForError("phRegisterShaderProgram: Required uniform block is missing!\n"))
+        << demo.Err();
     ASSERT_TRUE(demo.SendKeys(window, "e w Right Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);
-    const std::string err = demo.Stderr();
+    const std::string err = demo.Err();
     EXPECT_EQ(err.rfind("GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.\n"
                         "     Error on line 1 of MyShadersDemo.glsl.\n",
                         0),

@@ -15,6 +15,7 @@
 #include "app/SceneSetup.h"
 #include "lighting/UniformBufferBytes.h"
 #include "support/CaptureOutput.h"
+#include "support/DemoFiles.h"
 #include "support/OffscreenTarget.h"
 
 namespace {
@@ -82,28 +83,12 @@ StartState TakeSnapshot() {
     return s;
 }
 
-// The files the set-up reads from its working directory; empty when all are there.
-std::string MissingRunFiles(const std::string& dir) {
-    std::vector<std::string> files = {"Lumora.glsl", "MyShadersDemo.glsl"};
-    files.insert(files.end(), textureFiles, textureFiles + numTextures);
-    std::string missing;
-    for (const std::string& file : files) {
-        if (access((dir + "/" + file).c_str(), R_OK) != 0) {
-            missing += " " + file;
-        }
-    }
-    return missing;
-}
-
 // Builds the scene once; on failure keeps the reason for every later test.
 void BuildScene() {
     status = SceneStatus::Failed;
-    const std::string dir = DemoRunDir();
-    const std::string missing = MissingRunFiles(dir);
-    if (!missing.empty()) {
-        failure = "the demo's run directory " + dir + " lacks" + missing +
-                  ". Build the targets shaders and textures, or set PHONG_RUN_DIR to a "
-                  "directory that holds the two GLSL files and the seven BMP textures.";
+    const std::string dir = DemoRunDirectory();
+    failure = MissingRunFiles(dir);
+    if (!failure.empty()) {
         return;
     }
     char here[4096];
@@ -129,11 +114,6 @@ void BuildScene() {
 }
 
 }  // namespace
-
-const char* DemoRunDir() {
-    const char* dir = std::getenv("PHONG_RUN_DIR");
-    return dir != nullptr ? dir : PHONG_DEFAULT_RUN_DIR;
-}
 
 void RestoreStartState() {
     windowWidth = start.windowWidth;

@@ -4,6 +4,7 @@
 // frame; between tests it puts the snapshot back.
 #pragma once
 
+#include "support/DemoFiles.h"  // the run directory the scene is read from
 #include "support/GlTestContext.h"
 #include "support/PngFile.h"
 
@@ -26,7 +27,3 @@ void RestoreStartState();
 // Draws one frame as the frame loop does, into an offscreen target of width x height, and
 // returns it opaque (the window shows no alpha). Adds a failure when OpenGL reports an error.
 RgbaImage RenderFrameOffscreen(int width, int height);
-
-// The directory that holds the GLSL files and the textures (the demo's working directory):
-// PHONG_RUN_DIR, else the build's run directory.
-const char* DemoRunDir();

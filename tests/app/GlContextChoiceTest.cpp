@@ -17,11 +17,16 @@ TEST(ChooseGlContext, KeepsA31OrLaterDefaultAndReplacesAnOlderOneByACoreContext)
         const GlContextChoice choice = ChooseGlContext(c.major, c.minor);
         EXPECT_EQ(choice.makeCoreContext, c.makeCoreContext);
         EXPECT_EQ(choice.notice.empty(), !c.makeCoreContext);
+        EXPECT_EQ(choice.keepNotice.empty(), !c.makeCoreContext);
     }
 }
 
-TEST(ChooseGlContext, NoticeIsOneLineNamingBothVersions) {
-    EXPECT_EQ(ChooseGlContext(2, 1).notice,
+TEST(ChooseGlContext, NoticesAreOneLineEachNamingTheVersions) {
+    const GlContextChoice choice = ChooseGlContext(2, 1);
+    EXPECT_EQ(choice.notice,
               "PhongDemo: the default OpenGL context is 2.1, older than the 3.1 the shaders "
               "need; making an OpenGL 3.3 core profile context instead.\n");
+    EXPECT_EQ(choice.keepNotice,
+              "PhongDemo: no OpenGL 3.3 core profile context could be made; going on with the "
+              "default 2.1 context.\n");
 }

@@ -17,6 +17,7 @@
 #include "app/DemoGlobals.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
+#include "support/DemoFiles.h"
 #include "support/PictureCheck.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST_F(SceneDrawingTest, FrameMakesTheDrawCallsOfEachStep) {
         if (c.resolution == 4 && c.objects) {
             // The recorded draws went on to the driver and drew the scene.
             RgbaImage reference;
-            ASSERT_TRUE(ReadPng(PHONG_TEST_DATA_DIR "/app/reference/default-view.png", reference));
+            ASSERT_TRUE(ReadPng(ReferencePath("default-view"), reference));
             EXPECT_TRUE(PictureMatches(frame, reference, sceneTolerance, "recorded-default-view"));
         }
     }

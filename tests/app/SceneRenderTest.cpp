@@ -20,6 +20,7 @@
 #include "DemoScene.h"
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
+#include "support/DemoFiles.h"
 #include "support/PictureCheck.h"
 #include "support/PngFile.h"
 
@@ -108,10 +109,6 @@ const LessonCase lessonCases[] = {
 // Clock values at which the default view is drawn to find what the clock changes.
 const int clockSamples = 20;
 const char* const clockMaskName = "default-view-clock-mask";
-
-std::string ReferencePath(const std::string& name) {
-    return std::string(PHONG_TEST_DATA_DIR) + "/app/reference/" + name + ".png";
-}
 
 bool Updating() {
     return std::getenv("PHONG_UPDATE_REFERENCES") != nullptr;

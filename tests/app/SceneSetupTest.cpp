@@ -124,7 +124,7 @@ TEST_F(SceneSetupTest, EachTextureHoldsItsOwnFilesPixels) {
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i]);
         BmpImage image;
-        ASSERT_TRUE(image.ReadBmp((std::string(DemoRunDir()) + "/" + files[i]).c_str()));
+        ASSERT_TRUE(image.ReadBmp((DemoRunDirectory() + "/" + files[i]).c_str()));
         glBindTexture(GL_TEXTURE_2D, textures[i]);
         GLint width = 0, height = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
