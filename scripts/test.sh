@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (normal and sanitizer builds) and runs every test headless.
-# It fails when a test fails, and when an OpenGL test skipped; every skipped test is named.
+# Installs what is missing, builds (normal, sanitizer and clang builds) and runs every test
+# headless. It fails when a build warns or fails, when a test fails, and when a test skipped
+# that was not expected to; every skipped test is named.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 skipped_exit_code=77  # a test binary's exit code when tests skipped and none failed

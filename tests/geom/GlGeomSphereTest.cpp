@@ -12,7 +12,6 @@
 
 namespace {
 
-const Layout& kPlain = kLayouts[0];
 const Layout& kNormals = kLayouts[1];
 const Layout& kFull = kLayouts[3];
 
