@@ -88,6 +88,12 @@ faults() {
 @ glsl-no-global-ambient | glsl/Lumora.glsl | the global ambient term is dropped
 - colour += GlobalAmbientColor * matAmbient;
 + colour += vec3(0.0);
+@ glsl-negative-linear-attenuation | glsl/Lumora.glsl | a negative linear attenuation is used as it is, not as 0
+- max(Lights[k].LinearAttenuation, 0.0) * dist +
++ Lights[k].LinearAttenuation * dist +
+@ glsl-negative-quadratic-attenuation | glsl/Lumora.glsl | a negative quadratic attenuation is used as it is, not as 0
+- max(Lights[k].QuadraticAttenuation, 0.0) * dist * dist;
++ Lights[k].QuadraticAttenuation * dist * dist;
 @ glsl-highlight-unlit-side | glsl/Lumora.glsl | highlights also on the unlit side (n.l <= 0)
 - if (EnableSpecular && nDotL > 0.0) {
 + if (EnableSpecular) {
