@@ -94,6 +94,9 @@ faults() {
 @ glsl-negative-quadratic-attenuation | glsl/Lumora.glsl | a negative quadratic attenuation is used as it is, not as 0
 - max(Lights[k].QuadraticAttenuation, 0.0) * dist * dist;
 + Lights[k].QuadraticAttenuation * dist * dist;
+@ glsl-normals-through-modelview | glsl/Lumora.glsl | normals go through the model-view itself, not its inverse transpose
+- mvNormal = cofactorA * vertNormal;
++ mvNormal = A * vertNormal;
 @ glsl-highlight-unlit-side | glsl/Lumora.glsl | highlights also on the unlit side (n.l <= 0)
 - if (EnableSpecular && nDotL > 0.0) {
 + if (EnableSpecular) {
