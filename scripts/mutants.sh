@@ -100,6 +100,15 @@ faults() {
 @ glsl-highlight-unlit-side | glsl/Lumora.glsl | highlights also on the unlit side (n.l <= 0)
 - if (EnableSpecular && nDotL > 0.0) {
 + if (EnableSpecular) {
+@ web-strip-winding-not-turned | web/WebGlTranslation.cpp | the browser's culling takes every other triangle of a strip the wrong way round
+-                         consider(indices[i + 1], indices[i], indices[i + 2]);
++                         consider(indices[i], indices[i + 1], indices[i + 2]);
+@ web-wireframe-edge-missed | web/WebGlTranslation.cpp | the browser's wireframe leaves out the third edge of each triangle
+-         edges.push_back(std::minmax(c, a));
++ 
+@ web-version-line-kept | web/WebGlTranslation.cpp | the browser hands the desktop's GLSL version line on to WebGL
+-         if (beforeFirstText && LineStartsWith(source, lineStart, lineEnd, "#version")) {
++         if (beforeFirstText && LineStartsWith(source, lineStart, lineEnd, "#version 300")) {
 @ gl-error-format | app/GlErrorReport.cpp | the OpenGL error line loses its full stop
 - std::printf("OpenGL ERROR: %s.\n", GlErrorName(error));
 + std::printf("OpenGL ERROR: %s\n", GlErrorName(error));

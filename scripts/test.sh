@@ -59,7 +59,7 @@ done
 # Memory checks: valgrind memcheck over the test binaries that need no OpenGL (the driver's
 # own allocations would drown the report), each in a scratch directory of its own.
 MEMCHECK_TESTS=(AssertTest LinearR4Test BmpImageTest GlShaderMgrLoadTest LumoraTest
-                SurfaceOfRevolutionTest BmpWriterTest TextureSetTest)
+                SurfaceOfRevolutionTest BmpWriterTest TextureSetTest WebGlTranslationTest)
 echo "== memcheck of the tests without OpenGL"
 memcheck_dir="$ROOT/build/memcheck"
 rm -rf "$memcheck_dir"
