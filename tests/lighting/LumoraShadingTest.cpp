@@ -163,16 +163,7 @@ TEST_F(LumoraShading, BothProgramsBuildWithoutWarningsAndRegisterWithTheStd140La
     EXPECT_TRUE(demo.texturedRegistered);
     EXPECT_TRUE(demo.proceduralRegistered);
     EXPECT_EQ(demo.registrationMessages, "");
-    const PhUniformBufferState state = phGetUniformBufferState();
-    EXPECT_EQ(state.phGlobalBlockSize, std140::kGlobalBlockSize);
-    EXPECT_EQ(state.phLightArrayBlockSize, std140::kLightArraySize);
-    EXPECT_EQ(state.phLightStride, std140::kLightStride);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(state.phGlobalOffsets[i], std140::kGlobalOffsets[i]) << "global member " << i;
-    }
-    for (int i = 0; i < 14; ++i) {
-        EXPECT_EQ(state.phLightOffsets[i], std140::kLightOffsets[i]) << "light member " << i;
-    }
+    std140::ExpectLearnt(phGetUniformBufferState());
     // The procedural program's blocks have the same layout, and both are bound.
     for (GLuint program : {Textured(), Procedural()}) {
         for (const char* block : {"phGlobal", "phLightArray"}) {
