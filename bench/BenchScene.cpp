@@ -1,22 +1,26 @@
 // The demo's scene in the benchmarks' context.
 #include "bench/BenchScene.h"
 
+#include <cstdio>
+
 #include "app/Camera.h"
 #include "app/DemoGlobals.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
-#include "bench/BenchGlContext.h"
+#include "support/HiddenGlContext.h"
 
 bool BenchScene::Acquire() {
     static bool done = false;
-    if (!BenchGlContext::Acquire()) {
+    if (!HiddenGlContext::Acquire()) {
+        std::fprintf(stderr, "BenchScene: no OpenGL context: %s\n",
+                     HiddenGlContext::FailureReason().c_str());
         return false;
     }
     if (!done) {
         done = true;
         SetProgramGlState();
         SetupScene();
-        glfwGetFramebufferSize(BenchGlContext::Window(), &windowWidth, &windowHeight);
+        glfwGetFramebufferSize(HiddenGlContext::Window(), &windowWidth, &windowHeight);
         glViewport(0, 0, windowWidth, windowHeight);
         ComputeProjection();
     }

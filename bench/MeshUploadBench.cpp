@@ -12,7 +12,6 @@
 #include "app/DemoGlobals.h"
 #include "app/SceneMeshes.h"
 #include "app/SurfaceOfRevolution.h"
-#include "bench/BenchGlContext.h"
 #include "bench/BenchNames.h"
 #include "bench/BenchScene.h"
 #include "common/VertexAttribLocations.h"
@@ -20,11 +19,16 @@
 #include "geom/GlGeomLayout.h"
 #include "geom/GlGeomSphere.h"
 #include "geom/GlGeomTorus.h"
+#include "support/HiddenGlContext.h"
 
 namespace {
 
 using GlGeomLayout::kFloatsPerVertex;  // the demo's textured meshes: the full vertex
 using namespace VertexAttribLocation;
+
+std::string NoContext() {
+    return "no OpenGL context: " + HiddenGlContext::FailureReason();
+}
 
 // GL buffers for the floors, made once per benchmark.
 struct FloorBuffers {
@@ -60,8 +64,8 @@ void RegisterMesh(const std::string& shape, std::shared_ptr<GlGeomBase> mesh, in
     benchmark::RegisterBenchmark(
         BenchNames::Figure("MeshUpload", item, "InitializeAttribLocations").c_str(),
         [mesh, bytes](benchmark::State& state) {
-            if (!BenchGlContext::Acquire()) {
-                state.SkipWithError("no OpenGL context");
+            if (!HiddenGlContext::Acquire()) {
+                state.SkipWithError(NoContext().c_str());
                 return;
             }
             for (auto _ : state) {
@@ -72,8 +76,8 @@ void RegisterMesh(const std::string& shape, std::shared_ptr<GlGeomBase> mesh, in
     benchmark::RegisterBenchmark(
         BenchNames::Floor("MeshUpload", item, "map+memset").c_str(),
         [vertexBytes, indexBytes, bytes](benchmark::State& state) {
-            if (!BenchGlContext::Acquire()) {
-                state.SkipWithError("no OpenGL context");
+            if (!HiddenGlContext::Acquire()) {
+                state.SkipWithError(NoContext().c_str());
                 return;
             }
             FloorBuffers buffers;
@@ -113,8 +117,8 @@ void RegisterSurface(int n) {
     benchmark::RegisterBenchmark(
         BenchNames::Floor("MeshUpload", item, "2 uploads").c_str(),
         [vertexCount, indexCount, bytes](benchmark::State& state) {
-            if (!BenchGlContext::Acquire()) {
-                state.SkipWithError("no OpenGL context");
+            if (!HiddenGlContext::Acquire()) {
+                state.SkipWithError(NoContext().c_str());
                 return;
             }
             const std::vector<float> vertices(vertexCount, 0.5f);

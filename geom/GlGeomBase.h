@@ -74,8 +74,9 @@ class GlGeomBase {
     };
 
     GlGeomBase() = default;
-    // Not virtual: mesh objects are never deleted through a base pointer.
-    ~GlGeomBase();
+    // Virtual: the mesh classes are polymorphic, and a mesh may be owned through a pointer to
+    // any class it derives from (the tests derive from the mesh classes to look inside them).
+    virtual ~GlGeomBase();
 
     // Fails the assertion when InitializeAttribLocations has not been called yet.
     void CheckInitialized() const;

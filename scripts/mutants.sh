@@ -88,9 +88,27 @@ faults() {
 @ glsl-no-global-ambient | glsl/Lumora.glsl | the global ambient term is dropped
 - colour += GlobalAmbientColor * matAmbient;
 + colour += vec3(0.0);
+@ glsl-negative-linear-attenuation | glsl/Lumora.glsl | a negative linear attenuation is used as it is, not as 0
+- max(Lights[k].LinearAttenuation, 0.0) * dist +
++ Lights[k].LinearAttenuation * dist +
+@ glsl-negative-quadratic-attenuation | glsl/Lumora.glsl | a negative quadratic attenuation is used as it is, not as 0
+- max(Lights[k].QuadraticAttenuation, 0.0) * dist * dist;
++ Lights[k].QuadraticAttenuation * dist * dist;
+@ glsl-normals-through-modelview | glsl/Lumora.glsl | normals go through the model-view itself, not its inverse transpose
+- mvNormal = cofactorA * vertNormal;
++ mvNormal = A * vertNormal;
 @ glsl-highlight-unlit-side | glsl/Lumora.glsl | highlights also on the unlit side (n.l <= 0)
 - if (EnableSpecular && nDotL > 0.0) {
 + if (EnableSpecular) {
+@ web-strip-winding-not-turned | web/WebGlTranslation.cpp | the browser's culling takes every other triangle of a strip the wrong way round
+-                         consider(indices[i + 1], indices[i], indices[i + 2]);
++                         consider(indices[i], indices[i + 1], indices[i + 2]);
+@ web-wireframe-edge-missed | web/WebGlTranslation.cpp | the browser's wireframe leaves out the third edge of each triangle
+-         edges.push_back(std::minmax(c, a));
++ 
+@ web-version-line-kept | web/WebGlTranslation.cpp | the browser hands the desktop's GLSL version line on to WebGL
+-         if (beforeFirstText && LineStartsWith(source, lineStart, lineEnd, "#version")) {
++         if (beforeFirstText && LineStartsWith(source, lineStart, lineEnd, "#version 300")) {
 @ gl-error-format | app/GlErrorReport.cpp | the OpenGL error line loses its full stop
 - std::printf("OpenGL ERROR: %s.\n", GlErrorName(error));
 + std::printf("OpenGL ERROR: %s\n", GlErrorName(error));
@@ -244,11 +262,12 @@ done <"$scratch/files"
 build_copy() {
   cmake --build "$build" -j "$jobs" >"$1" 2>&1
 }
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  echo "mutants: configuring $build (the first build takes a few minutes)"
-  cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPHONG_WARNINGS_AS_ERRORS=OFF \
-    >"$logs/configure.log" 2>&1 || { echo "mutants: configure failed, see $logs/configure.log" >&2; exit 1; }
-fi
+# Configured every run (quick when nothing changed), so that a scratch build made without the
+# tests gets them.
+[ -f "$build/CMakeCache.txt" ] || echo "mutants: configuring $build (the first build takes a few minutes)"
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPHONG_WARNINGS_AS_ERRORS=OFF \
+  -DPHONG_BUILD_TESTS=ON >"$logs/configure.log" 2>&1 \
+  || { echo "mutants: configure failed, see $logs/configure.log" >&2; exit 1; }
 
 # run_tests LOG: runs the suite; prints the failed tests as "Binary (Suite.Name, ...)".
 run_tests() {
@@ -277,11 +296,20 @@ run_tests() {
 echo "mutants: building and testing the unmutated copy"
 build_copy "$logs/baseline-build.log" || { echo "mutants: the copy does not build, see $logs/baseline-build.log" >&2; exit 1; }
 failed="$(run_tests "$logs/baseline.log")"
+# A suite that runs nothing passes every fault: ctest says "No tests were found!!!" and exits
+# with 0 before version 3.20 (CTEST_NO_TESTS_ACTION), and a build without tests has no line
+# "N tests failed out of M" at all.
+ran="$(sed -nE 's/.* tests? failed out of ([0-9]+)$/\1/p' "$logs/baseline.log" | tail -1)"
+if [ -z "$ran" ] || [ "$ran" -eq 0 ]; then
+  echo "mutants: the unmutated copy runs no test (is $build configured with" \
+    "-DPHONG_BUILD_TESTS=ON?); see $logs/baseline.log" >&2
+  exit 1
+fi
 if [ -n "$failed" ]; then
   echo "mutants: the unmutated suite fails: $failed; see $logs/baseline.log" >&2
   exit 1
 fi
-echo "mutants: the unmutated suite passes; $(date -u +%H:%M:%S) UTC"
+echo "mutants: the unmutated suite passes ($ran tests); $(date -u +%H:%M:%S) UTC"
 
 caught=0 missed=0 stale=0 broken=0
 for i in "${selected[@]}"; do

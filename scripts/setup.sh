@@ -5,7 +5,9 @@
 #   scripts/setup.sh --demo       the demo's packages only; builds the demo (scripts/run.sh)
 #   scripts/setup.sh              every package; builds the demo, the tests and the benchmarks
 #   scripts/setup.sh --sanitize   the same, and the tests again in build-asan/ under
-#                                 AddressSanitizer + UndefinedBehaviorSanitizer (scripts/test.sh)
+#                                 AddressSanitizer + UndefinedBehaviorSanitizer, and every
+#                                 target with clang and warnings as errors in build-clang/
+#                                 (scripts/test.sh)
 #
 # Safe to run again: it installs nothing when all is there and rebuilds incrementally.
 set -euo pipefail
@@ -67,4 +69,11 @@ if [ "$mode" = --sanitize ]; then
   configure build-asan -DPHONG_WARNINGS_AS_ERRORS=$werror -DPHONG_SANITIZE=ON \
     -DPHONG_BUILD_TESTS=ON -DPHONG_BUILD_BENCHMARKS=OFF
   build build-asan
+  # Every target again with clang, whose warnings gcc lacks, as errors whatever CI says: this
+  # build only compiles, nothing runs from it. Unoptimised, for speed; clang's warnings do
+  # not depend on optimisation.
+  configure build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DPHONG_WARNINGS_AS_ERRORS=ON -DPHONG_BUILD_TESTS=ON \
+    -DPHONG_BUILD_BENCHMARKS=ON
+  build build-clang
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (normal and sanitizer builds) and runs every test headless.
-# It fails when a test fails, and when an OpenGL test skipped; every skipped test is named.
+# Installs what is missing, builds (normal, sanitizer and clang builds) and runs every test
+# headless. It fails when a build warns or fails, when a test fails, and when a test skipped
+# that was not expected to; every skipped test is named.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 skipped_exit_code=77  # a test binary's exit code when tests skipped and none failed
@@ -18,9 +19,29 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan-mesa.supp:print_suppressions=0"
 
 # Each test binary in which tests skipped (CTest lists it as "Skipped") appends a line per
-# skipped test to PHONG_SKIP_REPORT, and a line on what its OpenGL tests need when no context
-# can be made (tests/support/TestMain.cpp). A skip whose reason names OpenGL or a display is
-# an OpenGL test's ("no OpenGL context: ...", "no display"): those fail the command.
+# skipped test to PHONG_SKIP_REPORT (tests/support/TestMain.cpp). A test that asked for the
+# shared OpenGL context is marked "(needs OpenGL)" there, whatever reason it gave: each such
+# skip fails the command. So does any other skip but the expected ones below, which need no
+# OpenGL and cannot run in their build; a test that makes a window of its own, or waits for a
+# display, without the shared context is not among them either.
+EXPECTED_SKIPS=(
+  "build-asan ReadBmp.BufferThatCannotBeAllocatedIsOutOfMemory"  # ASan's reserved address space
+)
+# check_skips DIR REPORT: names each skip of REPORT that fails the command; false if any.
+check_skips() {
+  local dir="$1" line binary name ok=0
+  local pattern='^phong-test: ([^:]*): skipped ([^ :]*)( [(]needs OpenGL[)])?: '
+  while IFS= read -r line; do
+    [[ "$line" =~ $pattern ]] || continue
+    binary="${BASH_REMATCH[1]}" name="${BASH_REMATCH[2]}"
+    if [ -n "${BASH_REMATCH[3]}" ]; then
+      echo "test: OpenGL test skipped in $dir: $binary $name" >&2; ok=1
+    elif ! printf '%s\n' "${EXPECTED_SKIPS[@]}" | grep -qxF "$dir $name"; then
+      echo "test: unexpected skip in $dir: $binary $name" >&2; ok=1
+    fi
+  done <"$2"
+  return $ok
+}
 skip_reports="$(mktemp -d)"
 trap 'rm -rf "$skip_reports"' EXIT
 status=0
@@ -32,18 +53,13 @@ for dir in build build-asan; do
   [ -s "$report" ] || continue
   echo "== skipped tests in $dir"
   sed 's/^phong-test: /  /' "$report"
-  gl_skips="$(grep -iE '^phong-test: [^:]*: skipped [^:]*: .*(opengl|display)' "$report" || true)"
-  if [ -n "$gl_skips" ]; then
-    sed -E "s/^phong-test: ([^:]*): skipped ([^:]*):.*/test: OpenGL test skipped in $dir: \1 \2/" \
-      <<<"$gl_skips" >&2
-    status=1
-  fi
+  check_skips "$dir" "$report" || status=1
 done
 
 # Memory checks: valgrind memcheck over the test binaries that need no OpenGL (the driver's
 # own allocations would drown the report), each in a scratch directory of its own.
 MEMCHECK_TESTS=(AssertTest LinearR4Test BmpImageTest GlShaderMgrLoadTest LumoraTest
-                SurfaceOfRevolutionTest BmpWriterTest TextureSetTest)
+                SurfaceOfRevolutionTest BmpWriterTest TextureSetTest WebGlTranslationTest)
 echo "== memcheck of the tests without OpenGL"
 memcheck_dir="$ROOT/build/memcheck"
 rm -rf "$memcheck_dir"

@@ -6,12 +6,11 @@
 #include <cmath>
 
 #include "app/DemoGlobals.h"
+#include "common/MathConstants.h"
 #include "support/CaptureOutput.h"
 #include "support/GlTestContext.h"
 
 namespace {
-
-const double pi = 3.14159265358979323846;
 
 struct Frustum {
     double left, right, bottom, top, nearDist, farDist;
@@ -85,7 +84,7 @@ TEST(OrbitViewMatrix, PutsTheEyeOnTheOrbitAndTheAimPointAhead) {
     };
     const Case cases[] = {
         {"start", 0.0, 0.25, 0.0},
-        {"quarter turn", pi / 2, 0.0, 0.0},
+        {"quarter turn", kHalfPi, 0.0, 0.0},
         {"high, behind, near", -3.0, 1.5207963267948965, -15.0},
         {"low and far", 1.0, -1.0, 50.0},
     };
@@ -111,7 +110,7 @@ TEST(OrbitViewMatrix, StartEyeAndQuarterTurnDirection) {
     EXPECT_NEAR(29 * std::cos(0.25), 28.10, 0.005);
 
     // A quarter turn puts the eye on +x, looking along -x; up stays up.
-    const Matrix4 quarter = OrbitViewMatrix(pi / 2, 0.0, 0.0);
+    const Matrix4 quarter = OrbitViewMatrix(kHalfPi, 0.0, 0.0);
     Vector3 forward(-1, 0, 0), up(0, 1, 0);
     quarter.TransformDirection(forward);
     quarter.TransformDirection(up);

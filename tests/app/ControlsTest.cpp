@@ -17,12 +17,11 @@
 #include "app/PhongDemo.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
+#include "common/MathConstants.h"
 #include "lighting/Lumora.h"
 #include "lighting/UniformBufferBytes.h"
 
 namespace {
-
-const double pi = 3.14159265358979323846;
 
 void Press(int key, int mods = 0) {
     OnKey(GlTestContext::Window(), key, 0, GLFW_PRESS, mods);
@@ -233,10 +232,10 @@ TEST_F(OnKeyTest, AzimuthWrapsOncePerEvent) {
     EXPECT_DOUBLE_EQ(cameraAzimuth, -0.01);
     cameraAzimuth = 3.14;
     Press(GLFW_KEY_RIGHT);
-    EXPECT_NEAR(cameraAzimuth, 3.15 - 2 * pi, 1e-12);
+    EXPECT_NEAR(cameraAzimuth, 3.15 - kTwoPi, 1e-12);
     cameraAzimuth = -3.14;
     Press(GLFW_KEY_LEFT);
-    EXPECT_NEAR(cameraAzimuth, -3.15 + 2 * pi, 1e-12);
+    EXPECT_NEAR(cameraAzimuth, -3.15 + kTwoPi, 1e-12);
 }
 
 TEST_F(OnKeyTest, ElevationAndZoomStopExactlyAtTheirLimits) {

@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+#include "common/MathConstants.h"
+
 namespace {
 
 struct Surface {
@@ -91,7 +93,7 @@ TEST(SurfaceOfRevolution, VerticesFollowTheTurnedProfileWithUnitNormals) {
         const Surface surface(n);
         double worst = 0.0;
         for (int i = 0; i < n; i++) {
-            const double theta = 2 * M_PI * i / n, c = std::cos(theta), s = std::sin(theta);
+            const double theta = kTwoPi * i / n, c = std::cos(theta), s = std::sin(theta);
             for (int j = 1; j <= n; j++) {
                 const double r = static_cast<double>(j) / n;
                 const double h = 3 * r + 1.5 * r * r - 2.5 * r * r * r, g = r * r * (1 - r);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "MeshTestSupport.h"
+#include "common/MathConstants.h"
 #include "support/GlTestContext.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::vector<FullVertex> StatedCylinderVertices(int n, int S, int R, bool texture
     vertices[0] = {0.0f, -1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.5f, 0.5f};
     vertices[topCentre] = {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 0.5f};
     for (int c = 0; c < (textured ? n + 1 : n); c++) {
-        const float theta = (static_cast<float>(c % n) * 6.2831855f) / static_cast<float>(n);
+        const float theta = (static_cast<float>(c % n) * kTwoPiFloat) / static_cast<float>(n);
         const float dx = -static_cast<float>(std::sin(static_cast<double>(theta)));
         const float dz = -static_cast<float>(std::cos(static_cast<double>(theta)));
         for (int j = 1; c < n && j <= R; j++) {
@@ -159,7 +160,7 @@ TEST(GlGeomCylinder, VerticesLieOnTheUnitCylinderWithFlatCapAndRadialSideNormals
     expectNear(mesh.Position(0), {0, -1, 0});
     expectNear(mesh.Position(n * R + 1), {0, 1, 0});
     for (int c = 0; c <= n; c++) {
-        const double theta = 2 * M_PI * c / n;
+        const double theta = kTwoPi * c / n;
         const double dx = -std::sin(theta), dz = -std::cos(theta);
         for (int j = 1; c < n && j <= R; j++) {
             const double r = static_cast<double>(j) / R;
@@ -296,17 +297,17 @@ TEST_F(GlGeomCylinderGl, RenderedCapsAndSideFillTheirOutlinesWithoutHoles) {
     };
     const View views[] = {
         {"cylinder_top",
-         M_PI / 2,
+         kHalfPi,
          {0, 1, 0},
          disc(0.98),
          notIn(disc(1.02)),
-         M_PI * scale * scale * px * px},
+         kPi * scale * scale * px * px},
         {"cylinder_bottom",
-         -M_PI / 2,
+         -kHalfPi,
          {0, -1, 0},
          disc(0.98),
          notIn(disc(1.02)),
-         M_PI * scale * scale * px * px},
+         kPi * scale * scale * px * px},
         {"cylinder_side",
          0.0,
          {0, 0, 1},

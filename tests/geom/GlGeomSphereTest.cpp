@@ -8,11 +8,11 @@
 #include <set>
 
 #include "MeshTestSupport.h"
+#include "common/MathConstants.h"
 #include "support/GlTestContext.h"
 
 namespace {
 
-const Layout& kPlain = kLayouts[0];
 const Layout& kNormals = kLayouts[1];
 const Layout& kFull = kLayouts[3];
 
@@ -23,8 +23,8 @@ const Layout& kFull = kLayouts[3];
 // quotients, the poles at s = 0.5.
 std::vector<FullVertex> StatedSphereVertices(int n, int S, bool textured) {
     auto vertex = [&](int c, int j) {
-        const float theta = (static_cast<float>(c % n) * 6.2831855f) / static_cast<float>(n);
-        const float phi = (static_cast<float>(j) / static_cast<float>(S)) * 3.1415927f;
+        const float theta = (static_cast<float>(c % n) * kTwoPiFloat) / static_cast<float>(n);
+        const float phi = (static_cast<float>(j) / static_cast<float>(S)) * kPiFloat;
         const float sinTheta = static_cast<float>(std::sin(static_cast<double>(theta)));
         const float cosTheta = static_cast<float>(std::cos(static_cast<double>(theta)));
         const float sinPhi = j == S ? 0.0f : static_cast<float>(std::sin(static_cast<double>(phi)));
@@ -125,7 +125,7 @@ TEST(GlGeomSphere, IsClosedOutwardWoundOnTheUnitSphereAndExactToItsFloatsAtEvery
             for (int c = 0; c < (textured ? n + 1 : n); c++) {
                 for (int j = 1; j < S; j++) {
                     const unsigned int v = 2 + (S - 1) * c + (j - 1);
-                    const double theta = 2 * M_PI * c / n, phi = M_PI * j / S;
+                    const double theta = kTwoPi * c / n, phi = kPi * j / S;
                     const Vec3 expected = {-std::sin(phi) * std::sin(theta), -std::cos(phi),
                                            -std::sin(phi) * std::cos(theta)};
                     const Vec3 p = mesh.Position(v);
@@ -252,7 +252,7 @@ TEST_F(GlGeomSphereGl, RenderedSphereFillsTheDiscWithoutHolesAndShadesSmoothly) 
     });
     WritePng(PicturePath("sphere_front"), picture);
 
-    const double discArea = M_PI * radius * radius;
+    const double discArea = kPi * radius * radius;
     EXPECT_NEAR(CountLitPixels(picture, 10), discArea, 0.015 * discArea);
     int holes = 0;
     for (int y = 0; y < size; y++) {

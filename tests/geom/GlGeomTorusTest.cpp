@@ -9,6 +9,7 @@
 #include <set>
 
 #include "MeshTestSupport.h"
+#include "common/MathConstants.h"
 #include "support/GlTestContext.h"
 
 namespace {
@@ -25,11 +26,11 @@ std::vector<FullVertex> StatedTorusVertices(int B, int A, float r, bool textured
     const int W = textured ? B + 1 : B;
     std::vector<FullVertex> vertices;
     for (int i = 0; i < (textured ? A + 1 : A); i++) {
-        const float theta = (static_cast<float>(i % A) * 6.2831855f) / static_cast<float>(A);
+        const float theta = (static_cast<float>(i % A) * kTwoPiFloat) / static_cast<float>(A);
         const float ex = -static_cast<float>(std::sin(static_cast<double>(theta)));
         const float ez = -static_cast<float>(std::cos(static_cast<double>(theta)));
         for (int j = 0; j < W; j++) {
-            const float phi = (static_cast<float>(j % B) * 6.2831855f) / static_cast<float>(B);
+            const float phi = (static_cast<float>(j % B) * kTwoPiFloat) / static_cast<float>(B);
             const float a = -static_cast<float>(std::cos(static_cast<double>(phi)));
             const float b = -static_cast<float>(std::sin(static_cast<double>(phi)));
             const float fromAxis = 1.0f + r * a;
@@ -115,7 +116,7 @@ TEST(GlGeomTorus, IsClosedOutwardWoundOnTheTubeAndExactToItsFloatsAtEveryResolut
             double worst = 0.0;
             for (int i = 0; i < (textured ? A + 1 : A); i++) {
                 for (int j = 0; j < W; j++) {
-                    const double theta = 2 * M_PI * i / A, phi = 2 * M_PI * j / B;
+                    const double theta = kTwoPi * i / A, phi = kTwoPi * j / B;
                     const double ex = -std::sin(theta), ez = -std::cos(theta);
                     const double a = -std::cos(phi), b = -std::sin(phi);
                     const Vec3 position = {(1 + radius * a) * ex, radius * b,
@@ -238,7 +239,7 @@ TEST_F(GlGeomTorusGl, RenderedFromAboveTheTorusIsAnAnnulusWithAnEmptyHole) {
     torus.InitializeAttribLocations(0, 1, 2);
     const double scale = 0.6, inner = 0.5 * scale, outer = 1.5 * scale;
     const RgbaImage picture = RenderOffscreen(256, [&] {
-        program.Use(OrthoView(scale, M_PI / 2, 0.0), {0, 1, 0});
+        program.Use(OrthoView(scale, kHalfPi, 0.0), {0, 1, 0});
         torus.Draw();
     });
     WritePng(PicturePath("torus_top"), picture);
@@ -257,7 +258,7 @@ TEST_F(GlGeomTorusGl, RenderedFromAboveTheTorusIsAnAnnulusWithAnEmptyHole) {
                   /*lit=*/false, 10),
               0)
         << "the ring has no gaps";
-    const double area = M_PI * (outer * outer - inner * inner) * 128 * 128;
+    const double area = kPi * (outer * outer - inner * inner) * 128 * 128;
     EXPECT_NEAR(CountLitPixels(picture, 10), area, 0.02 * area);
     // The top of the tube at radius 1 faces the viewer straight on.
     EXPECT_GT(RedAt(picture, static_cast<int>(128 + scale * 128), 128), 240);

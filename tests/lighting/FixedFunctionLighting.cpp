@@ -3,11 +3,13 @@
 
 #include <cmath>
 
+#include "common/MathConstants.h"
+
 namespace {
 
 constexpr int kFixedFunctionLights = 8;  // OpenGL guarantees GL_LIGHT0 to GL_LIGHT7
 constexpr float kNoSpotlight = 180.0f;   // the GL_SPOT_CUTOFF of an ordinary light
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+constexpr double kDegreesPerRadian = 180.0 / kPi;
 
 // An RGBA colour of alpha 1, or black when the term is off.
 void Rgba(const Vector3& colour, bool on, float out[4]) {

@@ -124,21 +124,7 @@ TEST_F(LumoraDriverLayout, GlobalMembersLandAtTheOffsetsTheDriverReports) {
 TEST_F(LumoraDriverLayout, LightMembersLandAtTheOffsetsTheDriverReports) {
     const GLuint program = Registered();
     ASSERT_NE(program, 0u);
-    PhongLight light;
-    light.IsEnabled = true;
-    light.IsAttenuated = false;
-    light.IsSpotLight = true;
-    light.IsDirectional = false;
-    light.Position = Vector3(-5.0, 7.0, 0.5);
-    light.AmbientColor = Vector3(0.2, 0.3, 0.4);
-    light.DiffuseColor = Vector3(0.7, 0.6, 0.2);
-    light.SpecularColor = Vector3(0.6, 0.8, 0.9);
-    light.SpotDirection = Vector3(0.0, -0.6, -0.8);
-    light.SpotCosCutoff = 0.95f;
-    light.SpotExponent = 1.5f;
-    light.ConstantAttenuation = 2.0f;
-    light.LinearAttenuation = 0.25f;
-    light.QuadraticAttenuation = 0.125f;
+    const PhongLight light = SampleLight();
     const int lightNumber = 5;
     light.WriteToUniformBuffer(lightNumber);
 
@@ -147,20 +133,15 @@ TEST_F(LumoraDriverLayout, LightMembersLandAtTheOffsetsTheDriverReports) {
         DriverOffset(program, "Lights[1].IsEnabled") - DriverOffset(program, "Lights[0].IsEnabled");
     const std::vector<std::uint8_t> bytes =
         ReadUniformBuffer(state.phLightArrayOffset + lightNumber * stride, stride);
-    auto at = [&](const char* member) { return DriverOffset(program, member); };
-    EXPECT_EQ(WordAt(bytes, at("Lights[0].IsEnabled")), kTrueWord);
-    EXPECT_EQ(WordAt(bytes, at("Lights[0].IsAttenuated")), 0u);
-    EXPECT_EQ(WordAt(bytes, at("Lights[0].IsSpotLight")), kTrueWord);
-    EXPECT_EQ(WordAt(bytes, at("Lights[0].IsDirectional")), 0u);
-    ExpectVector3At(bytes, at("Lights[0].Position"), light.Position);
-    ExpectVector3At(bytes, at("Lights[0].AmbientColor"), light.AmbientColor);
-    ExpectVector3At(bytes, at("Lights[0].DiffuseColor"), light.DiffuseColor);
-    ExpectVector3At(bytes, at("Lights[0].SpecularColor"), light.SpecularColor);
-    ExpectVector3At(bytes, at("Lights[0].SpotDirection"), light.SpotDirection);
-    EXPECT_EQ(FloatAt(bytes, at("Lights[0].SpotCosCutoff")), 0.95f);
-    EXPECT_EQ(FloatAt(bytes, at("Lights[0].SpotExponent")), 1.5f);
-    EXPECT_EQ(FloatAt(bytes, at("Lights[0].ConstantAttenuation")), 2.0f);
-    EXPECT_EQ(FloatAt(bytes, at("Lights[0].LinearAttenuation")), 0.25f);
-    EXPECT_EQ(FloatAt(bytes, at("Lights[0].QuadraticAttenuation")), 0.125f);
+    const char* const members[14] = {
+        "IsEnabled",         "IsAttenuated",        "IsSpotLight",  "IsDirectional",
+        "Position",          "AmbientColor",        "DiffuseColor", "SpecularColor",
+        "SpotDirection",     "SpotCosCutoff",       "SpotExponent", "ConstantAttenuation",
+        "LinearAttenuation", "QuadraticAttenuation"};
+    int offsets[14];
+    for (int i = 0; i < 14; ++i) {
+        offsets[i] = DriverOffset(program, std::string("Lights[0].") + members[i]);
+    }
+    ExpectLightAt(bytes, 0, offsets, light);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -91,16 +91,7 @@ TEST_F(LumoraRegistration, FirstProgramTeachesTheStd140LayoutOfBothBlocks) {
     Registered();
     const PhUniformBufferState state = phGetUniformBufferState();
     EXPECT_TRUE(state.phBufferCreated);
-    EXPECT_EQ(state.phGlobalBlockSize, std140::kGlobalBlockSize);
-    EXPECT_EQ(state.phLightArrayBlockSize, std140::kLightArraySize);
-    EXPECT_EQ(state.phLightStride, std140::kLightStride);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(state.phGlobalOffsets[i], std140::kGlobalOffsets[i]) << "global member " << i;
-    }
-    for (int i = 0; i < 14; ++i) {
-        EXPECT_EQ(state.phLightOffsets[i], std140::kLightOffsets[i]) << "light member " << i;
-    }
-    EXPECT_EQ(state.phLightOffsets[14], std140::kLightStride);  // "Lights[1].IsEnabled"
+    std140::ExpectLearnt(state);
 }
 
 TEST_F(LumoraRegistration, LightBlockStartsAtTheAlignedOffsetAndBothRangesAreBound) {
@@ -219,22 +210,7 @@ TEST_F(LumoraRegistration, WritingALightChangesOnlyItsOwnElement) {
     const PhUniformBufferState state = phGetUniformBufferState();
     const int bufferSize = state.phLightArrayOffset + state.phLightArrayBlockSize;
 
-    PhongLight light;
-    light.IsEnabled = true;
-    light.IsAttenuated = false;
-    light.IsSpotLight = true;
-    light.IsDirectional = false;
-    light.Position = Vector3(-5.0, 7.0, 0.1);
-    light.AmbientColor = Vector3(0.2, 0.3, 0.4);
-    light.DiffuseColor = Vector3(0.7, 0.7, 0.2);
-    light.SpecularColor = Vector3(0.6, 0.8, 0.8);
-    light.SpotDirection = Vector3(0.0, -0.8944271909999159, -0.4472135954999579);
-    light.SpotCosCutoff = 0.95f;
-    light.SpotExponent = 1.5f;
-    light.ConstantAttenuation = 1.0f;
-    light.LinearAttenuation = 0.25f;
-    light.QuadraticAttenuation = 0.125f;
-
+    const PhongLight light = SampleLight();
     for (int lightNumber : {7, 0, 3}) {
         SCOPED_TRACE("light " + std::to_string(lightNumber));
         const std::vector<std::uint8_t> filler(static_cast<size_t>(bufferSize), 0x5A);
@@ -253,21 +229,7 @@ TEST_F(LumoraRegistration, WritingALightChangesOnlyItsOwnElement) {
             }
         }
         EXPECT_EQ(changedOutside, 0);
-        const int* at = std140::kLightOffsets;
-        EXPECT_EQ(WordAt(bytes, first + at[0]), kTrueWord);
-        EXPECT_EQ(WordAt(bytes, first + at[1]), 0u);
-        EXPECT_EQ(WordAt(bytes, first + at[2]), kTrueWord);
-        EXPECT_EQ(WordAt(bytes, first + at[3]), 0u);
-        ExpectVector3At(bytes, first + at[4], light.Position);
-        ExpectVector3At(bytes, first + at[5], light.AmbientColor);
-        ExpectVector3At(bytes, first + at[6], light.DiffuseColor);
-        ExpectVector3At(bytes, first + at[7], light.SpecularColor);
-        ExpectVector3At(bytes, first + at[8], light.SpotDirection);
-        EXPECT_EQ(FloatAt(bytes, first + at[9]), 0.95f);
-        EXPECT_EQ(FloatAt(bytes, first + at[10]), 1.5f);
-        EXPECT_EQ(FloatAt(bytes, first + at[11]), 1.0f);
-        EXPECT_EQ(FloatAt(bytes, first + at[12]), 0.25f);
-        EXPECT_EQ(FloatAt(bytes, first + at[13]), 0.125f);
+        ExpectLightAt(bytes, first, std140::kLightOffsets, light);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

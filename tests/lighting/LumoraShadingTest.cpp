@@ -62,11 +62,23 @@ std::vector<Scene> EquationScenes() {
     s.lights[0].ConstantAttenuation = 0.0f;
     scenes.push_back(s);
 
-    s = BaseScene("negative attenuation coefficient taken as 0");
-    s.lights[0].IsAttenuated = true;
-    s.lights[0].ConstantAttenuation = -3.0f;  // would make the divisor negative: a dark light
-    s.lights[0].LinearAttenuation = 0.5f;
-    scenes.push_back(s);
+    // Each coefficient alone negative: used as it is, it would shrink the divisor (or make it
+    // negative: a dark light), where it must count as 0.
+    struct Coefficients {
+        const char* name;
+        float constant, linear, quadratic;
+    };
+    for (const Coefficients& k :
+         {Coefficients{"negative constant coefficient taken as 0", -3.0f, 0.5f, 0.0f},
+          Coefficients{"negative linear coefficient taken as 0", 0.5f, -0.4f, 0.1f},
+          Coefficients{"negative quadratic coefficient taken as 0", 0.5f, 0.3f, -0.1f}}) {
+        s = BaseScene(k.name);
+        s.lights[0].IsAttenuated = true;
+        s.lights[0].ConstantAttenuation = k.constant;
+        s.lights[0].LinearAttenuation = k.linear;
+        s.lights[0].QuadraticAttenuation = k.quadratic;
+        scenes.push_back(s);
+    }
 
     s = BaseScene("directional light, attenuation ignored");
     s.lights[0].IsDirectional = true;
@@ -151,16 +163,7 @@ TEST_F(LumoraShading, BothProgramsBuildWithoutWarningsAndRegisterWithTheStd140La
     EXPECT_TRUE(demo.texturedRegistered);
     EXPECT_TRUE(demo.proceduralRegistered);
     EXPECT_EQ(demo.registrationMessages, "");
-    const PhUniformBufferState state = phGetUniformBufferState();
-    EXPECT_EQ(state.phGlobalBlockSize, std140::kGlobalBlockSize);
-    EXPECT_EQ(state.phLightArrayBlockSize, std140::kLightArraySize);
-    EXPECT_EQ(state.phLightStride, std140::kLightStride);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(state.phGlobalOffsets[i], std140::kGlobalOffsets[i]) << "global member " << i;
-    }
-    for (int i = 0; i < 14; ++i) {
-        EXPECT_EQ(state.phLightOffsets[i], std140::kLightOffsets[i]) << "light member " << i;
-    }
+    std140::ExpectLearnt(phGetUniformBufferState());
     // The procedural program's blocks have the same layout, and both are bound.
     for (GLuint program : {Textured(), Procedural()}) {
         for (const char* block : {"phGlobal", "phLightArray"}) {

@@ -1,10 +1,14 @@
 // The std140 layout of the two lighting blocks as the shaders declare them (members in record
-// order), worked out by hand for the tests.
+// order), worked out by hand for the tests, and the check that Lumora learnt it.
 //
 // std140: a scalar (bool, int, float) takes 4 bytes aligned to 4; a vec3 takes 12 bytes
 // aligned to 16, so a scalar may follow in its last 4 bytes; a struct is aligned to 16 and
 // its size rounded up to 16, which is also the array stride.
 #pragma once
+
+#include <gtest/gtest.h>
+
+#include "lighting/Lumora.h"
 
 namespace std140 {
 
@@ -34,5 +38,19 @@ constexpr int kLightOffsets[14] = {
 };
 constexpr int kLightStride = 112;  // 112 is already a multiple of 16
 constexpr int kLightArraySize = 8 * kLightStride;
+
+// Expects the sizes, the stride and every member offset that Lumora learnt to be these.
+inline void ExpectLearnt(const PhUniformBufferState& state) {
+    EXPECT_EQ(state.phGlobalBlockSize, kGlobalBlockSize);
+    EXPECT_EQ(state.phLightArrayBlockSize, kLightArraySize);
+    EXPECT_EQ(state.phLightStride, kLightStride);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(state.phGlobalOffsets[i], kGlobalOffsets[i]) << "global member " << i;
+    }
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(state.phLightOffsets[i], kLightOffsets[i]) << "light member " << i;
+    }
+    EXPECT_EQ(state.phLightOffsets[14], kLightStride);  // "Lights[1].IsEnabled"
+}
 
 }  // namespace std140

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/MathConstants.h"
+
 TEST(PhAlignedOffset, RoundsTheGlobalBlockSizeUpToTheAlignment) {
     struct Case {
         int size, alignment, expected;
@@ -45,7 +47,7 @@ TEST(LumoraRecords, DefaultsAreAllOffExceptTheFourTermsAndUnitConstantAttenuatio
 TEST(PhongLightSetPositionFromWorld, TakesTheViewImageOfThePointAndMakesTheLightPositional) {
     Matrix4 view;  // a quarter turn about y, then a shift
     view.SetTranslation(1.0, -2.0, -10.0);
-    view.PostRotate(1.5707963267948966, Vector3(0.0, 1.0, 0.0));
+    view.PostRotate(kHalfPi, Vector3(0.0, 1.0, 0.0));
 
     PhongLight light;
     light.IsDirectional = true;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/MathConstants.h"
+
 namespace {
 
 constexpr int kFloatsPerVertex = 8;  // position 3, normal 3, texture coordinates 2
@@ -67,11 +69,10 @@ void TestQuad::Draw() const {
 }
 
 TestSphere::TestSphere(int slices, int stacks) {
-    const double pi = 3.14159265358979323846;
     std::vector<float> data;
     auto vertex = [&](int i, int j) {
-        const double theta = 2.0 * pi * i / slices;  // around the y axis
-        const double phi = pi * j / stacks;          // from the north pole
+        const double theta = kTwoPi * i / slices;  // around the y axis
+        const double phi = kPi * j / stacks;       // from the north pole
         const double x = std::sin(phi) * std::sin(theta);
         const double y = std::cos(phi);
         const double z = std::sin(phi) * std::cos(theta);

@@ -14,9 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/MathConstants.h"
+
 namespace {
 
-const double kPi = 3.14159265358979323846;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 Matrix4 Identity() {

@@ -6,11 +6,14 @@
 // tests/CMakeLists.txt), and the skipped tests are named at the end, each on a line of its own:
 //
 //   phong-test: BINARY: skipped Suite.Name: the reason the test gave
+//   phong-test: BINARY: skipped Suite.Name (needs OpenGL): the reason the test gave
 //   phong-test: BINARY: no OpenGL context: why, and what the OpenGL tests need
 //
-// The second line comes when an OpenGL test found no context or a test skipped for want of
-// a display, and no context can be made. With PHONG_SKIP_REPORT set to a
-// path, the lines are also appended to that file; the test command collects them there.
+// "(needs OpenGL)" marks a test that asked for the shared OpenGL context, in its fixture or
+// its suite's set-up, whatever reason it then gave for skipping: it is known from the test's
+// use of the context, not from the words of the reason. The third line comes when such a
+// test skipped and no context can be made. With PHONG_SKIP_REPORT set to a path, the lines
+// are also appended to that file; the test command collects them there.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,13 +25,28 @@
 
 namespace {
 
-// Collects each skipped test with the reason it gave (or its suite's SetUpTestSuite gave).
+struct SkippedTest {
+    std::string name;  // Suite.Name
+    std::string reason;
+    bool needsOpenGl;  // it asked for the shared context
+};
+
+// Collects each skipped test with the reason it gave (or its suite's SetUpTestSuite gave),
+// and whether it asked for the OpenGL context in its suite's set-up or in its own run.
 class SkipCollector : public ::testing::EmptyTestEventListener {
   public:
-    void OnTestSuiteStart(const ::testing::TestSuite&) override { suiteReason_.clear(); }
+    void OnTestSuiteStart(const ::testing::TestSuite&) override {
+        suiteReason_.clear();
+        suiteStartRequests_ = GlTestContext::Requests();
+        suiteSetUpRequests_ = -1;
+    }
     void OnTestStart(const ::testing::TestInfo&) override {
         testReason_.clear();
         inTest_ = true;
+        if (suiteSetUpRequests_ < 0) {  // the suite's set-up ran just before its first test
+            suiteSetUpRequests_ = GlTestContext::Requests() - suiteStartRequests_;
+        }
+        testStartRequests_ = GlTestContext::Requests();
     }
     void OnTestPartResult(const ::testing::TestPartResult& part) override {
         if (part.skipped()) {
@@ -39,17 +57,22 @@ class SkipCollector : public ::testing::EmptyTestEventListener {
         inTest_ = false;
         if (test.result()->Skipped()) {
             const std::string& reason = testReason_.empty() ? suiteReason_ : testReason_;
-            skipped_.push_back(std::string(test.test_suite_name()) + "." + test.name() + ": " +
-                               (reason.empty() ? "(no reason given)" : reason));
+            const bool askedForOpenGl =
+                suiteSetUpRequests_ > 0 || GlTestContext::Requests() > testStartRequests_;
+            skipped_.push_back({std::string(test.test_suite_name()) + "." + test.name(),
+                                reason.empty() ? "(no reason given)" : reason, askedForOpenGl});
         }
     }
-    const std::vector<std::string>& Skipped() const { return skipped_; }
+    const std::vector<SkippedTest>& Skipped() const { return skipped_; }
 
   private:
-    std::vector<std::string> skipped_;
+    std::vector<SkippedTest> skipped_;
     std::string suiteReason_;
     std::string testReason_;
     bool inTest_ = false;
+    long suiteStartRequests_ = 0;
+    long suiteSetUpRequests_ = 0;
+    long testStartRequests_ = 0;
 };
 
 std::string BaseName(const char* path) {
@@ -59,16 +82,13 @@ std::string BaseName(const char* path) {
 }
 
 // Prints the report lines to standard output and appends them to PHONG_SKIP_REPORT.
-void ReportSkips(const std::string& binary, const std::vector<std::string>& skipped) {
+void ReportSkips(const std::string& binary, const std::vector<SkippedTest>& skipped) {
     std::vector<std::string> lines;
-    for (const std::string& test : skipped) {
-        lines.push_back("phong-test: " + binary + ": skipped " + test);
-    }
-    // What the OpenGL tests need, when one of them found no context or a test skipped for
-    // want of a display.
-    bool wantedOpenGl = !GlTestContext::FailureReason().empty();
-    for (const std::string& test : skipped) {
-        wantedOpenGl = wantedOpenGl || test.find("display") != std::string::npos;
+    bool wantedOpenGl = false;
+    for (const SkippedTest& test : skipped) {
+        lines.push_back("phong-test: " + binary + ": skipped " + test.name +
+                        (test.needsOpenGl ? " (needs OpenGL)" : "") + ": " + test.reason);
+        wantedOpenGl = wantedOpenGl || test.needsOpenGl;
     }
     if (wantedOpenGl && !GlTestContext::Acquire()) {
         lines.push_back("phong-test: " + binary +

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/BmpImage.h"
+#include "support/CaptureOutput.h"
 #include "tools/BmpWriter.h"
 
 // A 3 x 2 picture (3 pixels need 3 padding bytes per row) with a different colour in every
@@ -33,9 +34,10 @@ TEST(BmpWriter, WritesRowsBottomUpInRgbOrderWithClampedRoundedChannels) {
 
 TEST(BmpWriter, UnwritablePathFailsWithAMessage) {
     RgbCanvas canvas(1, 1);
-    testing::internal::CaptureStderr();
-    bool written = BmpWriter::Write(canvas, "no-such-folder/x.bmp");
-    std::string err = testing::internal::GetCapturedStderr();
+    bool written = true;
+    const CapturedOutput output =
+        CaptureOutput([&] { written = BmpWriter::Write(canvas, "no-such-folder/x.bmp"); });
     EXPECT_FALSE(written);
-    EXPECT_EQ(err, "BmpWriter: cannot write no-such-folder/x.bmp\n");
+    EXPECT_EQ(output.err, "BmpWriter: cannot write no-such-folder/x.bmp\n");
+    EXPECT_EQ(output.out, "");
 }
