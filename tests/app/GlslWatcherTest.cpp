@@ -22,8 +22,8 @@ void Write(const std::string& path, const std::string& text) {
 struct WatchCase {
     const char* name;
     std::function<void(const std::string& path)> edit;  // done to the watched file
-    bool changed;                                        // the first look after it
-    std::string message;                                 // ... and what it says
+    bool changed;                                       // the first look after it
+    std::string message;                                // ... and what it says
 };
 
 const std::string kStays = "; the programs drawn stay as they are.\n";

@@ -48,8 +48,8 @@ const char kKept[] = "Shader programs not rebuilt: the programs drawn stay as th
 
 struct RebuildCase {
     const char* name;
-    int model;                              // the shading model in use at the rebuild
-    std::function<Texts(Texts)> edit;       // of the shipped texts
+    int model;                         // the shading model in use at the rebuild
+    std::function<Texts(Texts)> edit;  // of the shipped texts
     bool rebuilt;
     std::function<std::string(const Texts&)> errors;  // standard error, from the edited texts
 };
@@ -57,14 +57,14 @@ struct RebuildCase {
 const RebuildCase rebuildCases[] = {
     {"the shipped texts again", 0, [](Texts t) { return t; }, true,
      [](const Texts&) { return ""; }},
-    {"the shipped texts again, per vertex with the halfway vector", 3,
-     [](Texts t) { return t; }, true, [](const Texts&) { return ""; }},
+    {"the shipped texts again, per vertex with the halfway vector", 3, [](Texts t) { return t; },
+     true, [](const Texts&) { return ""; }},
     // std140 puts NumLights at byte 0 and the colour at 16 now: written at the old offsets,
     // the lighting would be wrong.
     {"phGlobal's first two members swapped: its layout is learnt again", 0,
      [](Texts t) {
-         t.lumora = Edited(t.lumora, R"((vec3 GlobalAmbientColor;)(\s*)(int NumLights;))",
-                           "$3$2$1");
+         t.lumora =
+             Edited(t.lumora, R"((vec3 GlobalAmbientColor;)(\s*)(int NumLights;))", "$3$2$1");
          return t;
      },
      true, [](const Texts&) { return ""; }},
@@ -95,8 +95,8 @@ const RebuildCase rebuildCases[] = {
     // layout learnt from it, phGlobal's included, must not stay: the old one comes back.
     {"the light array cut to four lights, phGlobal laid out otherwise", 0,
      [](Texts t) {
-         t.lumora = Edited(t.lumora, R"((vec3 GlobalAmbientColor;)(\s*)(int NumLights;))",
-                           "$3$2$1");
+         t.lumora =
+             Edited(t.lumora, R"((vec3 GlobalAmbientColor;)(\s*)(int NumLights;))", "$3$2$1");
          t.lumora = Edited(t.lumora, R"(phLight Lights\[[^\]]+\];)", "phLight Lights[4];");
          return t;
      },
@@ -149,8 +149,7 @@ TEST_F(ProgramRebuildTest, AnEditThatBuildsIsDrawnAndOneThatDoesNotKeepsThePictu
         EXPECT_EQ(RenderFrameOffscreen(windowWidth, windowHeight).rgba, before.rgba)
             << "each edit draws the same picture, or keeps it";
 
-        CaptureOutput(
-            [&] { EXPECT_TRUE(RebuildPrograms(shipped.lumora, shipped.shadersDemo)); });
+        CaptureOutput([&] { EXPECT_TRUE(RebuildPrograms(shipped.lumora, shipped.shadersDemo)); });
         RestoreStartState();
     }
 }
