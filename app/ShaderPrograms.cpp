@@ -72,6 +72,13 @@ void DeleteStage(StagePrograms& programs) {
     programs = StagePrograms();
 }
 
+// Has a textured program sample the scene's texture unit, as SetupTextures has the start
+// one. glUniform writes to the current program, so this one is made current first.
+void SetTextureUnit(GLuint program) {
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "theTextureMap"), kSceneTextureUnit);
+}
+
 // A stage's programs for the first time: built and registered, its sampler on the scene's unit.
 bool BuildStageLater(LightingStage stage) {
     StagePrograms built = BuildStage(stage, /*registerEach=*/false);
@@ -80,7 +87,7 @@ bool BuildStageLater(LightingStage stage) {
         ReportGlErrors();
         return false;
     }
-    glUniform1i(glGetUniformLocation(built.textured, "theTextureMap"), kSceneTextureUnit);
+    SetTextureUnit(built.textured);
     ProgramsOf(stage) = built;
     return true;
 }
@@ -134,8 +141,7 @@ bool RebuildFromStore(bool loaded) {
     for (int s = 0; s < numLightingStages; ++s) {
         DeleteStage(stagePrograms[s]);
         stagePrograms[s] = fresh[s];
-        glUseProgram(fresh[s].textured);
-        glUniform1i(glGetUniformLocation(fresh[s].textured, "theTextureMap"), kSceneTextureUnit);
+        SetTextureUnit(fresh[s].textured);
     }
     SelectShadingModel(shadingModel);  // the model's programs, projection and highlight vector
     WriteLighting();

@@ -1,7 +1,10 @@
 // The programs rebuilt from edited GLSL texts, in-process on the real scene: an edit that
 // builds replaces the programs, with Lumora's layout learnt again; one that does not leaves
 // the programs drawn and the picture as they were, with the manager's messages.
+#include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "DemoScene.h"
+#include "app/Controls.h"
 #include "app/DemoGlobals.h"
 #include "app/ShaderPrograms.h"
 #include "support/CaptureOutput.h"
@@ -152,4 +156,18 @@ TEST_F(ProgramRebuildTest, AnEditThatBuildsIsDrawnAndOneThatDoesNotKeepsThePictu
         CaptureOutput([&] { EXPECT_TRUE(RebuildPrograms(shipped.lumora, shipped.shadersDemo)); });
         RestoreStartState();
     }
+}
+
+TEST_F(ProgramRebuildTest, F5RebuildsFromTheFilesOfTheWorkingDirectory) {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(DemoRunDir()), 0);
+    const GLuint programBefore = texturedProgram;
+    const CapturedOutput output =
+        CaptureOutput([] { OnKey(GlTestContext::Window(), GLFW_KEY_F5, 0, GLFW_PRESS, 0); });
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_EQ(output.out, kRebuilt);
+    EXPECT_EQ(output.err, "");
+    EXPECT_NE(texturedProgram, programBefore);
+    EXPECT_EQ(RenderFrameOffscreen(windowWidth, windowHeight).rgba, FirstFrame().rgba);
 }
