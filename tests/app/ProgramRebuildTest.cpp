@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,16 +35,30 @@ int LineCount(const std::string& text) {
     return lines;
 }
 
-// `text` with the first match of `pattern` replaced; fails the test when there is none.
-std::string Edited(const std::string& text, const std::string& pattern, const std::string& by) {
-    const std::regex re(pattern);
-    EXPECT_TRUE(std::regex_search(text, re)) << "no " << pattern << " in the shipped text";
-    return std::regex_replace(text, re, by, std::regex_constants::format_first_only);
+// `text` with the first `from` replaced by `to`; fails the test when there is none.
+std::string Edited(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << "no " << from << " in the shipped text";
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// `text` with the light array's length, whatever it is written as, replaced by `length`.
+std::string LightArrayOf(std::string text, const std::string& length) {
+    const std::size_t begin = text.find("phLight Lights[");
+    const std::size_t end = text.find("];", begin);
+    EXPECT_NE(end, std::string::npos) << "no light array in the shipped text";
+    return end == std::string::npos ? text
+                                    : text.replace(begin, end - begin, "phLight Lights[" + length);
 }
 
 struct Texts {
     std::string lumora, shadersDemo;
 };
+
+// The first members of phGlobal, and the definition of a function of the lighting block.
+const char kAmbientThenCount[] = "vec3 GlobalAmbientColor;\n    int NumLights;";
+const char kCountThenAmbient[] = "int NumLights;\n    vec3 GlobalAmbientColor;";
+const char kGuardedPow[] = "float guardedPow(float base, float exponent) {";
 
 const char kRebuilt[] = "Shader programs rebuilt from Lumora.glsl and MyShadersDemo.glsl.\n";
 const char kKept[] = "Shader programs not rebuilt: the programs drawn stay as they are.\n";
@@ -67,15 +80,13 @@ const RebuildCase rebuildCases[] = {
     // the lighting would be wrong.
     {"phGlobal's first two members swapped: its layout is learnt again", 0,
      [](Texts t) {
-         t.lumora =
-             Edited(t.lumora, R"((vec3 GlobalAmbientColor;)(\s*)(int NumLights;))", "$3$2$1");
+         t.lumora = Edited(t.lumora, kAmbientThenCount, kCountThenAmbient);
          return t;
      },
      true, [](const Texts&) { return ""; }},
     {"a line that is not GLSL in the lighting block", 0,
      [](Texts t) {
-         t.lumora = Edited(t.lumora, R"(vec3 calcPhongLighting\(vec3 p, vec3 n, vec3 emissive)",
-                           "this is not GLSL;\n$&");
+         t.lumora = Edited(t.lumora, kGuardedPow, std::string("this is not GLSL;\n") + kGuardedPow);
          return t;
      },
      false,
@@ -99,9 +110,8 @@ const RebuildCase rebuildCases[] = {
     // layout learnt from it, phGlobal's included, must not stay: the old one comes back.
     {"the light array cut to four lights, phGlobal laid out otherwise", 0,
      [](Texts t) {
-         t.lumora =
-             Edited(t.lumora, R"((vec3 GlobalAmbientColor;)(\s*)(int NumLights;))", "$3$2$1");
-         t.lumora = Edited(t.lumora, R"(phLight Lights\[[^\]]+\];)", "phLight Lights[4];");
+         t.lumora = Edited(t.lumora, kAmbientThenCount, kCountThenAmbient);
+         t.lumora = LightArrayOf(t.lumora, "4");
          return t;
      },
      false, [](const Texts&) { return "Lumora: Likely error in layout with shaders.\n"; }},
