@@ -258,6 +258,8 @@ function answer(response, status, headers = {}) {
 // `encodings`: the compressed copies the server may send (all by default; [] sends every file
 // as it is, for measuring what compression gains).
 export async function startServer({ roots, port = 0, encodings = allEncodings }) {
+  const unknown = encodings.filter((name) => !allEncodings.includes(name));
+  if (unknown.length > 0) throw new Error(`serve: no such encoding: ${unknown.join(', ')}`);
   const realRoots = await Promise.all(roots.map(async (root) => {
     try {
       return await realpath(path.resolve(root));

@@ -50,17 +50,26 @@ const median = (values) => {
 };
 
 // Opens `url` in `page` and waits for the first frame and for every request to end;
-// resolves to the first frame's time, the bytes received, and those of each path.
+// resolves to the first frame's time, the bytes received, and those of each path with the
+// encoding it came in.
 async function visit(page, session, url) {
-  const requests = new Map();  // request id: { path, bytes, done }
+  const requests = new Map();  // request id: { path, bytes, encoding, done }
   const onSent = ({ requestId, request }) => {
-    requests.set(requestId, { path: new URL(request.url).pathname, bytes: 0, done: false });
+    requests.set(requestId, { path: new URL(request.url).pathname, bytes: 0, encoding: 'none',
+                              done: false });
+  };
+  const onResponse = ({ requestId, response }) => {
+    const entry = requests.get(requestId);
+    for (const [name, value] of Object.entries(response.headers)) {
+      if (entry && name.toLowerCase() === 'content-encoding') entry.encoding = value;
+    }
   };
   const onEnd = ({ requestId, encodedDataLength = 0 }) => {
     const entry = requests.get(requestId);
     if (entry) Object.assign(entry, { bytes: encodedDataLength, done: true });
   };
   session.on('Network.requestWillBeSent', onSent);
+  session.on('Network.responseReceived', onResponse);
   session.on('Network.loadingFinished', onEnd);
   session.on('Network.loadingFailed', onEnd);
   try {
@@ -81,6 +90,7 @@ async function visit(page, session, url) {
     return { firstFrameMs, bytes: files.reduce((sum, entry) => sum + entry.bytes, 0), files };
   } finally {
     session.off('Network.requestWillBeSent', onSent);
+    session.off('Network.responseReceived', onResponse);
     session.off('Network.loadingFinished', onEnd);
     session.off('Network.loadingFailed', onEnd);
   }
@@ -111,17 +121,14 @@ async function twoVisits(server, answers) {
   }
 }
 
-// Starts a server of the site that counts its answers by status and notes the encodings it
-// sent.
+// Starts a server of the site that counts its answers by status.
 async function countingServer(options) {
   const served = await startServer({ roots: [build.siteDir], ...options });
   const answers = new Map();
-  const encodings = new Set();
   served.server.on('request', (request, response) => response.on('finish', () => {
     answers.set(response.statusCode, (answers.get(response.statusCode) ?? 0) + 1);
-    encodings.add(response.getHeader('content-encoding') ?? 'none');
   }));
-  return { ...served, answers, encodings };
+  return { ...served, answers };
 }
 
 for (const name of ['package.data', 'PhongDemo.wasm']) {
@@ -179,6 +186,9 @@ const plainFiles = [...filesOf('plain')].sort((a, b) => b[1] - a[1]);
 const second = runs.compressed.at(-1).second;
 const revalidated = second.answers.get(304) ?? 0;
 const today = new Date().toISOString().slice(0, 10);
+// The encodings the files of the first visits came in.
+const encodingsOf = (mode) => [...new Set(runs[mode].flatMap((run) => run.first.files)
+  .map((entry) => entry.encoding))].sort().join(', ');
 
 console.log([
   '<!-- transfer:begin -->',
@@ -188,8 +198,8 @@ console.log([
   `${today} (${os.cpus().length} cores, load ${load.toFixed(1)} at the start); ${browserVersion} ` +
   `over Chromium's network emulation at ${linkMbitPerSecond} Mbit/s with ${latencyMs} ms ` +
   'latency, the page served by `web/serve.mjs` with its compressed copies (the encodings sent: ' +
-  `${[...compressed.encodings].sort().join(', ')}) and, in the same run, without them ` +
-  `(${[...plain.encodings].sort().join(', ')}). Medians of ${loads} loads of each, ` +
+  `${encodingsOf('compressed')}) and, in the same run, without them (${encodingsOf('plain')}). ` +
+  `Medians of ${loads} loads of each, ` +
   'taken alternately; each first visit in a browser with a fresh profile.',
   '',
   '| Figure | Compressed | As they are | Ratio |',
