@@ -196,12 +196,7 @@ async function serveFile(request, response, roots, encodings) {
   // The file is opened once and everything is taken from the open file, so that a change of
   // the folder after the checks above (a file removed, a directory in its place) cannot
   // change what is sent. O_NONBLOCK: opening a FIFO does not wait for a writer.
-  let handle;
-  try {
-    handle = await open(sent, constants.O_RDONLY | constants.O_NONBLOCK);
-  } catch (error) {
-    throw new Refusal(statusOfFileError(error));
-  }
+  const handle = await open(sent, constants.O_RDONLY | constants.O_NONBLOCK);
   try {
     const info = await handle.stat({ bigint: true });
     if (!info.isFile()) throw new Refusal(404);
@@ -275,15 +270,15 @@ export async function startServer({ roots, port = 0, encodings = allEncodings })
     try {
       await serveFile(request, response, realRoots, encodings);
     } catch (error) {
-      if (error instanceof Refusal) {
-        answer(response, error.status);
-      } else if (error.code === 'ERR_STREAM_PREMATURE_CLOSE') {
+      if (error.code === 'ERR_STREAM_PREMATURE_CLOSE') {
         response.destroy();  // the client went away during the transfer
-      } else {
-        const status = error.code ? statusOfFileError(error) : 500;
-        if (status === 500) console.error(`serve: ${request.url}: ${error.message}`);
-        answer(response, status);
+        return;
       }
+      let status = 500;
+      if (error instanceof Refusal) status = error.status;
+      else if (error.code) status = statusOfFileError(error);
+      if (status === 500) console.error(`serve: ${request.url}: ${error.message}`);
+      answer(response, status);
     }
   });
   return new Promise((resolve, reject) => {
