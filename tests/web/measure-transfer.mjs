@@ -50,13 +50,16 @@ const median = (values) => {
 };
 
 // Opens `url` in `page` and waits for the first frame and for every request to end;
-// resolves to the first frame's time, the bytes received, and those of each path with the
-// encoding it came in.
+// resolves to the times of the first frame and of the last byte received, the bytes received,
+// and those of each path with the encoding it came in.
 async function visit(page, session, url) {
   const requests = new Map();  // request id: { path, bytes, encoding, done }
-  const onSent = ({ requestId, request }) => {
+  let firstSent = null;  // DevTools timestamps, in seconds
+  let lastEnd = null;
+  const onSent = ({ requestId, request, timestamp }) => {
+    firstSent ??= timestamp;
     requests.set(requestId, { path: new URL(request.url).pathname, bytes: 0, encoding: 'none',
-                              done: false });
+                              sent: timestamp, ms: 0, done: false });
   };
   const onResponse = ({ requestId, response }) => {
     const entry = requests.get(requestId);
@@ -64,9 +67,13 @@ async function visit(page, session, url) {
       if (entry && name.toLowerCase() === 'content-encoding') entry.encoding = value;
     }
   };
-  const onEnd = ({ requestId, encodedDataLength = 0 }) => {
+  const onEnd = ({ requestId, encodedDataLength = 0, timestamp }) => {
     const entry = requests.get(requestId);
-    if (entry) Object.assign(entry, { bytes: encodedDataLength, done: true });
+    if (entry) {
+      const ms = (timestamp - entry.sent) * 1000;
+      Object.assign(entry, { bytes: encodedDataLength, ms, done: true });
+    }
+    lastEnd = Math.max(lastEnd ?? timestamp, timestamp);
   };
   session.on('Network.requestWillBeSent', onSent);
   session.on('Network.responseReceived', onResponse);
@@ -87,7 +94,8 @@ async function visit(page, session, url) {
       });
     }
     const files = [...requests.values()];
-    return { firstFrameMs, bytes: files.reduce((sum, entry) => sum + entry.bytes, 0), files };
+    return { firstFrameMs, lastByteMs: (lastEnd - firstSent) * 1000,
+             bytes: files.reduce((sum, entry) => sum + entry.bytes, 0), files };
   } finally {
     session.off('Network.requestWillBeSent', onSent);
     session.off('Network.responseReceived', onResponse);
@@ -167,6 +175,14 @@ const figure = (visit, key) => ({
 });
 const bytes = { first: figure('first', 'bytes'), second: figure('second', 'bytes') };
 const frame = { first: figure('first', 'firstFrameMs'), second: figure('second', 'firstFrameMs') };
+const lastByte = figure('first', 'lastByteMs');
+// The rate at which the emulated link delivered the largest file, the data package, from its
+// request to its last byte.
+for (const run of [...runs.compressed, ...runs.plain]) {
+  const data = run.first.files.find((entry) => entry.path === '/package.data');
+  run.first.dataMbitPerSecond = (data.bytes * 8) / (data.ms / 1000) / 1e6;
+}
+const dataRate = figure('first', 'dataMbitPerSecond');
 const linkMs = (count) => (count / bytesPerSecond) * 1000;
 // The emulation holds: the plain files cannot arrive faster than the link carries them.
 if (frame.first.plain < linkMs(bytes.first.plain)) {
@@ -205,6 +221,7 @@ console.log([
   '| Figure | Compressed | As they are | Ratio |',
   '|---|---:|---:|---:|',
   row('Bytes of a first visit', bytes.first, size),
+  row('Last byte of a first visit, after the request', lastByte, seconds),
   row('First frame of a first visit, after the request', frame.first, seconds),
   row('Bytes of a second visit', bytes.second, size),
   row('First frame of a second visit, after the request', frame.second, seconds),
@@ -220,8 +237,15 @@ console.log([
   `${((1 - bytes.first.compressed / bytes.first.plain) * 100).toFixed(0)} % fewer bytes, and ` +
   `the first frame comes ${seconds(frame.first.plain - frame.first.compressed)} sooner. The ` +
   `link alone needs ${seconds(linkMs(bytes.first.compressed))} for the compressed bytes and ` +
-  `${seconds(linkMs(bytes.first.plain))} for the plain ones; the rest of each first frame is ` +
-  "the requests' latency, compiling the program and the scene's set-up.",
+  `${seconds(linkMs(bytes.first.plain))} for the plain ones. The first frame follows the last ` +
+  `byte by ${seconds(frame.first.compressed - lastByte.compressed)} compressed and ` +
+  `${seconds(frame.first.plain - lastByte.plain)} plain; a second visit, with every file ` +
+  `already there, draws its first frame ${seconds(frame.second.compressed)} after the request.`,
+  `- **The emulated link.** It delivered the data package at ${dataRate.compressed.toFixed(1)} ` +
+  `Mbit/s compressed and ${dataRate.plain.toFixed(1)} Mbit/s plain, from its request to its ` +
+  `last byte, against the ${linkMbitPerSecond} Mbit/s it was set to` +
+  (Math.max(dataRate.compressed, dataRate.plain) < 0.9 * linkMbitPerSecond
+    ? ': the times above are those of a slower link than set.' : '.'),
   '- **A second visit.** The files are revalidated (`Cache-Control: no-cache`, since their names ' +
   `do not change with their contents): ${revalidated} of the visit's ${second.files.length} ` +
   `requests were answered 304, and it fetched ${size(bytes.second.compressed)}.`,
