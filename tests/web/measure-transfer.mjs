@@ -150,7 +150,10 @@ for (const name of ['package.data', 'PhongDemo.wasm']) {
 const load = os.loadavg()[0];
 const git = (...args) => execFileSync('git', ['-C', repoRoot, ...args], { encoding: 'utf8' });
 let commit = git('rev-parse', '--short', 'HEAD').trim();
-if (git('status', '--porcelain', '--untracked-files=no')) commit += ' with uncommitted changes';
+// The page of figures itself does not count as a change.
+if (git('status', '--porcelain', '--untracked-files=no', '--', '.', ':!docs/PERFORMANCE.md')) {
+  commit += ' with uncommitted changes';
+}
 const compressed = await countingServer({});
 const plain = await countingServer({ encodings: [] });
 const runs = { compressed: [], plain: [] };
