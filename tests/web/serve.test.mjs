@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { once } from 'node:events';
-import { chmod, mkdtemp, mkdir, readFile, rm, symlink, truncate, utimes, writeFile } from 'node:fs/promises';
+import { chmod, copyFile, mkdtemp, mkdir, readFile, rm, symlink, truncate, utimes, writeFile } from 'node:fs/promises';
 import { request } from 'node:http';
 import { connect } from 'node:net';
 import os from 'node:os';
@@ -141,16 +141,20 @@ test('a malformed request gets its status, and the server goes on', async () => 
 
 test('a file that cannot be read gets 403, 404 or 500, and the server goes on', async () => {
   // The server runs as a user other than the file's owner: as root it could read anything.
-  const dir = await mkdtemp(path.join(os.tmpdir(), 'phong-serve-unreadable-'));
+  // That user may not reach the repository, so it runs a copy of the server, beside the folder.
+  const work = await mkdtemp(path.join(os.tmpdir(), 'phong-serve-unreadable-'));
+  const dir = path.join(work, 'site');
   const server = { process: null };
   try {
-    await chmod(dir, 0o755);
+    await chmod(work, 0o755);
+    await mkdir(dir, { mode: 0o755 });
+    await copyFile(serveScript, path.join(work, 'serve.mjs'));
     await writeFile(path.join(dir, 'index.html'), 'index');
     await writeFile(path.join(dir, 'locked.txt'), 'locked');
     await chmod(path.join(dir, 'locked.txt'), 0o000);
     await symlink('nowhere.txt', path.join(dir, 'dangling.txt'));  // as a file removed
     await symlink('loop.txt', path.join(dir, 'loop.txt'));
-    const command = [process.execPath, serveScript, '--port', '0', dir];
+    const command = [process.execPath, path.join(work, 'serve.mjs'), '--port', '0', dir];
     if (process.getuid() === 0) command.unshift('setpriv', '--reuid=65534', '--regid=65534', '--clear-groups');
     server.process = spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'pipe'] });
     let stdout = '';
@@ -168,7 +172,7 @@ test('a file that cannot be read gets 403, 404 or 500, and the server goes on', 
     }
   } finally {
     server.process?.kill();
-    await rm(dir, { recursive: true, force: true });
+    await rm(work, { recursive: true, force: true });
   }
 });
 
