@@ -94,3 +94,22 @@ else
 fi
 echo "bench-web: wrote the web section of $out"
 sed -n '/^<!-- web:begin -->$/,/^<!-- web:end -->$/p' "$out"
+
+# --- Transfer over an emulated school link (tests/web/measure-transfer.mjs) -----------------
+# Its own section of docs/PERFORMANCE.md, between <!-- transfer:begin --> and
+# <!-- transfer:end --> (appended when they are not there yet); the script writes every line.
+echo "bench-web: the page over an emulated 20 Mbit/s link, compressed and as it is"
+transfer_doc="$ROOT/docs/PERFORMANCE.md"
+transfer_md="$ROOT/build-web/transfer-section.md"
+(cd "$ROOT/build-web" && node "$ROOT/tests/web/measure-transfer.mjs") >"$transfer_md"
+if grep -q '^<!-- transfer:begin -->$' "$transfer_doc" && grep -q '^<!-- transfer:end -->$' "$transfer_doc"; then
+  awk -v section="$transfer_md" '
+    /^<!-- transfer:begin -->$/ { while ((getline line < section) > 0) print line; skip = 1; next }
+    /^<!-- transfer:end -->$/ { skip = 0; next }
+    !skip { print }' "$transfer_doc" >"$transfer_md.new"
+else
+  { cat "$transfer_doc"; echo; cat "$transfer_md"; } >"$transfer_md.new"
+fi
+mv "$transfer_md.new" "$transfer_doc"
+echo "bench-web: wrote the transfer section of $transfer_doc"
+cat "$transfer_md"
