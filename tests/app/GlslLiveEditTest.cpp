@@ -160,8 +160,7 @@ TEST_F(GlslLiveEdit, ThePictureFollowsTheEditedFileAndSurvivesItsFaults) {
     const std::string directory =
         "GlslWatcher: Lumora.glsl is a directory, not a file; the "
         "programs drawn stay as they are.\n";
-    EXPECT_TRUE(WaitFor([&] { return Occurrences(demo.Err(), directory) == 1; }))
-        << demo.Err();
+    EXPECT_TRUE(WaitFor([&] { return Occurrences(demo.Err(), directory) == 1; })) << demo.Err();
     const std::string other = runDir + "/MyShadersDemo.glsl";
     WriteText(other, ReadText(other) + "// touched\n");
     EXPECT_TRUE(WaitFor([&] { return Occurrences(demo.Err(), kept) == 2; })) << demo.Err();
