@@ -54,8 +54,8 @@ TEST_F(ShadingModelTest, GStepsThroughTheFourModelsAndBackToTheStartPicture) {
     const char* const announced[] = {
         "Shading model: per pixel, halfway vector (Blinn-Phong).\n",
         "Shading model: per vertex, reflection vector (Gouraud with Phong's highlight).\n",
-        "Shading model: per vertex, halfway vector (Gouraud with Blinn-Phong's highlight, as "
-        "OpenGL's fixed function).\n",
+        ("Shading model: per vertex, halfway vector (Gouraud with Blinn-Phong's highlight, as "
+         "OpenGL's fixed function).\n"),
         "Shading model: per pixel, reflection vector (Phong).\n",
     };
     std::vector<RgbaImage> frames;
