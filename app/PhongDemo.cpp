@@ -12,6 +12,7 @@
 #include "app/DemoGlobals.h"
 #include "app/GlContextChoice.h"
 #include "app/GlErrorReport.h"
+#include "app/ParameterTable.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
 #ifdef __EMSCRIPTEN__
@@ -163,4 +164,5 @@ void PrepareDemo(GLFWwindow* window) {
     if (windowHeight == 0)
         windowHeight = 1;
     ComputeProjection();
+    RecordParameterStartValues();  // what the parameter table's reset goes back to
 }

@@ -7,9 +7,10 @@
 #include "math/LinearR4.h"
 
 // --- Lighting ------------------------------------------------------------------------------
-extern PhongGlobal globalLighting;            // global ambient light and the term switches
-extern PhongLight sceneLights[4];             // 0-2 point lights, 3 the spotlight
-extern const Vector3 lightWorldPositions[3];  // world positions of lights 0, 1 and 2
+extern PhongGlobal globalLighting;      // global ambient light and the term switches
+extern PhongLight sceneLights[4];       // 0-2 point lights, 3 the spotlight
+extern Vector3 lightWorldPositions[3];  // world positions of lights 0, 1 and 2
+extern Vector3 spotWorldDirection;      // light 3's direction in the world, not unit length
 
 // --- Materials -----------------------------------------------------------------------------
 extern PhongMaterial objectMaterial;  // wall, surface, spheres and cylinder
