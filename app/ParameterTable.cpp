@@ -118,12 +118,12 @@ std::vector<Entry> BuildEntries() {
         addColour(prefix + "diffuse", "diffuse", light.DiffuseColor, E::kLights);
         addColour(prefix + "specular", "specular", light.SpecularColor, E::kLights);
         if (k < 3) {
-            add(prefix + "position", "position", "world units", K::kPosition, kPositionRange,
+            add(prefix + "position", "position", "units", K::kPosition, kPositionRange,
                 kPositionStep, Vector(lightWorldPositions[k]), E::kLights);
         } else {
-            add(prefix + "direction", "direction", "world", K::kDirection, kDirectionRange,
-                kColourStep, Vector(spotWorldDirection), E::kLights);
-            add(prefix + "cutoff", "cut-off", "degrees", K::kNumber, kCutoffRange, 0.5,
+            add(prefix + "direction", "direction", "", K::kDirection, kDirectionRange, kColourStep,
+                Vector(spotWorldDirection), E::kLights);
+            add(prefix + "cutoff", "cut-off", "deg", K::kNumber, kCutoffRange, 0.5,
                 Single(light.SpotCosCutoff), E::kLights);
             entries.back().info.degreesOfCosine = true;
             add(prefix + "exponent", "spot exponent", "", K::kNumber, kExponentRange, 1.0,
@@ -131,9 +131,9 @@ std::vector<Entry> BuildEntries() {
         }
         add(prefix + "constant", "constant attenuation", "", K::kNumber, kConstantAttenuationRange,
             0.01, Single(light.ConstantAttenuation), E::kAttenuation);
-        add(prefix + "linear", "linear attenuation", "per world unit", K::kNumber,
-            kLinearAttenuationRange, 0.005, Single(light.LinearAttenuation), E::kAttenuation);
-        add(prefix + "quadratic", "quadratic attenuation", "per square unit", K::kNumber,
+        add(prefix + "linear", "linear attenuation", "1/unit", K::kNumber, kLinearAttenuationRange,
+            0.005, Single(light.LinearAttenuation), E::kAttenuation);
+        add(prefix + "quadratic", "quadratic attenuation", "1/unit^2", K::kNumber,
             kQuadraticAttenuationRange, 0.001, Single(light.QuadraticAttenuation), E::kAttenuation);
     }
 
@@ -157,17 +157,17 @@ std::vector<Entry> BuildEntries() {
 
     group = "Animation";
     addSwitch("animation.running", "running (R)", runAnimation, E::kNone);
-    add("animation.step", "speed (F, f)", "turns per frame", K::kNumber, kAnimationStepRange, 0.001,
+    add("animation.step", "speed (F, f)", "turns/frame", K::kNumber, kAnimationStepRange, 0.001,
         Real(animationStep), E::kNone);
     add("animation.clock", "clock", "turns", K::kNumber, kClockRange, 0.01, Real(animationClock),
         E::kNone);
 
     group = "Camera";
-    add("camera.azimuth", "azimuth (left, right)", "radians", K::kNumber, {-kPi, kPi}, angleStep,
+    add("camera.azimuth", "azimuth (left, right)", "rad", K::kNumber, {-kPi, kPi}, angleStep,
         Real(cameraAzimuth), E::kCamera);
-    add("camera.elevation", "elevation (up, down)", "radians", K::kNumber,
+    add("camera.elevation", "elevation (up, down)", "rad", K::kNumber,
         {-maxElevation, maxElevation}, angleStep, Real(cameraElevation), E::kCamera);
-    add("camera.zoom", "zoom (Home, End)", "world units", K::kNumber, {minZoom, maxZoom}, zoomStep,
+    add("camera.zoom", "zoom (Home, End)", "units", K::kNumber, {minZoom, maxZoom}, zoomStep,
         Real(cameraZoom), E::kCamera);
     return entries;
 }

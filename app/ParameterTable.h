@@ -48,7 +48,7 @@ struct ParameterInfo {
     std::string name;   // unique, for the web side and the tests: "light1.diffuse"
     std::string group;  // the panels' heading: "Light 1 (left)"
     std::string label;  // short: "diffuse"
-    std::string unit;   // of the shown value: "", "degrees", "radians", ...
+    std::string unit;   // of the shown value, short: "", "deg", "rad", "units", "1/unit", ...
     ParameterKind kind;
     ParameterRange range;  // of each component, in the shown unit
     double step;           // a slider's or an arrow key's step, in the shown unit
