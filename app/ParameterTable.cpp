@@ -11,6 +11,7 @@
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
 #include "app/SceneSetup.h"
+#include "common/Assert.h"
 #include "common/MathConstants.h"
 
 namespace {
@@ -23,7 +24,7 @@ const double kPositionStep = 0.1;
 const ParameterRange kDirectionRange{-1.0, 1.0};  // normalised once in eye coordinates
 const ParameterRange kConstantAttenuationRange{0.0, 4.0};
 const ParameterRange kLinearAttenuationRange{0.0, 1.0};
-const ParameterRange kQuadraticAttenuationRange{0.0, 0.25};  // 7 units away: 12 times darker
+const ParameterRange kQuadraticAttenuationRange{0.0, 0.25};  // 7 units away: 13 times darker
 const ParameterRange kCutoffRange{0.0, 90.0};                // degrees from the axis
 const ParameterRange kExponentRange{0.0, 128.0};  // spot and specular, as fixed-function GL
 const ParameterRange kClockRange{0.0, 1.0};
@@ -177,6 +178,11 @@ std::vector<Entry>& Entries() {
     return entries;
 }
 
+Entry& EntryAt(int index) {
+    PH_ASSERT("ParameterTable", 0 <= index && index < ParameterCount());
+    return Entries()[static_cast<size_t>(index)];
+}
+
 StoredValue ReadStored(const ParameterMember& m) {
     StoredValue s;
     if (m.flag != nullptr) {
@@ -309,7 +315,7 @@ int ParameterCount() {
 }
 
 const ParameterInfo& GetParameterInfo(int index) {
-    return Entries().at(static_cast<size_t>(index)).info;
+    return EntryAt(index).info;
 }
 
 int FindParameter(const std::string& name) {
@@ -327,7 +333,7 @@ ParameterValue GetParameterValue(int index) {
 }
 
 ParameterValue GetParameterStartValue(int index) {
-    const Entry& entry = Entries().at(static_cast<size_t>(index));
+    const Entry& entry = EntryAt(index);
     return Shown(entry.info, entry.start);
 }
 
@@ -370,7 +376,7 @@ void RecordParameterStartValues() {
 }
 
 void ResetParameter(int index) {
-    const Entry& entry = Entries().at(static_cast<size_t>(index));
+    const Entry& entry = EntryAt(index);
     WriteStored(entry.info.member, entry.start);
     SendOn(entry.info.effect);
 }

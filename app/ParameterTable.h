@@ -64,7 +64,8 @@ struct ParameterResult {
     std::string message;  // the note or the refusal, as printed; empty when neither
 };
 
-// The number of entries, and entry `index` (0 to ParameterCount() - 1).
+// The number of entries, and entry `index` (0 to ParameterCount() - 1, asserted; so for every
+// `index` below).
 int ParameterCount();
 const ParameterInfo& GetParameterInfo(int index);
 // The index of the entry called `name`, or -1.

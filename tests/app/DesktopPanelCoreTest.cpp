@@ -60,6 +60,6 @@ TEST(DesktopPanelCore, ParameterPanelIsDrawnOnlyWhileTabbed) {
 
     ExpectPanelOnlyWhileTabbed(window, 800, 600, "panel-core.png");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    // The window and the window library stay to the end: terminating would unload the
+    // driver, whose one-time allocations the sanitizer build could then not tell apart.
 }
