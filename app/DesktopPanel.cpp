@@ -179,7 +179,7 @@ void DesktopPanel::DrawLine(int index) {
             changed = true;
         }
         if (changed) {
-            message_ = SetParameter(index, edited).message;
+            Show(SetParameter(index, edited));
         }
 
         ImGui::SameLine();
@@ -201,5 +201,18 @@ void DesktopPanel::DrawLine(int index) {
 }
 
 void DesktopPanel::Apply(int index, const std::string& text) {
-    message_ = SetParameterByName(GetParameterInfo(index).name, text).message;
+    Show(SetParameterByName(GetParameterInfo(index).name, text));
+}
+
+void DesktopPanel::Show(const ParameterResult& result) {
+    // The panel names no origin, and has a line of its own: "ParameterTable: " and the
+    // newline are for standard error.
+    const std::string prefix = "ParameterTable: ";
+    message_ = result.message;
+    if (message_.rfind(prefix, 0) == 0) {
+        message_.erase(0, prefix.size());
+    }
+    if (!message_.empty() && message_.back() == '\n') {
+        message_.pop_back();
+    }
 }

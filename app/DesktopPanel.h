@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ParameterTable.h"
+
 struct GLFWwindow;
 
 class DesktopPanel {
@@ -23,7 +25,7 @@ class DesktopPanel {
     // student may move it. Its height follows the open groups, within the window.
     static constexpr float kLeft = 10.0f;
     static constexpr float kTop = 10.0f;
-    static constexpr float kWidth = 495.0f;
+    static constexpr float kWidth = 515.0f;
     // A line: its label, then from kLabelWidth on its slider (a colour's swatch and
     // sliders), its text field, and a reset button while the value is not the start's.
     static constexpr float kLabelWidth = 175.0f;
@@ -53,6 +55,7 @@ class DesktopPanel {
     void DrawLine(int index);
     // Writes the text typed for entry `index`; keeps the note or refusal to show it.
     void Apply(int index, const std::string& text);
+    void Show(const ParameterResult& result);
 
     GLFWwindow* window_;
     void (*libraryKeyCallback_)(GLFWwindow*, int, int, int, int);  // calls the demo's too
