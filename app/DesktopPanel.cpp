@@ -52,11 +52,16 @@ DesktopPanel::~DesktopPanel() {
 }
 
 void DesktopPanel::LatchKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
-    if (latchingPanel != nullptr && action == GLFW_PRESS && key >= 0 &&
+    if (latchingPanel == nullptr) {
+        return;  // only installed while a panel exists
+    }
+    if (action == GLFW_PRESS && key >= 0 &&
         key < static_cast<int>(IM_ARRAYSIZE(ImGui::GetIO().KeysDown))) {
         latchingPanel->pressedKeys_.push_back(key);
     }
-    latchingPanel->libraryKeyCallback_(window, key, scancode, action, mods);
+    if (latchingPanel->libraryKeyCallback_ != nullptr) {
+        latchingPanel->libraryKeyCallback_(window, key, scancode, action, mods);
+    }
 }
 
 // With `latched`, the keys pressed since the last frame are down; else each is as it is now.
