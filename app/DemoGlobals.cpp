@@ -25,5 +25,8 @@ GLint currentTimeLocation = 0;
 GLint modelviewLocation = 0;
 GLint applyTextureLocation = 0;
 
+bool panelShown = false;
+bool panelHoldsKeyboard = false;
+
 int shadingModel = 0;
 StagePrograms stagePrograms[numLightingStages];

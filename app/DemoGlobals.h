@@ -40,6 +40,10 @@ extern GLint currentTimeLocation;   // "currentTime" in proceduralProgram
 extern GLint modelviewLocation;     // "modelviewMatrix" in the program made current last
 extern GLint applyTextureLocation;  // "applyTexture" in that same program
 
+// --- Parameter panel (desktop) -----------------------------------------------------------
+extern bool panelShown;          // Tab: the parameter panel over the picture
+extern bool panelHoldsKeyboard;  // a field of the shown panel is being typed into or dragged
+
 // --- Shading models and their programs -------------------------------------------------
 // texturedProgram and proceduralProgram above are the pair of the model in use.
 extern int shadingModel;  // G: index into shadingModels (ShadingModels.h); 0 at start
