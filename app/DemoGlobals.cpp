@@ -24,3 +24,6 @@ GLuint proceduralProgram = 0;
 GLint currentTimeLocation = 0;
 GLint modelviewLocation = 0;
 GLint applyTextureLocation = 0;
+
+int shadingModel = 0;
+StagePrograms stagePrograms[numLightingStages];

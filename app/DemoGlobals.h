@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include "app/ShaderPrograms.h"
 #include "math/LinearR4.h"
 
 // --- Window ------------------------------------------------------------------------------
@@ -38,3 +39,8 @@ extern GLuint proceduralProgram;    // fragment shader ends with "MyProcTextureD
 extern GLint currentTimeLocation;   // "currentTime" in proceduralProgram
 extern GLint modelviewLocation;     // "modelviewMatrix" in the program made current last
 extern GLint applyTextureLocation;  // "applyTexture" in that same program
+
+// --- Shading models and their programs -------------------------------------------------
+// texturedProgram and proceduralProgram above are the pair of the model in use.
+extern int shadingModel;  // G: index into shadingModels (ShadingModels.h); 0 at start
+extern StagePrograms stagePrograms[numLightingStages];  // by LightingStage; 0 until built

@@ -14,6 +14,7 @@
 #include "app/GlErrorReport.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
+#include "app/ShaderPrograms.h"
 #ifdef __EMSCRIPTEN__
 #include "web/WebPlatform.h"  // what the browser build does differently
 #endif
@@ -139,6 +140,7 @@ int RunPhongDemo() {
         RenderFrame();
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
+        RebuildProgramsIfGlslChanged();     // the GLSL files, edited while the demo runs
     }
 
     glfwTerminate();
