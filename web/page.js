@@ -79,6 +79,7 @@ function printOut(line) {
 function printErr(line) {
   console.error(line);
   appendLine(messageText, line, 'error');
+  Module.onMessageLine?.(line);  // the GLSL editor reads the messages of its rebuilds
 }
 
 // --- The canvas ------------------------------------------------------------------------------
