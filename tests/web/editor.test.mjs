@@ -194,7 +194,8 @@ describe('editing, errors and Restore', () => {
     assert.equal((await editor.text('Lumora.glsl')).split('\n')[fileLine - 1].trim(), 'this is no GLSL;');
     await editor.click('#apply');
 
-    assert.match(await editor.status(/^Not rebuilt/), new RegExp(`Lumora\\.glsl line ${fileLine}\\b`));
+    assert.equal(await editor.status(/^Not rebuilt/),
+                 `Not rebuilt: problems at Lumora.glsl line ${fileLine}. The last good programs stay in use.`);
     const messages = await demo.messagesText();
     assert.match(messages, /GlShaderMgr compilation::Shader compilation failed!\n/);
     assert.match(messages, new RegExp(`\\b0:${joinedLine}\\b`), `the log names line ${joinedLine}`);

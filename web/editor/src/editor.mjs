@@ -158,8 +158,9 @@ function showProblems(found, general = []) {
   if (marked.length && !marked.some((p) => p.file === shown)) show(marked[0].file);
 }
 
+// Each place once, though several messages may point at it.
 function places(found) {
-  return found.map((p) => (p.line > 0 ? `${p.file} line ${p.line}` : p.file)).join(', ');
+  return [...new Set(found.map((p) => (p.line > 0 ? `${p.file} line ${p.line}` : p.file)))].join(', ');
 }
 
 // Rebuilds the programs from both texts; 'rebuilt', 'kept', 'refused' or 'not running'.
