@@ -67,7 +67,7 @@ class Editor {
   }
 
   async showFile(file) {
-    await this.frame.click(`[role="tab"][data-file="${file}"]`);
+    await this.frame.click(`#tabs button[data-file="${file}"]`);
   }
 
   // Replaces the shown file's text as a paste from the clipboard would (`make` builds the text

@@ -1,7 +1,7 @@
 // editor.mjs: the GLSL editor in its frame (editor.html), bundled by esbuild into editor.js.
 //
 // Each GLSL file has its own CodeMirror state (its text, undo history and diagnostics); the
-// one view shows the file of the selected tab. Apply (Ctrl+Enter) hands both texts to the
+// one view shows the file whose button is pressed. Apply (Ctrl+Enter) hands both texts to the
 // program, through the page's window.phongGlslProgram (glsl-editor-host.mjs), and marks what
 // its messages say at their lines. Restore puts the shipped files back and rebuilds from
 // them. Every edit is kept in the browser's local storage, so a reload brings it back; it is
@@ -111,7 +111,7 @@ function show(file) {
     shown = file;
     view.setState(states[file]);
   }
-  for (const [name, tab] of Object.entries(tabs)) tab.setAttribute('aria-selected', String(name === file));
+  for (const [name, tab] of Object.entries(tabs)) tab.setAttribute('aria-pressed', String(name === file));
 }
 
 // Shows line `line` of `file` and puts the cursor at its start.
@@ -245,7 +245,6 @@ for (const file of files) {
 
   const tab = document.createElement('button');
   tab.type = 'button';
-  tab.setAttribute('role', 'tab');
   tab.dataset.file = file;
   tab.append(file, Object.assign(document.createElement('span'), { className: 'count' }));
   tab.addEventListener('click', () => show(file));
