@@ -43,6 +43,7 @@ function printOut(line) {
 function printErr(line) {
   console.error(line);
   messages.add(line, 'error');
+  Module.onMessageLine?.(line);  // the GLSL editor reads the messages of its rebuilds
 }
 
 // A message of the page's own, among the program's.

@@ -1,0 +1,51 @@
+// WebGlslEditing: the programs rebuilt from the page's GLSL editor (web/glsl-editor-host.mjs).
+//
+// The page writes the editor's two texts into a folder of the in-memory file system, under
+// the files' own names, and calls PhongWebRebuildProgramsFrom with that folder. The shipped
+// files in the working directory stay as they are, for the editor's Restore. What the rebuild
+// prints reaches the page's messages as at start, and names the files as the desktop does
+// (Lumora.glsl, MyShadersDemo.glsl), whatever the folder.
+#include <GLFW/glfw3.h>
+#include <emscripten.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/ShaderPrograms.h"
+
+namespace {
+
+// The whole of `path` into `text`; false, with a message, when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "The GLSL editor's text %s could not be read.\n", path.c_str());
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// 1: the programs were rebuilt from the texts in `folder`; 0: they were not, and the programs
+// drawn stay (the messages say why); -1: the demo is not running (not yet, or no more after
+// Escape), so there is no context to build in.
+EMSCRIPTEN_KEEPALIVE int PhongWebRebuildProgramsFrom(const char* folder) {
+    if (glfwGetCurrentContext() == nullptr) {
+        return -1;
+    }
+    std::string texts[numGlslFiles];
+    for (int i = 0; i < numGlslFiles; ++i) {
+        if (!ReadWholeFile(std::string(folder) + "/" + glslFiles[i], texts[i])) {
+            return 0;
+        }
+    }
+    return RebuildPrograms(texts[0], texts[1]) ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,264 @@
+// editor.mjs: the GLSL editor in its frame (editor.html), bundled by esbuild into editor.js.
+//
+// Each GLSL file has its own CodeMirror state (its text, undo history and diagnostics); the
+// one view shows the file whose button is pressed. Apply (Ctrl+Enter) hands both texts to the
+// program, through the page's window.phongGlslProgram (glsl-editor-host.mjs), and marks what
+// its messages say at their lines. Restore puts the shipped files back and rebuilds from
+// them. Every edit is kept in the browser's local storage, so a reload brings it back; it is
+// drawn once applied.
+import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { cpp } from '@codemirror/lang-cpp';
+import { bracketMatching, indentOnInput } from '@codemirror/language';
+import { lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
+import { highlightSelectionMatches, searchKeymap } from '@codemirror/search';
+import { EditorSelection, EditorState, Facet, Prec } from '@codemirror/state';
+import { oneDark } from '@codemirror/theme-one-dark';
+import {
+  drawSelection, EditorView, highlightActiveLine, highlightActiveLineGutter,
+  highlightSpecialChars, keymap, lineNumbers,
+} from '@codemirror/view';
+
+import { diagnosticsFromMessages, maxTextLength, textProblems } from './glsl-text.mjs';
+
+const program = window.parent.phongGlslProgram;
+const files = program.files;
+const storageKey = (file) => `phong-demo/glsl/${file}`;
+
+const statusLine = document.getElementById('status');
+const problemList = document.getElementById('problems');
+const tabs = {};
+const states = {};   // each file's state while another file is shown
+const shipped = {};  // each file's text as the program shipped it
+let shown = files[0];
+let view = null;
+
+const count = (n) => n.toLocaleString('en');
+
+function setStatus(kind, text) {
+  statusLine.className = kind;
+  statusLine.textContent = text;
+}
+
+function stateOf(file) {
+  return file === shown ? view.state : states[file];
+}
+
+// Changes `file`'s state by `spec`, shown or not.
+function update(file, spec) {
+  if (file === shown) {
+    view.dispatch(spec);
+  } else {
+    states[file] = states[file].update(spec).state;
+    keep(file, states[file].doc.toString());
+  }
+}
+
+// --- Local storage ---------------------------------------------------------------------------
+// The shipped text is not stored: Restore, or an edit undone, leaves nothing behind.
+function keep(file, text) {
+  try {
+    if (text === shipped[file]) {
+      localStorage.removeItem(storageKey(file));
+    } else {
+      localStorage.setItem(storageKey(file), text);
+    }
+  } catch (error) {
+    setStatus('refused', `Your edits of ${file} could not be kept for the next visit: the ` +
+                         `browser refused to store them (${error.name}).`);
+  }
+}
+
+// --- The editor ------------------------------------------------------------------------------
+const fileName = Facet.define({ combine: (values) => values[0] });
+
+// A change that would make a file longer than a file may be is refused whole, before the
+// editor takes it in: a 10 MB paste leaves the text as it was.
+const lengthGuard = EditorState.transactionFilter.of((transaction) => {
+  if (!transaction.docChanged || transaction.newDoc.length <= maxTextLength) return transaction;
+  const file = transaction.startState.facet(fileName);
+  setStatus('refused', `That change was refused: ${file} would hold ` +
+                       `${count(transaction.newDoc.length)} characters, and a file may hold at ` +
+                       `most ${count(maxTextLength)} (1 MiB).`);
+  return [];
+});
+
+function extensions(file) {
+  return [
+    fileName.of(file),
+    lineNumbers(),
+    lintGutter(),
+    highlightActiveLineGutter(),
+    highlightSpecialChars(),  // a NUL byte shows as a red dot
+    history(),
+    drawSelection(),
+    indentOnInput(),
+    bracketMatching(),
+    highlightActiveLine(),
+    highlightSelectionMatches(),
+    cpp(),  // GLSL is close enough to C for its highlighting
+    oneDark,
+    lengthGuard,
+    Prec.highest(keymap.of([{ key: 'Mod-Enter', run: () => (apply(), true) }])),
+    keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap, indentWithTab]),
+    EditorView.updateListener.of((u) => u.docChanged && keep(file, u.state.doc.toString())),
+    EditorView.contentAttributes.of({ 'aria-label': `${file}, GLSL` }),
+  ];
+}
+
+function show(file) {
+  if (file !== shown) {
+    states[shown] = view.state;
+    shown = file;
+    view.setState(states[file]);
+  }
+  for (const [name, tab] of Object.entries(tabs)) tab.setAttribute('aria-pressed', String(name === file));
+}
+
+// Shows line `line` of `file` and puts the cursor at its start.
+function goTo(file, line) {
+  show(file);
+  const at = view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines));
+  view.dispatch({ selection: EditorSelection.cursor(at.from), scrollIntoView: true });
+  view.focus();
+}
+
+// --- What a rebuild found --------------------------------------------------------------------
+// `found`: { file, line, severity, message } (line 0: the whole file); `general`: lines of
+// the program's messages that name no place.
+function showProblems(found, general = []) {
+  for (const file of files) {
+    const doc = stateOf(file).doc;
+    const marks = found.filter((p) => p.file === file && p.line > 0).map((p) => {
+      const line = doc.line(Math.min(p.line, doc.lines));
+      return { from: line.from, to: line.to, severity: p.severity ?? 'error', message: p.message };
+    });
+    update(file, setDiagnostics(stateOf(file), marks));
+    const counter = tabs[file].querySelector('.count');
+    counter.textContent = marks.length ? String(marks.length) : '';
+    counter.title = marks.length ? `${marks.length} problem(s) marked` : '';
+  }
+  problemList.replaceChildren();
+  for (const p of found) {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = `${p.file}${p.line > 0 ? `:${p.line}` : ''}  ${p.message.split('\n')[0]}`;
+    button.addEventListener('click', () => goTo(p.file, p.line));
+    item.appendChild(button);
+    problemList.appendChild(item);
+  }
+  for (const line of general) {
+    const item = document.createElement('li');
+    item.className = 'general';
+    item.textContent = line;
+    problemList.appendChild(item);
+  }
+  // The first file with a mark is shown when the one shown has none.
+  const marked = found.filter((p) => p.line > 0);
+  if (marked.length && !marked.some((p) => p.file === shown)) show(marked[0].file);
+}
+
+// Each place once, though several messages may point at it.
+function places(found) {
+  return [...new Set(found.map((p) => (p.line > 0 ? `${p.file} line ${p.line}` : p.file)))].join(', ');
+}
+
+// Rebuilds the programs from both texts; 'rebuilt', 'kept', 'refused' or 'not running'.
+function apply() {
+  const texts = Object.fromEntries(files.map((file) => [file, stateOf(file).doc.toString()]));
+  const refused = files.flatMap((file) => textProblems(file, texts[file]));
+  if (refused.length) {
+    showProblems(refused);
+    setStatus('refused', `Nothing was rebuilt: ${refused[0].message}` +
+                         (refused.length > 1 ? ` (and ${refused.length - 1} more: ${places(refused.slice(1))})` : '') +
+                         ' The programs drawn stay.');
+    return 'refused';
+  }
+  const { result, lines } = program.rebuild(texts);
+  if (result === 'not running') {
+    setStatus('refused', 'The demo is not running, so there is nothing to rebuild. Reload the page to start it.');
+    return result;
+  }
+  const { diagnostics, general } = diagnosticsFromMessages(lines, texts);
+  showProblems(diagnostics, general);
+  if (result === 'rebuilt') {
+    setStatus('rebuilt', 'Rebuilt: the picture is drawn with the edited files.');
+  } else {
+    setStatus('kept', `Not rebuilt: ${diagnostics.length ? `problems at ${places(diagnostics)}` : 'see the messages below'}. ` +
+                      'The last good programs stay in use.');
+  }
+  return result;
+}
+
+function restore() {
+  for (const file of files) update(file, { changes: { from: 0, to: stateOf(file).doc.length, insert: shipped[file] } });
+  if (apply() === 'rebuilt') {
+    setStatus('rebuilt', 'Restored the shipped files, and rebuilt the programs from them. ' +
+                         'Ctrl+Z in the editor brings your text back.');
+  }
+}
+
+// --- Files in and out ------------------------------------------------------------------------
+// A file is read only when it can fit: a 10 MB file is refused on its size alone.
+async function open(input) {
+  const [chosen] = input.files;
+  input.value = '';  // the same file may be chosen again
+  if (!chosen) return;
+  if (chosen.size > maxTextLength) {
+    setStatus('refused', `${chosen.name} was not opened: it holds ${count(chosen.size)} bytes, and a file ` +
+                         `may hold at most ${count(maxTextLength)} (1 MiB).`);
+    return;
+  }
+  const text = await chosen.text();
+  const file = shown;
+  update(file, { changes: { from: 0, to: stateOf(file).doc.length, insert: text } });
+  const problems = textProblems(file, text);
+  setStatus(problems.length ? 'refused' : '',
+            `Opened ${chosen.name} (${count(chosen.size)} bytes) as ${file}. ` +
+            (problems.length ? `It cannot be applied as it is: ${problems[0].message}`
+                             : 'Apply (Ctrl+Enter) draws with it.') +
+            ' Ctrl+Z in the editor brings the text before it back.');
+}
+
+// Each file's download link points at a fresh copy of its text whenever it is about to be used.
+function downloadLink(file) {
+  const link = document.createElement('a');
+  link.download = file;
+  link.href = '#';
+  link.textContent = file;
+  const refresh = () => {
+    if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(new Blob([stateOf(file).doc.toString()], { type: 'text/plain' }));
+  };
+  for (const event of ['pointerdown', 'focus', 'click']) link.addEventListener(event, refresh);
+  return link;
+}
+
+// --- Start -----------------------------------------------------------------------------------
+await program.started;
+const restored = [];
+for (const file of files) {
+  shipped[file] = program.shippedText(file);
+  const kept = localStorage.getItem(storageKey(file));
+  if (kept !== null && kept !== shipped[file]) restored.push(file);
+  states[file] = EditorState.create({ doc: kept ?? shipped[file], extensions: extensions(file) });
+
+  const tab = document.createElement('button');
+  tab.type = 'button';
+  tab.dataset.file = file;
+  tab.append(file, Object.assign(document.createElement('span'), { className: 'count' }));
+  tab.addEventListener('click', () => show(file));
+  tabs[file] = tab;
+  document.getElementById('tabs').appendChild(tab);
+  document.getElementById('downloads').appendChild(downloadLink(file));
+}
+view = new EditorView({ state: states[shown], parent: document.getElementById('editor') });
+show(shown);
+document.getElementById('apply').addEventListener('click', apply);
+document.getElementById('restore').addEventListener('click', restore);
+document.getElementById('open-file').addEventListener('change', (event) => open(event.target));
+setStatus('', restored.length
+  ? `Your edits of ${restored.join(' and ')} from the last visit are back. They are not drawn ` +
+    'yet: Apply (Ctrl+Enter) draws them; Restore brings back the shipped files.'
+  : 'Edit the files, then Apply (Ctrl+Enter) to draw with them.');
+document.body.dataset.ready = 'true';
