@@ -205,8 +205,8 @@ void UploadEdges(GLuint& buffer, const std::vector<std::uint32_t>& pairs) {
 
 // The current program's matrix at uniform `name`, when one was sent.
 const float* MatrixOf(GLuint program, const char* name) {
-    const auto found = matrices.find(
-        {static_cast<GLint>(program), glGetUniformLocation(program, name)});
+    const auto found =
+        matrices.find({static_cast<GLint>(program), glGetUniformLocation(program, name)});
     return found == matrices.end() ? nullptr : found->second.data();
 }
 

@@ -46,11 +46,21 @@ void glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings,
 
 void glPolygonMode(GLenum /*face*/, GLenum /*mode*/) {}
 
-void glUseProgram(GLuint program) { emscripten_glUseProgram(program); }
-void glEnable(GLenum capability) { emscripten_glEnable(capability); }
-void glDisable(GLenum capability) { emscripten_glDisable(capability); }
-void glCullFace(GLenum mode) { emscripten_glCullFace(mode); }
-void glFrontFace(GLenum mode) { emscripten_glFrontFace(mode); }
+void glUseProgram(GLuint program) {
+    emscripten_glUseProgram(program);
+}
+void glEnable(GLenum capability) {
+    emscripten_glEnable(capability);
+}
+void glDisable(GLenum capability) {
+    emscripten_glDisable(capability);
+}
+void glCullFace(GLenum mode) {
+    emscripten_glCullFace(mode);
+}
+void glFrontFace(GLenum mode) {
+    emscripten_glFrontFace(mode);
+}
 
 void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     emscripten_glDrawElements(mode, count, type, indices);
@@ -72,6 +82,8 @@ GLuint glGetUniformBlockIndex(GLuint program, const GLchar* name) {
     return emscripten_glGetUniformBlockIndex(program, name);
 }
 
-GLboolean glUnmapBuffer(GLenum target) { return emscripten_glUnmapBuffer(target); }
+GLboolean glUnmapBuffer(GLenum target) {
+    return emscripten_glUnmapBuffer(target);
+}
 
 }  // extern "C"
