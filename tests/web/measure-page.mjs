@@ -23,10 +23,11 @@ import { startServer } from '../../web/serve.mjs';
 
 const setting = (name, fallback) => Number(process.env[name] ?? fallback);
 const loads = setting('PHONG_BENCH_LOADS', 7);            // first frames of each page
-const rounds = setting('PHONG_BENCH_ROUNDS', 6);          // turns of each page
+const rounds = setting('PHONG_BENCH_ROUNDS', 8);          // turns of each page
 const freeSeconds = setting('PHONG_BENCH_SECONDS', 2);    // frames as the user sees them, a turn
 const syncFrames = setting('PHONG_BENCH_FRAMES', 15);     // synchronised frames, a turn
 const profileSeconds = setting('PHONG_BENCH_PROFILE_SECONDS', 3);
+const samplingUs = 200;  // the profile's interval between samples
 const settleFrames = 5;  // after a load, a key or a change of mode
 const resolutions = [4, 80];  // the start resolution and the largest (Controls.cpp)
 const keyM = 77;
@@ -119,7 +120,7 @@ async function profileFrames(page) {
   await newSeries(page, true);
   const cdp = await page.createCDPSession();
   await cdp.send('Profiler.enable');
-  await cdp.send('Profiler.setSamplingInterval', { interval: 200 });  // microseconds
+  await cdp.send('Profiler.setSamplingInterval', { interval: samplingUs });
   await cdp.send('Profiler.start');
   const first = await page.evaluate(() => window.phongFrames.ends.length);
   await page.waitForFunction((n, ms) => {
@@ -220,11 +221,22 @@ try {
   }
   await run(pages.floor, true);
   const floorProfile = await profileFrames(pages.floor);
+  // The smallest step of the page's clock: the browser coarsens it on a page that is not
+  // cross-origin isolated, and every time above is a difference of two readings.
+  const timerStepMs = await pages.floor.evaluate(() => {
+    let step = Infinity;
+    for (let steps = 0, last = performance.now(); steps < 200;) {
+      const now = performance.now();
+      if (now > last) { step = Math.min(step, now - last); ++steps; last = now; }
+    }
+    return step;
+  });
   for (const page of Object.values(pages)) await page.close();
 
   console.log(JSON.stringify({
-    loads, rounds, freeSeconds, syncFrames, profileSeconds, resolutions,
+    loads, rounds, freeSeconds, syncFrames, profileSeconds, samplingUs, resolutions,
     userAgent: await browser.userAgent(),
+    timerStepMs,
     firstFrameMs: { demo: median(demoFirst), floor: median(floorFirst),
                     demoMin: Math.min(...demoFirst), floorMin: Math.min(...floorFirst) },
     frames,
