@@ -26,7 +26,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
 commit="$(git -C "$ROOT" rev-parse --short HEAD)"
-git -C "$ROOT" diff --quiet HEAD -- . 2>/dev/null || commit="$commit with changes not committed"
+git -C "$ROOT" diff --quiet HEAD -- . ':!docs/PERFORMANCE.md' 2>/dev/null || commit="$commit with changes not committed"
 
 bytes() { cat "$@" | wc -c; }
 gzipped() { cat "$@" | gzip -9 | wc -c; }

@@ -37,7 +37,7 @@ results="$work/results.tsv"  # name, cache (cold, warm or -), value
 : >"$results"
 load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
 commit="$(git -C "$ROOT" rev-parse --short HEAD)"
-git -C "$ROOT" diff --quiet HEAD -- . 2>/dev/null || commit="$commit with changes not committed"
+git -C "$ROOT" diff --quiet HEAD -- . ':!docs/PERFORMANCE.md' 2>/dev/null || commit="$commit with changes not committed"
 
 [ -z "${MESA_SHADER_CACHE_DISABLE:-}" ] || { echo "bench: MESA_SHADER_CACHE_DISABLE is set" >&2; exit 1; }
 warm="$work/warm-cache"
@@ -245,13 +245,13 @@ size="$(get "Frame/framebuffer/width" -) x $(get "Frame/framebuffer/height" -)"
     function ms(ns) { return sprintf("%.0f ms", ns / 1e6) }
     BEGIN {
       once = ((fc - sc) + (fw - sw)) / 2
-      printf "The textures step takes %s cold and %s warm. Its first `glGenerateMipmap` alone takes %s and\n", ms(tc), ms(tw), ms(fc)
-      printf "%s, its second %s and %s: %s more, once in a process. ", ms(fw), ms(sc), ms(sw), ms(once)
+      printf "The textures step takes %s cold and %s warm; its first `glGenerateMipmap` alone %s and %s\n", ms(tc), ms(tw), ms(fc), ms(fw)
+      printf "(%.0f %% and %.0f %% of the step), its second %s and %s. ", 100 * fc / tc, 100 * fw / tw, ms(sc), ms(sw)
       if (fc > 5 * sc && fw > 5 * sw && fw > 0.5 * fc)
-        printf "That is llvmpipe compiling the code\nthat makes mipmaps, on first use in the process; the warm shader cache keeps %.0f %% of it\n", 100 * (1 - fw / fc)
+        printf "The first costs %s more, once in a\nprocess: llvmpipe compiles the code that makes mipmaps on first use, and a warm shader cache\ndoes not keep it (warm, the first call takes %.0f %% of its cold time). ", ms(once), 100 * fw / fc
       else
-        printf "The first call does not stand out as\nwork done once: %.1f times the second cold, %.1f times warm,\n", fc / sc, fw / sw
-      printf "(%.0f %% of the step cold, %.0f %% warm). The demo makes its mipmaps with `glGenerateMipmap`, so the step stays.\n", 100 * fc / tc, 100 * fw / tw
+        printf "The first does not stand out as work\ndone once in a process: %.1f times the second cold, %.1f times warm. ", fc / sc, fw / sw
+      printf "The demo makes its mipmaps\nwith `glGenerateMipmap`, so the step stays.\n"
     }'
   echo
   echo "Launch to first swap: the median of $program_runs start-ups per cache state, the fastest in brackets."
