@@ -209,12 +209,14 @@ try {
     await run(pages.demo, true);
     const profile = await profileFrames(pages.demo);
     await run(pages.demo, false);
-    const ratio = (k) => median(turns.demo.map((t, i) => t[k] / turns.bypassed[i][k]));
+    const ratios = (k) => turns.demo.map((t, i) => t[k] / turns.bypassed[i][k]);
+    const ratio = (k) => median(ratios(k));
     frames[n] = {
       demo: figures(turns.demo),
       bypassed: figures(turns.bypassed),
       // each turn of the demo over the bypassed build's turn of the same round
       frameRatio: ratio('frameMs'),
+      frameRatioRange: [Math.min(...ratios('frameMs')), Math.max(...ratios('frameMs'))],
       cpuRatio: ratio('cpuMs'),
       profile,
     };
