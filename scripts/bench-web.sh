@@ -159,8 +159,12 @@ line(`- **The stand-ins.** ${within.length === b.resolutions.length
   : `A filled frame of the demo costs more than ${pct(goal - 1)} more than one of the bypassed build`}`);
 line(`  (ratios ${b.resolutions.map((n) => `${fixed(f[n].frameRatio, 2)}, the turns from ${fixed(f[n].frameRatioRange[0], 2)} to ${fixed(f[n].frameRatioRange[1], 2)}`).join(', and ')}).`);
 line('  In filled mode they keep a copy of each matrix sent and ask WebGL nothing; all of the');
-line(`  program's wasm, the stand-ins with it, takes ${b.resolutions.map((n) => `${ms(per(f[n].profile, 'wasm'))} of a frame (${fixed(100 * per(f[n].profile, 'wasm') / total(f[n].profile), 1)} %) at resolution ${n}`).join(' and ')},`);
-line('  so what the ratios spread by is the machine, not the stand-ins.');
+const wasmShare = (n) => per(f[n].profile, 'wasm') / total(f[n].profile);
+line(`  program's wasm, the stand-ins with it, takes ${b.resolutions.map((n) => `${ms(per(f[n].profile, 'wasm'))} of a frame (${fixed(100 * wasmShare(n), 1)} %) at resolution ${n}`).join(' and ')}${
+  b.resolutions.every((n) => wasmShare(n) < (goal - 1) / 5) ? ',' : '.'}`);
+if (b.resolutions.every((n) => wasmShare(n) < (goal - 1) / 5)) {
+  line('  so what the turns\' ratios spread by is the machine\'s load, not the stand-ins.');
+}
 line(`- **SwiftShader's part.** The renderer waits for the GPU process, where ANGLE draws with SwiftShader`);
 line(`  on the CPU, ${b.resolutions.map((n) => `${ms(waits(f[n].profile))} of a frame (${pct(share(n))}) at resolution ${n}`).join(' and ')}; the minimal`);
 line(`  page waits ${ms(waits(b.floor.profile))}. That is the part a machine with a GPU would not pay, or pay a small part of.`);
