@@ -142,7 +142,8 @@ line(`| sum | ${ms(total(f[low].profile))} | ${ms(total(f[high].profile))} | ${m
 line();
 line('The demo\'s filled frames beside the same build with the per-draw stand-ins of');
 line('`web/WebGlStandIns.cpp` bypassed (`web/floor/StandInsBypassed.cpp`: every call passed straight');
-line('on), paired turn by turn in the same run; the ratio is the median of the turns\' ratios.');
+line(`on): the frame times of the turns above, and the ratios from ${b.pairBursts} short bursts of each in turn`);
+line(`(${b.burstFrames} synchronised frames each), the median of the bursts' ratios.`);
 line();
 line('| Resolution | Frame time: demo | bypassed | ratio | Frame function alone: demo | bypassed | ratio |');
 line('|---:|---:|---:|---:|---:|---:|---:|');
@@ -157,13 +158,13 @@ line(`- **The stand-ins.** ${within.length === b.resolutions.length
   ? `At both resolutions a filled frame of the demo costs at most ${pct(goal - 1)} more than one of the bypassed build`
   : within.length ? `At resolution ${within.join(', ')} a filled frame of the demo costs at most ${pct(goal - 1)} more than one of the bypassed build; at ${b.resolutions.filter((n) => !within.includes(n)).join(', ')} it costs more`
   : `A filled frame of the demo costs more than ${pct(goal - 1)} more than one of the bypassed build`}`);
-line(`  (ratios ${b.resolutions.map((n) => `${fixed(f[n].frameRatio, 2)}, the turns from ${fixed(f[n].frameRatioRange[0], 2)} to ${fixed(f[n].frameRatioRange[1], 2)}`).join(', and ')}).`);
+line(`  (ratios ${b.resolutions.map((n) => `${fixed(f[n].frameRatio, 2)}, the bursts from ${fixed(f[n].frameRatioRange[0], 2)} to ${fixed(f[n].frameRatioRange[1], 2)}`).join(', and ')}).`);
 line('  In filled mode they keep a copy of each matrix sent and ask WebGL nothing; all of the');
 const wasmShare = (n) => per(f[n].profile, 'wasm') / total(f[n].profile);
 line(`  program's wasm, the stand-ins with it, takes ${b.resolutions.map((n) => `${ms(per(f[n].profile, 'wasm'))} of a frame (${fixed(100 * wasmShare(n), 1)} %) at resolution ${n}`).join(' and ')}${
   b.resolutions.every((n) => wasmShare(n) < (goal - 1) / 5) ? ',' : '.'}`);
 if (b.resolutions.every((n) => wasmShare(n) < (goal - 1) / 5)) {
-  line('  so what the turns\' ratios spread by is the machine\'s load, not the stand-ins.');
+  line('  so what the bursts\' ratios spread by is the machine\'s load, not the stand-ins.');
 }
 line(`- **SwiftShader's part.** The renderer waits for the GPU process, where ANGLE draws with SwiftShader`);
 line(`  on the CPU, ${b.resolutions.map((n) => `${ms(waits(f[n].profile))} of a frame (${pct(share(n))}) at resolution ${n}`).join(' and ')}; the minimal`);

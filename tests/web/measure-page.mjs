@@ -23,11 +23,13 @@ import { startServer } from '../../web/serve.mjs';
 
 const setting = (name, fallback) => Number(process.env[name] ?? fallback);
 const loads = setting('PHONG_BENCH_LOADS', 7);            // first frames of each page
-const rounds = setting('PHONG_BENCH_ROUNDS', 8);          // turns of each page
+const rounds = setting('PHONG_BENCH_ROUNDS', 6);          // turns of each page
 const freeSeconds = setting('PHONG_BENCH_SECONDS', 2);    // frames as the user sees them, a turn
 const syncFrames = setting('PHONG_BENCH_FRAMES', 15);     // synchronised frames, a turn
 const profileSeconds = setting('PHONG_BENCH_PROFILE_SECONDS', 3);
 const samplingUs = 200;  // the profile's interval between samples
+const pairBursts = setting('PHONG_BENCH_PAIRS', 24);   // demo and bypassed, one burst each
+const burstFrames = 4;    // synchronised frames in a burst
 const settleFrames = 5;  // after a load, a key or a change of mode
 const resolutions = [4, 80];  // the start resolution and the largest (Controls.cpp)
 const keyM = 77;
@@ -84,13 +86,13 @@ async function openPage(browser, url, { demo }) {
   return { page };
 }
 
-// Starts a new series of frames, synchronised or not, once `settleFrames` have passed.
-async function newSeries(page, sync) {
+// Starts a new series of frames, synchronised or not, once `settle` frames have passed.
+async function newSeries(page, sync, settle = settleFrames) {
   await page.evaluate((s) => {
     Object.assign(window.phongFrames, { sync: s, cpuMs: [], frameMs: [], ends: [] });
   }, sync);
   await page.waitForFunction((n) => window.phongFrames.ends.length >= n, { timeout: 120000 },
-                             settleFrames);
+                             settle);
   await page.evaluate(() => {
     Object.assign(window.phongFrames, { cpuMs: [], frameMs: [], ends: [] });
   });
@@ -112,6 +114,30 @@ async function measureFrames(page) {
   const synced = await page.evaluate(() => window.phongFrames);
   return { fps, frameMs: median(synced.frameMs), cpuMs: median(synced.cpuMs),
            waitMs: median(synced.frameMs.map((t, i) => t - synced.cpuMs[i])) };
+}
+
+// The demo's synchronised frames beside the bypassed build's, in short bursts of each in
+// turn, so that the two see the machine's load alike: the median of the bursts' ratios of
+// the frame time and of the frame function's own time, and the range of the first.
+async function pairedFrames(demo, bypassed) {
+  const ratios = { frameMs: [], cpuMs: [] };
+  for (let i = 0; i < pairBursts; ++i) {
+    const burst = {};
+    for (const [which, page] of i % 2 ? [['bypassed', bypassed], ['demo', demo]]
+                                      : [['demo', demo], ['bypassed', bypassed]]) {
+      await run(page, true);
+      await newSeries(page, true, 1);
+      await page.waitForFunction((n) => window.phongFrames.ends.length >= n,
+                                 { timeout: 120000, polling: 50 }, burstFrames);
+      burst[which] = await page.evaluate(() => window.phongFrames);
+      await run(page, false);
+    }
+    for (const k of Object.keys(ratios)) {
+      ratios[k].push(median(burst.demo[k]) / median(burst.bypassed[k]));
+    }
+  }
+  return { frameRatio: median(ratios.frameMs), cpuRatio: median(ratios.cpuMs),
+           frameRatioRange: [Math.min(...ratios.frameMs), Math.max(...ratios.frameMs)] };
 }
 
 // Where the renderer's main thread spends synchronised frames of `page`, by kind of code,
@@ -209,15 +235,11 @@ try {
     await run(pages.demo, true);
     const profile = await profileFrames(pages.demo);
     await run(pages.demo, false);
-    const ratios = (k) => turns.demo.map((t, i) => t[k] / turns.bypassed[i][k]);
-    const ratio = (k) => median(ratios(k));
+    const paired = await pairedFrames(pages.demo, pages.bypassed);
     frames[n] = {
       demo: figures(turns.demo),
       bypassed: figures(turns.bypassed),
-      // each turn of the demo over the bypassed build's turn of the same round
-      frameRatio: ratio('frameMs'),
-      frameRatioRange: [Math.min(...ratios('frameMs')), Math.max(...ratios('frameMs'))],
-      cpuRatio: ratio('cpuMs'),
+      ...paired,
       profile,
     };
   }
@@ -236,7 +258,8 @@ try {
   for (const page of Object.values(pages)) await page.close();
 
   console.log(JSON.stringify({
-    loads, rounds, freeSeconds, syncFrames, profileSeconds, samplingUs, resolutions,
+    loads, rounds, freeSeconds, syncFrames, pairBursts, burstFrames, profileSeconds, samplingUs,
+    resolutions,
     userAgent: await browser.userAgent(),
     timerStepMs,
     firstFrameMs: { demo: median(demoFirst), floor: median(floorFirst),
