@@ -143,7 +143,7 @@ line();
 line('The demo\'s filled frames beside the same build with the per-draw stand-ins of');
 line('`web/WebGlStandIns.cpp` bypassed (`web/floor/StandInsBypassed.cpp`: every call passed straight');
 line(`on): the frame times of the turns above, and the ratios from ${b.pairBursts} short bursts of each in turn`);
-line(`(${b.burstFrames} synchronised frames each), the median of the bursts' ratios.`);
+line(`(${b.burstFrames} synchronised frames each): the ratio of the medians of all their frames.`);
 line();
 line('| Resolution | Frame time: demo | bypassed | ratio | Frame function alone: demo | bypassed | ratio |');
 line('|---:|---:|---:|---:|---:|---:|---:|');

@@ -28,8 +28,8 @@ const freeSeconds = setting('PHONG_BENCH_SECONDS', 2);    // frames as the user 
 const syncFrames = setting('PHONG_BENCH_FRAMES', 15);     // synchronised frames, a turn
 const profileSeconds = setting('PHONG_BENCH_PROFILE_SECONDS', 3);
 const samplingUs = 200;  // the profile's interval between samples
-const pairBursts = setting('PHONG_BENCH_PAIRS', 24);   // demo and bypassed, one burst each
-const burstFrames = 4;    // synchronised frames in a burst
+const pairBursts = setting('PHONG_BENCH_PAIRS', 30);   // demo and bypassed, one burst each
+const burstFrames = 5;    // synchronised frames in a burst
 const settleFrames = 5;  // after a load, a key or a change of mode
 const resolutions = [4, 80];  // the start resolution and the largest (Controls.cpp)
 const keyM = 77;
@@ -117,10 +117,12 @@ async function measureFrames(page) {
 }
 
 // The demo's synchronised frames beside the bypassed build's, in short bursts of each in
-// turn, so that the two see the machine's load alike: the median of the bursts' ratios of
-// the frame time and of the frame function's own time, and the range of the first.
+// turn, so that the two see the machine's load alike: the ratio of the medians of all their
+// frames, of the frame time and of the frame function's own time, and the range of the
+// bursts' own ratios of the frame time.
 async function pairedFrames(demo, bypassed) {
   const ratios = { frameMs: [], cpuMs: [] };
+  const all = { demo: { frameMs: [], cpuMs: [] }, bypassed: { frameMs: [], cpuMs: [] } };
   for (let i = 0; i < pairBursts; ++i) {
     const burst = {};
     for (const [which, page] of i % 2 ? [['bypassed', bypassed], ['demo', demo]]
@@ -134,9 +136,11 @@ async function pairedFrames(demo, bypassed) {
     }
     for (const k of Object.keys(ratios)) {
       ratios[k].push(median(burst.demo[k]) / median(burst.bypassed[k]));
+      for (const which of ['demo', 'bypassed']) all[which][k].push(...burst[which][k]);
     }
   }
-  return { frameRatio: median(ratios.frameMs), cpuRatio: median(ratios.cpuMs),
+  const ratio = (k) => median(all.demo[k]) / median(all.bypassed[k]);
+  return { frameRatio: ratio('frameMs'), cpuRatio: ratio('cpuMs'),
            frameRatioRange: [Math.min(...ratios.frameMs), Math.max(...ratios.frameMs)] };
 }
 
