@@ -142,13 +142,14 @@ line(`| sum | ${ms(total(f[low].profile))} | ${ms(total(f[high].profile))} | ${m
 line();
 line('The demo\'s filled frames beside the same build with the per-draw stand-ins of');
 line('`web/WebGlStandIns.cpp` bypassed (`web/floor/StandInsBypassed.cpp`: every call passed straight');
-line(`on): the frame times of the turns above, and the ratios from ${b.pairBursts} short bursts of each in turn`);
-line(`(${b.burstFrames} synchronised frames each): the ratio of the medians of all their frames.`);
+line(`on), in ${b.pairBursts} short bursts of each in turn (${b.burstFrames} synchronised frames each): the medians of all`);
+line('their frames, and their ratio.');
 line();
 line('| Resolution | Frame time: demo | bypassed | ratio | Frame function alone: demo | bypassed | ratio |');
 line('|---:|---:|---:|---:|---:|---:|---:|');
 for (const n of b.resolutions) {
-  line(`| ${n} | ${ms(f[n].demo.frameMs)} | ${ms(f[n].bypassed.frameMs)} | ${fixed(f[n].frameRatio, 2)} | ${ms(f[n].demo.cpuMs)} | ${ms(f[n].bypassed.cpuMs)} | ${fixed(f[n].cpuRatio, 2)} |`);
+  const [d, p] = [f[n].pairedDemo, f[n].pairedBypassed];
+  line(`| ${n} | ${ms(d.frameMs)} | ${ms(p.frameMs)} | ${fixed(f[n].frameRatio, 2)} | ${ms(d.cpuMs)} | ${ms(p.cpuMs)} | ${fixed(f[n].cpuRatio, 2)} |`);
 }
 line();
 const goal = 1.05;

@@ -140,7 +140,9 @@ async function pairedFrames(demo, bypassed) {
     }
   }
   const ratio = (k) => median(all.demo[k]) / median(all.bypassed[k]);
-  return { frameRatio: ratio('frameMs'), cpuRatio: ratio('cpuMs'),
+  const medians = (which) => ({ frameMs: median(all[which].frameMs), cpuMs: median(all[which].cpuMs) });
+  return { pairedDemo: medians('demo'), pairedBypassed: medians('bypassed'),
+           frameRatio: ratio('frameMs'), cpuRatio: ratio('cpuMs'),
            frameRatioRange: [Math.min(...ratios.frameMs), Math.max(...ratios.frameMs)] };
 }
 
