@@ -4,7 +4,8 @@
 // frame loop does before the swap (clock, clear, light markers, scene, error report); both end
 // with glFinish, so that the software renderer has really drawn. At mesh resolution 4 (the
 // start) and 80 (the largest the keys reach). Prints, for scripts/bench.sh, the median of each
-// and the median of the pairs' ratios, one "NAME<tab>VALUE" per line.
+// and the median of the pairs' ratios, one "NAME<tab>VALUE" per line; and the framebuffer's
+// size and the pairs drawn before the timed ones, which the page states with the figures.
 //
 //   FramePairs [PAIRS]    200 pairs per resolution by default
 #include <GL/glew.h>
@@ -24,6 +25,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int warmUpPairs = 10;  // the first draw rebuilds the meshes; then the caches fill
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -53,9 +56,12 @@ int main(int argc, char** argv) {
     if (pairs <= 0 || !BenchScene::Acquire()) {
         return 1;
     }
+    std::printf("Frame/framebuffer/width\t%d\nFrame/framebuffer/height\t%d\n", windowWidth,
+                windowHeight);
+    std::printf("Frame/warm-up/pairs\t%d\n", warmUpPairs);
     for (int n : {startMeshResolution, 80}) {
         BenchScene::SetMeshResolution(n);
-        for (int i = 0; i < 10; ++i) {  // the first draw rebuilds the meshes; then warm up
+        for (int i = 0; i < warmUpPairs; ++i) {
             TimeNs(RenderFrame);
             TimeNs(ClearOnly);
         }

@@ -13,6 +13,10 @@
 // time and pass the call on. Each mark follows a glFinish, so that the work the driver has
 // queued counts to the step that queued it. A mark that is missing or out of order fails the
 // run, so the steps cannot silently drift apart from SetupScene.
+//
+// Within the textures, the first and the second glGenerateMipmap are also timed on their own,
+// between two glFinish calls: what the first costs beyond the second is work the driver does
+// once per process.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
@@ -39,10 +43,16 @@ Clock::time_point texturesEnd;
 bool sawMeshes = false;
 bool sawTextures = false;
 int mipmaps = 0;
+long long firstMipmapNs = 0;
+long long secondMipmapNs = 0;
 
 PFNGLGENVERTEXARRAYSPROC realGenVertexArrays = nullptr;
 PFNGLACTIVETEXTUREPROC realActiveTexture = nullptr;
 PFNGLGENERATEMIPMAPPROC realGenerateMipmap = nullptr;
+
+long long Ns(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
+}
 
 Clock::time_point FinishedNow() {
     glFinish();
@@ -66,7 +76,13 @@ void GLAPIENTRY MarkActiveTexture(GLenum unit) {
 }
 
 void GLAPIENTRY MarkGenerateMipmap(GLenum target) {
-    realGenerateMipmap(target);
+    if (sawTextures && mipmaps < 2) {
+        const Clock::time_point before = FinishedNow();
+        realGenerateMipmap(target);
+        (mipmaps == 0 ? firstMipmapNs : secondMipmapNs) = Ns(before, FinishedNow());
+    } else {
+        realGenerateMipmap(target);
+    }
     if (sawTextures && ++mipmaps == numTextures) {
         texturesEnd = FinishedNow();
     }
@@ -85,10 +101,6 @@ double RealtimeNs() {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
-
-long long Ns(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
 }
 
 void Print(const char* step, long long ns) {
@@ -140,6 +152,8 @@ int main() {
     Print("meshes", Ns(meshesStart, texturesStart));
     Print("textures with mipmaps", Ns(texturesStart, texturesEnd));
     Print("rest of set-up", Ns(texturesEnd, setupDone));
+    Print("first glGenerateMipmap", firstMipmapNs);
+    Print("second glGenerateMipmap", secondMipmapNs);
     Print("first frame", Ns(setupDone, firstFrame));
     // No glfwTerminate, as in MinimalWindow: the process's end releases everything.
     return 0;

@@ -4,8 +4,11 @@
 # each figure beside its floor from the same run:
 #   - page weight (wasm, data, script) beside the minimal WebGL 2 page of web/floor/ and, for
 #     the data, beside the packaged files themselves;
-#   - time to the first frame and frame time at the default view, in headless Chromium on
-#     SwiftShader, beside the same figures of the minimal page (tests/web/measure-page.mjs).
+#   - time to the first picture, frames a second as the user sees them and the frame time
+#     synchronised by a one-pixel read, in headless Chromium on SwiftShader, beside the
+#     minimal page; the demo's frames beside the same build with its stand-ins bypassed; and
+#     where a frame's time goes, from a CPU profile (tests/web/measure-page.mjs).
+# Every sentence with a figure in it is written here from what this run measured.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -17,70 +20,164 @@ fi
 
 site="$ROOT/build-web/site"
 floor="$ROOT/build-web/floor-site"
+package="$ROOT/build-web/package"
 out="$ROOT/docs/PERFORMANCE.md"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
+commit="$(git -C "$ROOT" rev-parse --short HEAD)"
+git -C "$ROOT" diff --quiet HEAD -- . ':!docs/PERFORMANCE.md' 2>/dev/null || commit="$commit with changes not committed"
 
 bytes() { cat "$@" | wc -c; }
 gzipped() { cat "$@" | gzip -9 | wc -c; }
 
 echo "bench-web: page weight"
-wasm=$(bytes "$site/PhongDemo.wasm");        wasm_gz=$(gzipped "$site/PhongDemo.wasm")
-floor_wasm=$(bytes "$floor/MinimalPage.wasm"); floor_wasm_gz=$(gzipped "$floor/MinimalPage.wasm")
-data=$(bytes "$site/package.data");         data_gz=$(gzipped "$site/package.data")
-files=$(bytes "$ROOT/build-web/package/"*)
 scripts=("$site/PhongDemo.js" "$site/package.js" "$site/page.js")
-script=$(bytes "${scripts[@]}");            script_gz=$(gzipped "${scripts[@]}")
-floor_script=$(bytes "$floor/MinimalPage.js"); floor_script_gz=$(gzipped "$floor/MinimalPage.js")
+shopt -s nullglob
+glsl_files=("$package"/*.glsl)
+texture_files=("$package"/*.bmp)
+shopt -u nullglob
+cat >"$work/weight.json" <<EOF
+{ "wasm": $(bytes "$site/PhongDemo.wasm"), "wasmGz": $(gzipped "$site/PhongDemo.wasm"),
+  "floorWasm": $(bytes "$floor/MinimalPage.wasm"), "floorWasmGz": $(gzipped "$floor/MinimalPage.wasm"),
+  "data": $(bytes "$site/package.data"), "dataGz": $(gzipped "$site/package.data"),
+  "files": $(bytes "$package"/*), "glslFiles": ${#glsl_files[@]}, "textureFiles": ${#texture_files[@]},
+  "textureBytes": $(bytes "${texture_files[@]}"),
+  "textureBits": [$(for f in "${texture_files[@]}"; do od -An -tu2 -j28 -N2 "$f"; done | sort -u | paste -sd,)],
+  "script": $(bytes "${scripts[@]}"), "scriptGz": $(gzipped "${scripts[@]}"),
+  "floorScript": $(bytes "$floor/MinimalPage.js"), "floorScriptGz": $(gzipped "$floor/MinimalPage.js") }
+EOF
 
-echo "bench-web: first frames and frame times in headless Chromium"
+# (The transfer figures, compressed and cached, are measured here.)
+
+echo "bench-web: first pictures, frames and a profile in headless Chromium"
 (cd "$work" && node "$tests/measure-page.mjs") >"$work/browser.json"
-field() { node -e "const r = require('$work/browser.json'); console.log(r.$1)"; }
+load_end="$(cut -d' ' -f1-3 /proc/loadavg)"
 
-{
-  echo "<!-- web:begin -->"
-  echo "## The page in the browser"
-  echo
-  echo "Written by \`./scripts/bench-web.sh\` on $(date -u +%Y-%m-%d) ($(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1));"
-  echo "$(field userAgent | sed 's/.*\(HeadlessChrome\/[0-9.]*\).*/\1/'), WebGL 2 on SwiftShader (no GPU). The floor of each figure is"
-  echo "the minimal WebGL 2 page of \`web/floor/\` (the same window library, context and build"
-  echo "options; each frame only clears), measured in the same run; for the data, the packaged"
-  echo "files themselves. Sizes as served (no compression), gzip -9 in brackets."
-  echo
-  echo "| Figure | Page | Floor | Floor value | Ratio |"
-  echo "|---|---:|---|---:|---:|"
-  awk -v wasm="$wasm" -v wasm_gz="$wasm_gz" -v fw="$floor_wasm" -v fw_gz="$floor_wasm_gz" \
-      -v data="$data" -v data_gz="$data_gz" -v files="$files" \
-      -v script="$script" -v script_gz="$script_gz" -v fs="$floor_script" -v fs_gz="$floor_script_gz" \
-      -v first="$(field firstFrameMs.demo)" -v ffirst="$(field firstFrameMs.floor)" \
-      -v frame="$(field frameMs.demo)" -v fframe="$(field frameMs.floor)" \
-      -v loads="$(field loads)" -v frames="$(field frames)" '
-    function kib(b) { return b >= 1048576 ? sprintf("%.2f MiB", b / 1048576) : sprintf("%.1f KiB", b / 1024) }
-    function ms(t) { return t >= 100 ? sprintf("%.0f ms", t) : sprintf("%.2f ms", t) }
-    BEGIN {
-      printf "| Page weight: wasm (`PhongDemo.wasm`) | %s (%s) | minimal page | %s (%s) | %.1f |\n", kib(wasm), kib(wasm_gz), kib(fw), kib(fw_gz), wasm / fw
-      printf "| Page weight: data (`package.data`: 2 GLSL files, 7 textures) | %s (%s) | the files themselves | %s | %.2f |\n", kib(data), kib(data_gz), kib(files), data / files
-      printf "| Page weight: script (`PhongDemo.js`, `package.js`, `page.js`) | %s (%s) | minimal page | %s (%s) | %.2f |\n", kib(script), kib(script_gz), kib(fs), kib(fs_gz), script / fs
-      printf "| Time to the first frame, median of %d loads | %s | minimal page | %s | %.1f |\n", loads, ms(first), ms(ffirst), first / ffirst
-      printf "| Frame time at the default view, median of %d frames | %s | minimal page | %s | %.0f |\n", frames, ms(frame), ms(fframe), frame / fframe
-    }'
-  echo
-  echo "- **How.** Both pages are loaded from \`web/serve.mjs\` on the loopback address with a fresh"
-  echo "  profile. Before their scripts run, Emscripten's \`Module.preMainLoop\` and"
-  echo "  \`Module.postMainLoop\` are hooked: after each frame the hook calls \`gl.finish()\`, which"
-  echo "  waits for the renderer, and takes the time. The first frame's end counts from the start"
-  echo "  of the navigation: downloading, compiling the wasm, reading the package, the scene set-up"
-  echo "  (shaders, meshes, textures with mipmaps) and the first frame."
-  echo "- **What the ratios show.** The data is the seven 24-bit BMP files, stored as they are: the"
-  echo "  package adds nothing, and they compress to under a third. What the demo's first frame"
-  echo "  takes beyond the minimal page's is its larger download and its scene set-up (shaders"
-  echo "  through the browser's GLSL translator, meshes, seven textures with mipmaps); which of"
-  echo "  them weighs most was not profiled. A frame at the default view stays well below the"
-  echo "  display's interval. The floor's frame, one clear, is about the 0.1 ms to which the"
-  echo "  browser rounds \`performance.now()\` on a page that is not cross-origin isolated, so that"
-  echo "  ratio is only a rough lower bound."
-  echo "<!-- web:end -->"
-} >"$work/section.md"
+export BENCH_COMMIT="$commit" BENCH_LOAD_START="$load_start" BENCH_LOAD_END="$load_end"
+export BENCH_DATE="$(date -u +%Y-%m-%d)" BENCH_CORES="$(nproc)"
+export BENCH_CPU="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
+node - "$work/weight.json" "$work/browser.json" >"$work/section.md" <<'EOF'
+const fs = require('fs');
+const w = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+const b = JSON.parse(fs.readFileSync(process.argv[3], 'utf8'));
+const env = process.env;
+const kib = (n) => (n >= 1048576 ? `${(n / 1048576).toFixed(2)} MiB` : `${(n / 1024).toFixed(1)} KiB`);
+const ms = (t) => (t >= 100 ? `${t.toFixed(0)} ms` : t >= 10 ? `${t.toFixed(1)} ms` : `${t.toFixed(2)} ms`);
+const fixed = (x, d = 1) => x.toFixed(d);
+const pct = (x) => `${(100 * x).toFixed(0)} %`;
+const [low, high] = b.resolutions;
+const f = b.frames;
+const out = [];
+const line = (s = '') => out.push(s);
+const chrome = b.userAgent.replace(/.*(HeadlessChrome\/[0-9.]+).*/, '$1');
+
+line('<!-- web:begin -->');
+line('## The page in the browser');
+line();
+line(`Written by \`./scripts/bench-web.sh\` at commit ${env.BENCH_COMMIT} on ${env.BENCH_DATE}.`);
+line();
+line(`- Machine: ${env.BENCH_CORES} cores, ${env.BENCH_CPU}; ${chrome}, WebGL 2 on SwiftShader (no GPU).`);
+line(`- Load average (1, 5, 15 min): ${env.BENCH_LOAD_START} at the start, ${env.BENCH_LOAD_END} at the end.`);
+line();
+line('The floor of each figure is the minimal WebGL 2 page of `web/floor/` (the same window');
+line('library, context and build options; each frame only clears), measured in the same run; for');
+line('the data, the packaged files themselves. Sizes as served (no compression), gzip -9 in brackets.');
+line();
+line('| Figure | Page | Floor | Floor value | Ratio |');
+line('|---|---:|---|---:|---:|');
+line(`| Page weight: wasm (\`PhongDemo.wasm\`) | ${kib(w.wasm)} (${kib(w.wasmGz)}) | minimal page | ${kib(w.floorWasm)} (${kib(w.floorWasmGz)}) | ${fixed(w.wasm / w.floorWasm)} |`);
+line(`| Page weight: data (\`package.data\`: ${w.glslFiles} GLSL files, ${w.textureFiles} textures) | ${kib(w.data)} (${kib(w.dataGz)}) | the files themselves | ${kib(w.files)} | ${fixed(w.data / w.files, 2)} |`);
+line(`| Page weight: script (\`PhongDemo.js\`, \`package.js\`, \`page.js\`) | ${kib(w.script)} (${kib(w.scriptGz)}) | minimal page | ${kib(w.floorScript)} (${kib(w.floorScriptGz)}) | ${fixed(w.script / w.floorScript, 2)} |`);
+line(`| Time to the first picture, median of ${b.loads} loads (fastest) | ${ms(b.firstFrameMs.demo)} (${ms(b.firstFrameMs.demoMin)}) | minimal page | ${ms(b.firstFrameMs.floor)} (${ms(b.firstFrameMs.floorMin)}) | ${fixed(b.firstFrameMs.demo / b.firstFrameMs.floor)} |`);
+for (const n of b.resolutions) {
+  line(`| Frames a second, resolution ${n}, animation running | ${fixed(f[n].demo.fps)} | minimal page | ${fixed(b.floor.fps)} | ${fixed(f[n].demo.fps / b.floor.fps, 2)} |`);
+  line(`| Frame time, resolution ${n}, synchronised | ${ms(f[n].demo.frameMs)} | minimal page | ${ms(b.floor.frameMs)} | ${fixed(f[n].demo.frameMs / b.floor.frameMs, 0)} |`);
+}
+line();
+const interval = 1000 / b.floor.fps;
+const slower = b.resolutions.filter((n) => f[n].demo.frameMs > interval);
+line(`- **How.** The three pages are loaded from \`web/serve.mjs\` on the loopback address into one`);
+line('  browser with a fresh profile. Before their scripts run, Emscripten\'s `Module.preMainLoop`');
+line('  and `Module.postMainLoop` are hooked around every frame. Frames a second are counted as');
+line('  the user sees them, with nothing added to the frames. For the frame time the hook then reads');
+line('  one pixel of the canvas after the frame function, which waits until the GPU process has');
+line('  drawn the frame (`gl.finish()` does not wait for it in Chromium). The first picture is the');
+line('  first frame read back the same way, counted from the start of the navigation. The pages stay');
+line(`  open and take turns (${b.rounds} turns each of ${b.freeSeconds} s counted and ${b.syncFrames} frames synchronised, in`);
+line('  rotating order), their frame loops stopped but for the one measured; figures are the');
+line('  medians of the turns.');
+line(`- **What the frames show.** The minimal page runs at ${fixed(b.floor.fps)} frames a second, the display's rate, an`);
+line(`  interval of ${ms(interval)}. ${slower.length === b.resolutions.length
+  ? `A frame of the demo takes longer than that at both resolutions, so the page shows`
+  : slower.length ? `A frame of the demo takes longer than that at resolution ${slower.join(' and ')}; the page shows`
+  : 'A frame of the demo fits in it; the page shows'} ${b.resolutions.map((n) => `${fixed(f[n].demo.fps)} frames a second at resolution ${n}`).join(' and ')}.`);
+line(`  The page's clock steps by ${ms(b.timerStepMs)} (the browser coarsens \`performance.now()\` on a page that`);
+line(`  is not cross-origin isolated), ${pct(b.timerStepMs / b.floor.frameMs)} of the minimal page's synchronised frame.`);
+line();
+line('### Where a frame\'s time goes');
+line();
+line('A CPU profile of the renderer\'s main thread (the DevTools protocol\'s `Profiler`, one sample');
+line(`every ${ms(b.samplingUs / 1000)}) over ${b.profileSeconds} s of synchronised frames of the demo at each resolution, and of the`);
+line('minimal page: the self time of each sample, by the kind of code it was in, per frame. The');
+line('profiler slows the frames down; the sum is a profiled frame, idle time left out.');
+line();
+const kinds = [
+  ['wasm', 'the program\'s own wasm (the stand-ins included)'],
+  ['glue', 'Emscripten\'s JavaScript: its OpenGL calls onto WebGL, the frame loop'],
+  ['webgl', 'the browser\'s WebGL calls, but for the two below'],
+  ['getError', '`getError`: waiting for the GPU process'],
+  ['readPixels', 'the one-pixel read: waiting for the GPU process to draw'],
+  ['browser', 'the renderer\'s own native work (compositing, tasks)'],
+];
+line(`| Part of a frame | Resolution ${low} | Resolution ${high} | Minimal page |`);
+line('|---|---:|---:|---:|');
+const per = (p, k) => p.msPerFrame[k] ?? 0;
+for (const [k, label] of kinds) {
+  line(`| ${label} | ${ms(per(f[low].profile, k))} | ${ms(per(f[high].profile, k))} | ${ms(per(b.floor.profile, k))} |`);
+}
+const waits = (p) => per(p, 'getError') + per(p, 'readPixels');
+const total = (p) => kinds.reduce((sum, [k]) => sum + per(p, k), 0);
+line(`| sum | ${ms(total(f[low].profile))} | ${ms(total(f[high].profile))} | ${ms(total(b.floor.profile))} |`);
+line();
+line('The demo\'s filled frames beside the same build with the per-draw stand-ins of');
+line('`web/WebGlStandIns.cpp` bypassed (`web/floor/StandInsBypassed.cpp`: every call passed straight');
+line(`on), in ${b.pairBursts} short bursts of each in turn (${b.burstFrames} synchronised frames each): the medians of all`);
+line('their frames, and their ratio.');
+line();
+line('| Resolution | Frame time: demo | bypassed | ratio | Frame function alone: demo | bypassed | ratio |');
+line('|---:|---:|---:|---:|---:|---:|---:|');
+for (const n of b.resolutions) {
+  const [d, p] = [f[n].pairedDemo, f[n].pairedBypassed];
+  line(`| ${n} | ${ms(d.frameMs)} | ${ms(p.frameMs)} | ${fixed(f[n].frameRatio, 2)} | ${ms(d.cpuMs)} | ${ms(p.cpuMs)} | ${fixed(f[n].cpuRatio, 2)} |`);
+}
+line();
+const goal = 1.05;
+const within = b.resolutions.filter((n) => f[n].frameRatio <= goal);
+const share = (n) => waits(f[n].profile) / total(f[n].profile);
+line(`- **The stand-ins.** ${within.length === b.resolutions.length
+  ? `At both resolutions a filled frame of the demo costs at most ${pct(goal - 1)} more than one of the bypassed build`
+  : within.length ? `At resolution ${within.join(', ')} a filled frame of the demo costs at most ${pct(goal - 1)} more than one of the bypassed build; at ${b.resolutions.filter((n) => !within.includes(n)).join(', ')} it costs more`
+  : `A filled frame of the demo costs more than ${pct(goal - 1)} more than one of the bypassed build`}`);
+line(`  (ratios ${b.resolutions.map((n) => `${fixed(f[n].frameRatio, 2)}, the bursts from ${fixed(f[n].frameRatioRange[0], 2)} to ${fixed(f[n].frameRatioRange[1], 2)}`).join(', and ')}).`);
+line('  In filled mode they keep a copy of each matrix sent and ask WebGL nothing; all of the');
+const wasmShare = (n) => per(f[n].profile, 'wasm') / total(f[n].profile);
+line(`  program's wasm, the stand-ins with it, takes ${b.resolutions.map((n) => `${ms(per(f[n].profile, 'wasm'))} of a frame (${fixed(100 * wasmShare(n), 1)} %) at resolution ${n}`).join(' and ')}${
+  b.resolutions.every((n) => wasmShare(n) < (goal - 1) / 5) ? ',' : '.'}`);
+if (b.resolutions.every((n) => wasmShare(n) < (goal - 1) / 5)) {
+  line('  so what the bursts\' ratios spread by is the machine\'s load, not the stand-ins.');
+}
+line(`- **SwiftShader's part.** The renderer waits for the GPU process, where ANGLE draws with SwiftShader`);
+line(`  on the CPU, ${b.resolutions.map((n) => `${ms(waits(f[n].profile))} of a frame (${pct(share(n))}) at resolution ${n}`).join(' and ')}; the minimal`);
+line(`  page waits ${ms(waits(b.floor.profile))}. That is the part a machine with a GPU would not pay, or pay a small part of.`);
+line(`  Of it, \`getError\` takes ${b.resolutions.map((n) => ms(per(f[n].profile, 'getError'))).join(' and ')}: the demo's error report asks for the`);
+line('  errors once a frame, and each ask is a round trip to the GPU process.');
+line(`- **What the data shows.** The data is the ${w.glslFiles} GLSL files and the ${w.textureFiles} BMP files (${w.textureBits.join(', ')} bits a pixel),`);
+line(`  stored as they are: the package adds ${w.data - w.files} bytes to them, the textures are ${fixed(100 * w.textureBytes / w.files, 1)} % of it, and gzip -9`);
+line(`  makes it ${pct(w.dataGz / w.data)} of its size.`);
+line('<!-- web:end -->');
+console.log(out.join('\n'));
+EOF
 
 if [ -f "$out" ] && grep -q '^<!-- web:begin -->$' "$out" && grep -q '^<!-- web:end -->$' "$out"; then
   awk -v section="$work/section.md" '

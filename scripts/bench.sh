@@ -36,6 +36,8 @@ trap 'rm -rf "$work"' EXIT
 results="$work/results.tsv"  # name, cache (cold, warm or -), value
 : >"$results"
 load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
+commit="$(git -C "$ROOT" rev-parse --short HEAD)"
+git -C "$ROOT" diff --quiet HEAD -- . ':!docs/PERFORMANCE.md' 2>/dev/null || commit="$commit with changes not committed"
 
 [ -z "${MESA_SHADER_CACHE_DISABLE:-}" ] || { echo "bench: MESA_SHADER_CACHE_DISABLE is set" >&2; exit 1; }
 warm="$work/warm-cache"
@@ -67,19 +69,20 @@ once() {
   return 0
 }
 
-# probe_run CACHE OUT PROGRAM SECONDS [ESCAPE]: starts PROGRAM in the run directory with the
-# preloaded SwapProbe and that shader cache, waits for its first swap, lets it run SECONDS
+# probe_run CACHE OUT PROGRAM SECONDS [ESCAPE|loop]: starts PROGRAM in the run directory with
+# the preloaded SwapProbe and that shader cache, waits for its first swap, lets it run SECONDS
 # more, presses Escape when ESCAPE is "escape" (the program must still be running then), and
-# waits for its end.
+# waits for its end. With "loop", PROGRAM is given "--loop SECONDS" and ends by itself.
 probe_run() {
   local cache="$1" probe_out="$2" program="$3" seconds="$4" escape="${5:-}"
-  local dir="$warm"
+  local dir="$warm" args=() wait_s=10
   [ "$cache" = cold ] && dir="$(cold_cache)"
+  [ "$escape" = loop ] && { args=(--loop "$seconds"); wait_s=$((${seconds%.*} + 30)); }
   rm -f "$probe_out"
   xdotool keyup Escape 2>/dev/null || true  # no key left down from the run before
   (cd "$run" && MESA_SHADER_CACHE_DIR="$dir" PHONG_PROBE_OUT="$probe_out" \
      PHONG_PROBE_T0="$(date +%s%N)" PHONG_PROBE_WINDOW_S="$seconds" \
-     LD_PRELOAD="$bin/SwapProbe.so" exec "$program" >"$work/program.out" 2>"$work/program.err") &
+     LD_PRELOAD="$bin/SwapProbe.so" exec "$program" "${args[@]}" >"$work/program.out" 2>"$work/program.err") &
   local pid=$!
   for _ in $(seq 600); do
     [ -s "$probe_out" ] && break
@@ -96,8 +99,8 @@ probe_run() {
     fi
   fi
   local code=0
-  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-  kill -0 $pid 2>/dev/null && { kill $pid; echo "bench: $program did not end after Escape" >&2; }
+  for _ in $(seq $((wait_s * 10))); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $pid 2>/dev/null && { kill $pid; echo "bench: $program did not end" >&2; }
   wait $pid || code=$?
   [ "$cache" = cold ] && rm -rf "$dir"
   [ $code -eq 0 ] || { echo "bench: $program exited with $code" >&2; cat "$work/program.err" >&2; return 1; }
@@ -124,7 +127,9 @@ warm_kb=$(( $(du -sb "$warm" | cut -f1) / 1024 ))
 
 # --- In-process figures (Google Benchmark) ------------------------------------------------
 echo "bench: PhongBench (mesh fills and uploads, image reads)"
-(cd "$run" && "$bin/PhongBench" --benchmark_min_time=0.3 --benchmark_repetitions=5 \
+bench_min_s=0.3
+bench_repetitions=5
+(cd "$run" && "$bin/PhongBench" --benchmark_min_time=$bench_min_s --benchmark_repetitions=$bench_repetitions \
    --benchmark_report_aggregates_only=true --benchmark_format=csv) \
   >"$work/phongbench.csv" 2>"$work/phongbench.err" \
   || { cat "$work/phongbench.err" >&2; echo "bench: PhongBench failed" >&2; exit 1; }
@@ -141,7 +146,7 @@ echo "bench: FramePairs, $pairs pairs per resolution"
 once warm "$bin/FramePairs" $pairs | record -
 
 # --- Fresh processes: start-up cold and warm -------------------------------------------------
-runs=11
+runs=15
 echo "bench: ShaderLoadOnce, SceneSetupOnce and StartupPhases, $runs fresh processes each"
 for _ in $(seq $runs); do once warm "$bin/ShaderLoadOnce"; done | medians -
 for cache in cold warm; do
@@ -152,26 +157,35 @@ for cache in cold warm; do
   done | medians $cache
 done
 
-program_runs=7
-echo "bench: whole program, $program_runs start-ups each cold and warm, then 10 s of frames"
+program_runs=15
+fps_s=10
+echo "bench: whole program, $program_runs start-ups each cold and warm, then $fps_s s of frames"
+# minimum < values: the smallest.
+minimum() { sort -n | head -1; }
 for cache in cold warm; do
   for i in $(seq $program_runs); do
     probe_run $cache "$work/min.$cache.$i" "$bin/MinimalWindow" 0
     probe_run $cache "$work/demo.$cache.$i" "$bin/PhongDemo" 0.2 escape
   done
-  for i in $(seq $program_runs); do value "$work/demo.$cache.$i" first_swap_ms; done | median |
-    awk '{ printf "Program/first swap/PhongDemo\t%s\n", $1 * 1e6 }' | record $cache
-  for i in $(seq $program_runs); do value "$work/min.$cache.$i" first_swap_ms; done | median |
-    awk '{ printf "Program/first swap/floor:minimal GLFW+GLEW window\t%s\n", $1 * 1e6 }' | record $cache
+  for stat in median minimum; do
+    for i in $(seq $program_runs); do value "$work/demo.$cache.$i" first_swap_ms; done | $stat |
+      awk -v s=$stat '{ printf "Program/first swap %s/PhongDemo\t%s\n", s, $1 * 1e6 }' | record $cache
+    for i in $(seq $program_runs); do value "$work/min.$cache.$i" first_swap_ms; done | $stat |
+      awk -v s=$stat '{ printf "Program/first swap %s/floor:minimal GLFW+GLEW window\t%s\n", s, $1 * 1e6 }' | record $cache
+  done
 done
-probe_run warm "$work/demo.fps" "$bin/PhongDemo" 10 escape
+probe_run warm "$work/min.fps" "$bin/MinimalWindow" $fps_s loop
+probe_run warm "$work/demo.fps" "$bin/PhongDemo" $fps_s escape
 renderer="$(sed -n 's/^Renderer: //p' "$work/program.out")"
 gl_version="$(sed -n 's/^OpenGL version supported //p' "$work/program.out")"
 rss_demo=$(value "$work/demo.fps" peak_rss_kb)
 rss_min=$(for i in $(seq $program_runs); do value "$work/min.warm.$i" peak_rss_kb; done | median)
 frames=$(value "$work/demo.fps" frames)
 window_s=$(value "$work/demo.fps" window_s)
-work_ms=$(value "$work/demo.fps" frame_work_ms)
+min_frames=$(value "$work/min.fps" frames)
+min_window_s=$(value "$work/min.fps" window_s)
+run_files=$(find "$run" -maxdepth 1 -type f \( -name '*.glsl' -o -name '*.bmp' \) | wc -l)
+run_images=$(find "$run" -maxdepth 1 -type f -name '*.bmp' | wc -l)
 load_end="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 # --- The report ----------------------------------------------------------------------------
@@ -196,10 +210,11 @@ step_sum() {
 }
 
 section="$work/section.md"
+size="$(get "Frame/framebuffer/width" -) x $(get "Frame/framebuffer/height" -)"
 {
   echo "## Native build: Linux, Mesa's software renderer"
   echo
-  echo "Written by \`./scripts/bench.sh\` on $(date -u +%Y-%m-%d)."
+  echo "Written by \`./scripts/bench.sh\` at commit $commit on $(date -u +%Y-%m-%d)."
   echo
   echo "- Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)."
   echo "- Renderer: ${renderer:-unknown}; OpenGL ${gl_version:-unknown}."
@@ -220,11 +235,35 @@ section="$work/section.md"
     echo "| $s | $(fmt "$(get "Startup/$s/PhongDemo" cold)") | $(fmt "$(get "Startup/$s/PhongDemo" warm)") |"
   done
   echo "| sum: launch to first swap | $(fmt "$(step_sum cold)") | $(fmt "$(step_sum warm)") |"
+  for s in "first glGenerateMipmap" "second glGenerateMipmap"; do
+    echo "| of the textures: the $s alone | $(fmt "$(get "Startup/$s/PhongDemo" cold)") | $(fmt "$(get "Startup/$s/PhongDemo" warm)") |"
+  done
+  echo
+  awk -v tc="$(get "Startup/textures with mipmaps/PhongDemo" cold)" -v tw="$(get "Startup/textures with mipmaps/PhongDemo" warm)" \
+      -v fc="$(get "Startup/first glGenerateMipmap/PhongDemo" cold)" -v fw="$(get "Startup/first glGenerateMipmap/PhongDemo" warm)" \
+      -v sc="$(get "Startup/second glGenerateMipmap/PhongDemo" cold)" -v sw="$(get "Startup/second glGenerateMipmap/PhongDemo" warm)" '
+    function ms(ns) { return sprintf("%.0f ms", ns / 1e6) }
+    BEGIN {
+      once = ((fc - sc) + (fw - sw)) / 2
+      printf "The textures step takes %s cold and %s warm; its first `glGenerateMipmap` alone %s and %s\n", ms(tc), ms(tw), ms(fc), ms(fw)
+      printf "(%.0f %% and %.0f %% of the step), its second %s and %s. ", 100 * fc / tc, 100 * fw / tw, ms(sc), ms(sw)
+      if (fc > 5 * sc && fw > 5 * sw && fw > 0.5 * fc)
+        printf "The first costs %s more, once in a\nprocess: llvmpipe compiles the code that makes mipmaps on first use, and a warm shader cache\ndoes not keep it (warm, the first call takes %.0f %% of its cold time). ", ms(once), 100 * fw / fc
+      else
+        printf "The first does not stand out as work\ndone once in a process: %.1f times the second cold, %.1f times warm. ", fc / sc, fw / sw
+      printf "The demo makes its mipmaps\nwith `glGenerateMipmap`, so the step stays.\n"
+    }'
+  echo
+  echo "Launch to first swap: the median of $program_runs start-ups per cache state, the fastest in brackets."
   echo
   echo "| Figure | Cold cache | Warm cache |"
   echo "|---|---:|---:|"
-  for pair in "Program/first swap/PhongDemo|Program/first swap/floor:minimal GLFW+GLEW window|\`PhongDemo\`, launch to first swap|a minimal GLFW+GLEW window" \
-              "Startup/Scene/SetupScene|Startup/Scene/floor:driver work|\`SetupScene\`, one call|its driver work alone"; do
+  both() { echo "$(fmt "$(get "$1" "$2")") ($(fmt "$(get "$(sed 's/ median/ minimum/' <<<"$1")" "$2")"))"; }
+  fig="Program/first swap median/PhongDemo"; flo="Program/first swap median/floor:minimal GLFW+GLEW window"
+  echo "| \`PhongDemo\`, launch to first swap | $(both "$fig" cold) | $(both "$fig" warm) |"
+  echo "| floor: a minimal GLFW+GLEW window | $(both "$flo" cold) | $(both "$flo" warm) |"
+  echo "| ratio of the medians | $(ratio "$(get "$fig" cold)" "$(get "$flo" cold)") | $(ratio "$(get "$fig" warm)" "$(get "$flo" warm)") |"
+  for pair in "Startup/Scene/SetupScene|Startup/Scene/floor:driver work|\`SetupScene\`, one call|its driver work alone"; do
     IFS='|' read -r fig flo figname floname <<<"$pair"
     fc=$(get "$fig" cold); lc=$(get "$flo" cold); fw=$(get "$fig" warm); lw=$(get "$flo" warm)
     echo "| $figname | $(fmt "$fc") | $(fmt "$fw") |"
@@ -244,14 +283,14 @@ section="$work/section.md"
     echo "| $n | $(fmt "$f") | $(fmt "$c") | $(ratio "$f" "$c") | $(awk -v r="$(get "FramePairRatio/Resolution-$n/RenderFrame" -)" 'BEGIN { printf "%.1f", r }') |"
   done
   echo
-  echo "### The whole program over 10 s"
+  echo "### The whole program over $fps_s s"
   echo
-  awk -v frames="$frames" -v window="$window_s" -v work="$work_ms" -v rss="$rss_demo" -v rssmin="$rss_min" '
+  awk -v frames="$frames" -v window="$window_s" -v mframes="$min_frames" -v mwindow="$min_window_s" -v rss="$rss_demo" -v rssmin="$rss_min" '
     BEGIN {
-      fps = frames / window; ceiling = 1 / (1 / 60 + work / 1000)
+      fps = frames / window; ceiling = mframes / mwindow
       print "| Figure | Value | Floor | Value | Ratio |"
       print "|---|---:|---|---:|---:|"
-      printf "| Frame rate, no input | %.1f fps | the loop'"'"'s ceiling 1 / (1/60 s + %.2f ms of drawing and swap per frame) | %.1f fps | %.2f |\n", fps, work, ceiling, ceiling / fps
+      printf "| Frame rate, no input | %.1f fps | the minimal window in the same loop, each frame only a clear | %.1f fps | %.2f |\n", fps, ceiling, ceiling / fps
       printf "| Peak memory (VmHWM) | %.1f MiB | minimal GLFW+GLEW window | %.1f MiB | %.2f |\n", rss / 1024, rssmin / 1024, rss / rssmin
     }'
   echo
@@ -287,18 +326,20 @@ section="$work/section.md"
   echo "  textures, the last \`glGenerateMipmap\` ends them), each mark after a \`glFinish\`. \"Launch to"
   echo "  main\" is from just before the process starts to the start of \`main\`."
   echo "- Launch to first swap: \`build/bin/PhongDemo\` and \`build/bin/MinimalWindow\` with"
-  echo "  \`bench/SwapProbe\` preloaded, $program_runs start-ups each per cache state. The probe takes the"
-  echo "  place of \`glfwSwapBuffers\` and \`glfwWaitEventsTimeout\` of the shared GLFW library and passes"
-  echo "  each call on; it times from the launch to the return of the first swap, counts the swaps,"
-  echo "  times each frame from the end of the event wait to the end of the swap, and reads \`VmHWM\`."
-  echo "  The 10 s run uses the warm cache."
-  echo "- \`SetupScene\` in one call: \`build/bin/SceneSetupOnce\`; its floor (\`--floor\`) reads the nine"
+  echo "  \`bench/SwapProbe\` preloaded, $program_runs start-ups each per cache state, one of each in turn. The"
+  echo "  probe takes the place of \`glfwSwapBuffers\` and \`glfwWaitEventsTimeout\` of the shared GLFW"
+  echo "  library and passes each call on; it times from the launch to the return of the first swap,"
+  echo "  counts the swaps and reads \`VmHWM\`."
+  echo "- Frame rate: $fps_s s of each program after its first swap, warm cache: \`PhongDemo\`, and"
+  echo "  \`MinimalWindow --loop\`, the demo's loop (a swap, then the same wait for events) with only a"
+  echo "  clear in each frame, run just before it."
+  echo "- \`SetupScene\` in one call: \`build/bin/SceneSetupOnce\`; its floor (\`--floor\`) reads the $run_files"
   echo "  files in one call each, compiles and links the same shaders from the same texts and uploads"
-  echo "  the seven images with their mipmaps. $runs fresh processes each per cache state."
-  echo "- Frames: \`build/bin/FramePairs\`, on one hidden 800 x 600 GLFW window with the program's"
-  echo "  fixed state; the meshes are rebuilt and 10 pairs drawn before the timed pairs."
-  echo "- The pieces: \`build/bin/PhongBench\` (Google Benchmark, the median of 5 repetitions of at"
-  echo "  least 0.3 s) in \`build/run/\`, the OpenGL figures on one hidden 800 x 600 GLFW window;"
+  echo "  the $run_images images with their mipmaps. $runs fresh processes each per cache state."
+  echo "- Frames: \`build/bin/FramePairs\`, on one hidden $size GLFW window with the program's"
+  echo "  fixed state; the meshes are rebuilt and $(get "Frame/warm-up/pairs" -) pairs drawn before the timed pairs."
+  echo "- The pieces: \`build/bin/PhongBench\` (Google Benchmark, the median of $bench_repetitions repetitions of at"
+  echo "  least $bench_min_s s) in \`build/run/\`, the OpenGL figures on one hidden $size GLFW window;"
   echo "  \`ShaderLoad\`: \`build/bin/ShaderLoadOnce\`, $runs fresh processes (the shader store only grows)."
 } >"$section"
 

@@ -14,8 +14,9 @@
 //   never culled, so while culling is on the triangles that culling would drop are found
 //   here, as OpenGL finds them, from their winding on the screen: from the vertex positions
 //   (attribute 0) and the program's "projectionMatrix" and "modelviewMatrix".
-// - glUniformMatrix4fv, glCullFace, glFrontFace: keep a copy of each matrix and of the
-//   culling state for that, as WebGL cannot be asked for them cheaply.
+// - glUniformMatrix4fv, glUseProgram, glEnable, glDisable, glCullFace, glFrontFace: keep a
+//   copy of each matrix, of the program in use and of the culling state for that. A matrix
+//   is sent many times a frame in every mode, so nothing of it is asked of WebGL.
 // - glBufferData, glBufferSubData, glUnmapBuffer: a write to a buffer makes what was read
 //   from it stale.
 // - glGetUniformBlockIndex: asked about a name that is no program (a program that failed to
@@ -44,6 +45,9 @@ void emscripten_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size,
 GLboolean emscripten_glUnmapBuffer(GLenum target);
 GLuint emscripten_glGetUniformBlockIndex(GLuint program, const GLchar* name);
 void emscripten_glCullFace(GLenum mode);
+void emscripten_glEnable(GLenum capability);
+void emscripten_glDisable(GLenum capability);
+void emscripten_glUseProgram(GLuint program);
 void emscripten_glFrontFace(GLenum mode);
 void emscripten_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
                                    const GLfloat* value);
@@ -68,8 +72,11 @@ EM_JS(void, ReadAttributeZero, (int* out), {
 namespace {
 
 GLenum polygonMode = GL_FILL;
-// Which faces culling drops and which winding is the front, kept by the stand-ins below:
-// asking WebGL would cost a round trip to the browser's GPU process at every draw.
+// The program in use, whether culling is on, which faces it drops and which winding is the
+// front, kept by the stand-ins below (OpenGL's initial values): a draw or a matrix sent
+// then asks WebGL for none of them.
+GLuint currentProgram = 0;
+bool cullFaceEnabled = false;
 GLenum cullMode = GL_BACK;
 GLenum frontFace = GL_CCW;
 
@@ -197,8 +204,9 @@ void UploadEdges(GLuint& buffer, const std::vector<std::uint32_t>& pairs) {
 }
 
 // The current program's matrix at uniform `name`, when one was sent.
-const float* MatrixOf(GLint program, const char* name) {
-    const auto found = matrices.find({program, glGetUniformLocation(program, name)});
+const float* MatrixOf(GLuint program, const char* name) {
+    const auto found =
+        matrices.find({static_cast<GLint>(program), glGetUniformLocation(program, name)});
     return found == matrices.end() ? nullptr : found->second.data();
 }
 
@@ -223,10 +231,8 @@ const std::vector<float>& VertexBufferOf(GLuint buffer) {
 // How the draw about to be made is seen; false when it cannot be judged here (no matrices
 // sent, positions not 3 floats from a buffer), and then it is drawn whole.
 bool ViewOfDraw(CullView& view) {
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    const float* projection = MatrixOf(program, "projectionMatrix");
-    const float* modelview = MatrixOf(program, "modelviewMatrix");
+    const float* projection = MatrixOf(currentProgram, "projectionMatrix");
+    const float* modelview = MatrixOf(currentProgram, "modelviewMatrix");
     int attribute[6];  // enabled, buffer, size, type, stride, offset
     ReadAttributeZero(attribute);
     const auto [enabled, buffer, size, type, stride, offset] = attribute;
@@ -302,6 +308,27 @@ void glPolygonMode(GLenum /*face*/, GLenum mode) {
     polygonMode = mode;  // the demo always sets front and back together
 }
 
+void glUseProgram(GLuint program) {
+    // The demo uses only programs that linked, or 0 in place of one that did not, so WebGL
+    // takes each one; asking glGetError would cost a round trip to the GPU process.
+    currentProgram = program;
+    emscripten_glUseProgram(program);
+}
+
+void glEnable(GLenum capability) {
+    if (capability == GL_CULL_FACE) {
+        cullFaceEnabled = true;
+    }
+    emscripten_glEnable(capability);
+}
+
+void glDisable(GLenum capability) {
+    if (capability == GL_CULL_FACE) {
+        cullFaceEnabled = false;
+    }
+    emscripten_glDisable(capability);
+}
+
 void glCullFace(GLenum mode) {
     cullMode = mode;
     emscripten_glCullFace(mode);
@@ -325,7 +352,7 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
                       reinterpret_cast<std::uintptr_t>(indices), count};
     RangeCopy& range = RangeOf(key);
     CullView view;
-    if (glIsEnabled(GL_CULL_FACE) && ViewOfDraw(view)) {
+    if (cullFaceEnabled && ViewOfDraw(view)) {
         const CulledEdges& culled = CulledEdgesOf(mode, range, view);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, culled.buffer);
         emscripten_glDrawElements(GL_LINES, culled.count, GL_UNSIGNED_INT, nullptr);
@@ -345,9 +372,7 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
 
 void glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value) {
     if (count == 1 && transpose == GL_FALSE && location >= 0) {
-        GLint program = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        std::array<float, 16>& copy = matrices[{program, location}];
+        std::array<float, 16>& copy = matrices[{static_cast<GLint>(currentProgram), location}];
         std::copy(value, value + 16, copy.begin());
     }
     emscripten_glUniformMatrix4fv(location, count, transpose, value);
