@@ -17,22 +17,6 @@
 #include "app/GlErrorReport.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
-#include "common/MathConstants.h"
-
-namespace {
-
-const double angleStep = 0.01;               // radians per key event
-const double maxElevation = kHalfPi - 0.05;  // 1.5207963267948965: never straight down/up
-const double zoomStep = 0.2;
-const double minZoom = -15.0;  // nearest
-const double maxZoom = 50.0;   // farthest
-const int minMeshResolution = 3;
-const int maxMeshResolution = 80;
-
-bool Toggle(bool& flag) {
-    flag = !flag;
-    return flag;
-}
 
 void UpdateCamera() {
     ComputeViewMatrix();
@@ -48,6 +32,13 @@ void Remesh() {
     cylinderGeom.SetResolution(n, n, n);
     torusGeom.SetResolution(n, n, torusGeom.GetMinorRadius());
     ReportGlErrors();
+}
+
+namespace {
+
+bool Toggle(bool& flag) {
+    flag = !flag;
+    return flag;
 }
 
 void ToggleLight(int index) {
@@ -66,9 +57,13 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
     if (action == GLFW_RELEASE) {
         return;  // press and repeat alike: a held key repeats its command
     }
+    if (panelHoldsKeyboard) {
+        return;  // the keys are being typed into a field of the parameter panel
+    }
     const bool shift = (mods & GLFW_MOD_SHIFT) != 0;  // consulted by M and F only
     switch (key) {
         case GLFW_KEY_ESCAPE: glfwSetWindowShouldClose(window, GLFW_TRUE); break;
+        case GLFW_KEY_TAB: Toggle(panelShown); break;
         case GLFW_KEY_1:
         case GLFW_KEY_2:
         case GLFW_KEY_3:

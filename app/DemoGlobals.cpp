@@ -24,3 +24,6 @@ GLuint proceduralProgram = 0;
 GLint currentTimeLocation = 0;
 GLint modelviewLocation = 0;
 GLint applyTextureLocation = 0;
+
+bool panelShown = false;
+bool panelHoldsKeyboard = false;

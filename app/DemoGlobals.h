@@ -38,3 +38,7 @@ extern GLuint proceduralProgram;    // fragment shader ends with "MyProcTextureD
 extern GLint currentTimeLocation;   // "currentTime" in proceduralProgram
 extern GLint modelviewLocation;     // "modelviewMatrix" in the program made current last
 extern GLint applyTextureLocation;  // "applyTexture" in that same program
+
+// --- Parameter panel (desktop) -----------------------------------------------------------
+extern bool panelShown;          // Tab: the parameter panel over the picture
+extern bool panelHoldsKeyboard;  // a field of the shown panel is being typed into or dragged

@@ -12,10 +12,13 @@
 #include "app/DemoGlobals.h"
 #include "app/GlContextChoice.h"
 #include "app/GlErrorReport.h"
+#include "app/ParameterTable.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
 #ifdef __EMSCRIPTEN__
 #include "web/WebPlatform.h"  // what the browser build does differently
+#else
+#include "app/DesktopPanel.h"  // a page has its own parameter panel
 #endif
 
 namespace {
@@ -82,6 +85,20 @@ void UseProceduralProgram() {
     applyTextureLocation = glGetUniformLocation(proceduralProgram, "applyTexture");
 }
 
+#ifndef __EMSCRIPTEN__
+// The frame loop, with the parameter panel over the picture when Tab has shown it. The panel
+// lives as long as the loop, and so ends before the window library does.
+void RunFrameLoop(GLFWwindow* window) {
+    DesktopPanel panel(window);
+    while (!glfwWindowShouldClose(window)) {
+        RenderFrame();
+        panel.Draw();
+        glfwSwapBuffers(window);
+        glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
+    }
+}
+#endif
+
 }  // namespace
 
 void RenderFrame() {
@@ -134,12 +151,9 @@ int RunPhongDemo() {
     PrepareDemo(window);
 #ifdef __EMSCRIPTEN__
     RunFrameLoopInBrowser(window);  // a page may not block: the browser calls each frame
+#else
+    RunFrameLoop(window);
 #endif
-    while (!glfwWindowShouldClose(window)) {
-        RenderFrame();
-        glfwSwapBuffers(window);
-        glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
-    }
 
     glfwTerminate();
     return 0;
@@ -163,4 +177,5 @@ void PrepareDemo(GLFWwindow* window) {
     if (windowHeight == 0)
         windowHeight = 1;
     ComputeProjection();
+    RecordParameterStartValues();  // what the parameter table's reset goes back to
 }

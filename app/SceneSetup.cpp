@@ -11,7 +11,8 @@
 
 PhongGlobal globalLighting;
 PhongLight sceneLights[numSceneLights];
-const Vector3 lightWorldPositions[numPointLights] = {{-5, 7, 0}, {0, 7, 0}, {5, 7, 0}};
+Vector3 lightWorldPositions[numPointLights] = {{-5, 7, 0}, {0, 7, 0}, {5, 7, 0}};
+Vector3 spotWorldDirection(0, -1, -0.5);  // down and towards the back wall
 
 PhongMaterial objectMaterial;
 PhongMaterial floorMaterial;
@@ -32,7 +33,6 @@ namespace {
 
 // The spotlight's place in the world; LoadLights moves it into eye coordinates.
 const Vector3 spotWorldPosition(0, 6, 4);
-const Vector3 spotWorldDirection(0, -1, -0.5);  // down and towards the back wall
 
 // One vertex shader serves both programs; each fragment shader ends with its own
 // texturing block after the shared lighting code.

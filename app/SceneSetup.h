@@ -14,7 +14,8 @@ static_assert(numSceneLights <= phMaxNumLights, "the scene's lights must fit the
 
 extern PhongGlobal globalLighting;  // global ambient light and the term switches
 extern PhongLight sceneLights[numSceneLights];
-extern const Vector3 lightWorldPositions[numPointLights];  // world positions of the point lights
+extern Vector3 lightWorldPositions[numPointLights];  // world positions of the point lights
+extern Vector3 spotWorldDirection;  // the spotlight's direction in the world, not unit length
 
 // --- Materials -----------------------------------------------------------------------------
 extern PhongMaterial objectMaterial;  // wall, surface, spheres and cylinder

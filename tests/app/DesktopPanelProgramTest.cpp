@@ -1,0 +1,201 @@
+// The parameter panel of the real program under the test display, driven with xdotool as a
+// student would: Tab shows it, a slider dragged with the mouse changes the picture as the
+// table says, keys typed into its field stay there, Tab hides it, and the program's output
+// is its banner and command list as ever.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "DemoProcess.h"
+#include "app/DesktopPanel.h"
+#include "support/PictureCheck.h"
+#include "support/PngFile.h"
+
+namespace {
+
+const char* RunDir() {
+    const char* dir = std::getenv("PHONG_RUN_DIR");
+    return dir != nullptr ? dir : PHONG_DEFAULT_RUN_DIR;
+}
+
+bool ReadReference(const std::string& name, RgbaImage& image) {
+    return ReadPng(std::string(PHONG_TEST_DATA_DIR) + "/app/reference/" + name + ".png", image);
+}
+
+bool Screenshot(const std::string& window, RgbaImage& image) {
+    const std::string path = "panel-window.png";
+    return std::system(("import -window " + window + " " + path + " 2>/dev/null").c_str()) == 0 &&
+           ReadPng(path, image);
+}
+
+// The panel's lines, in window pixels from the top left, from Dear ImGui's default style
+// (13-pixel font, frames of 13 + 2 * 3 pixels, 4 pixels between lines, 8 of window padding)
+// and the panel's own layout: the title bar, the "Reset all" line, the message line, the
+// heading of the first group, then its lines.
+constexpr int kFrameHeight = 19;
+constexpr int kLineStep = kFrameHeight + 4;
+constexpr int kFirstGroupTop =
+    static_cast<int>(DesktopPanel::kTop) + kFrameHeight + 8 + kLineStep + (13 + 4) + kLineStep;
+constexpr int kMeshResolutionLine = 7;  // after the four terms, the viewer, wireframe, culling
+constexpr int kMeshResolutionY =
+    kFirstGroupTop + kMeshResolutionLine * kLineStep + kFrameHeight / 2;
+constexpr int kSliderLeft = static_cast<int>(DesktopPanel::kLeft + DesktopPanel::kLabelWidth);
+constexpr int kSliderRight = kSliderLeft + static_cast<int>(DesktopPanel::kSliderWidth);
+constexpr int kFieldLeft = kSliderRight + 8;
+constexpr int kPastPanel = static_cast<int>(DesktopPanel::kLeft + DesktopPanel::kWidth) + 40;
+
+// The clock's mask, widened by the panel's column: what is compared while the panel shows.
+RgbaImage WithPanelColumn(RgbaImage mask) {
+    const int right = static_cast<int>(DesktopPanel::kLeft + DesktopPanel::kWidth) + 1;
+    for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x <= right && x < mask.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                mask.rgba[4 * static_cast<size_t>(y * mask.width + x) + c] = 255;
+            }
+        }
+    }
+    return mask;
+}
+
+// Takes screenshots until `shown` holds for one, at most for 30 seconds; true if it did.
+// `act` runs before each look, for gestures that a busy program may have missed.
+bool ShowsWithin(
+    const std::string& window, RgbaImage& picture,
+    const std::function<bool(const RgbaImage&)>& shown, const std::function<void()>& act = [] {}) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        act();
+        if (Screenshot(window, picture) && shown(picture)) {
+            return true;
+        }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+int DifferingPixelsInColumn(const RgbaImage& a, const RgbaImage& b) {
+    const int right = static_cast<int>(DesktopPanel::kLeft + DesktopPanel::kWidth);
+    int n = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < right; ++x) {
+            const size_t i = 4 * static_cast<size_t>(y * a.width + x);
+            n += std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 40;
+        }
+    }
+    return n;
+}
+
+// Pixels of the mesh resolution's text field, the line at `y`, that differ.
+int DifferingPixelsInField(const RgbaImage& a, const RgbaImage& b, int y) {
+    int n = 0;
+    for (int row = y - kFrameHeight / 2; row <= y + kFrameHeight / 2; ++row) {
+        const int fromBottom = a.height - 1 - row;
+        for (int x = kFieldLeft; x < kFieldLeft + static_cast<int>(DesktopPanel::kFieldWidth);
+             ++x) {
+            const size_t i = 4 * static_cast<size_t>(fromBottom * a.width + x);
+            n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
+                 a.rgba[i + 2] != b.rgba[i + 2];
+        }
+    }
+    return n;
+}
+
+std::string Xdotool(const std::string& window, const std::string& commands) {
+    return "xdotool windowfocus --sync " + window + " " + commands + " 2>/dev/null";
+}
+
+}  // namespace
+
+TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesIt) {
+    if (std::getenv("DISPLAY") == nullptr || std::system("xdpyinfo >/dev/null 2>&1") != 0) {
+        if (std::getenv("CI") != nullptr) {
+            FAIL() << "a display is required under CI";
+        }
+        GTEST_SKIP() << "no display";
+    }
+    RgbaImage defaultView, meshAt80, clockMask, picture;
+    ASSERT_TRUE(ReadReference("default-view", defaultView));
+    ASSERT_TRUE(ReadReference("mesh-resolution-80", meshAt80));
+    ASSERT_TRUE(ReadReference("default-view-clock-mask", clockMask));
+    const RgbaImage panelMask = WithPanelColumn(clockMask);
+    auto matches = [](const RgbaImage& reference, const RgbaImage& mask) {
+        return [&reference, &mask](const RgbaImage& shown) {
+            return ComparePictures(shown, reference, sceneTolerance, &mask).Within(sceneTolerance);
+        };
+    };
+
+    DemoProcess demo;
+    ASSERT_TRUE(demo.Start(RunDir()));
+    const std::string window = demo.FindWindow();
+    ASSERT_NE(window, "") << demo.Stderr();
+
+    // Hidden at start: the default view.
+    EXPECT_TRUE(ShowsWithin(window, picture, matches(defaultView, clockMask)))
+        << ComparePictures(picture, defaultView, sceneTolerance, &clockMask).Describe();
+
+    // Tab: the panel over the left of the picture, the rest as it was.
+    ASSERT_TRUE(demo.SendKeys(window, "Tab"));
+    EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return matches(defaultView, panelMask)(shown) &&
+               DifferingPixelsInColumn(shown, defaultView) > 50000;
+    })) << "no panel shown";
+    WritePng("panel-shown.png", picture);
+
+    // The mesh resolution's slider dragged past its right end, and past the panel's: 80, as
+    // Shift+M 76 times.
+    const std::string y = std::to_string(kMeshResolutionY);
+    const std::string drag =
+        Xdotool(window, "mousemove --window " + window + " " + std::to_string(kSliderLeft + 5) +
+                            " " + y + " mousedown 1 sleep 0.2 mousemove --window " + window + " " +
+                            std::to_string(kPastPanel) + " " + y + " sleep 0.2 mouseup 1");
+    EXPECT_TRUE(ShowsWithin(window, picture, matches(meshAt80, panelMask), [&] {
+        EXPECT_EQ(std::system(drag.c_str()), 0);
+    })) << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
+    WritePng("panel-dragged.png", picture);
+
+    // Keys typed into the slider's field stay there: "w" does not switch the wireframe on,
+    // and the text is refused on Enter with the table's message. With the clock stopped, the
+    // field changes only when a click gives it the keyboard: its text is selected.
+    ASSERT_TRUE(demo.SendKeys(window, "r"));
+    RgbaImage before;
+    ASSERT_TRUE(ShowsWithin(window, before, [&](const RgbaImage& shown) {
+        return Screenshot(window, picture) && picture.rgba == shown.rgba;  // a still picture
+    }));
+    const std::string click = "mousemove --window " + window + " " +
+                              std::to_string(kFieldLeft + 30) + " " + y + " click 1";
+    ASSERT_EQ(std::system(Xdotool(window, click).c_str()), 0);
+    ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return DifferingPixelsInField(shown, before, kMeshResolutionY) > 0;
+    })) << "the field does not take the keyboard";
+    ASSERT_TRUE(demo.SendKeys(window, "1 2 w Return"));
+    const std::string refusal =
+        "ParameterTable: \"12w\" is not a number; view.meshResolution keeps 80.\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (demo.Stderr() != refusal && std::chrono::steady_clock::now() < deadline) {
+        Screenshot(window, picture);  // a wait that looks at the window meanwhile
+    }
+    EXPECT_EQ(demo.Stderr(), refusal);
+    EXPECT_TRUE(ShowsWithin(window, picture, matches(meshAt80, panelMask)))
+        << "the typed w reached the demo: "
+        << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
+
+    // Tab: hidden again, the whole picture is the demo's.
+    ASSERT_TRUE(demo.SendKeys(window, "Tab"));
+    EXPECT_TRUE(ShowsWithin(window, picture, matches(meshAt80, clockMask)))
+        << ComparePictures(picture, meshAt80, sceneTolerance, &clockMask).Describe();
+
+    ASSERT_TRUE(demo.SendKeys(window, "Escape"));
+    EXPECT_EQ(demo.WaitForExit(), 0);
+    const std::string out = demo.Stdout();
+    EXPECT_EQ(out.find("OpenGL ERROR"), std::string::npos) << out;
+    const std::string lastLines =
+        "Press 'Q' key to toggle viewing all the objects besides the "
+        "floor.\nPress ESCAPE to exit.\n";
+    EXPECT_EQ(out.substr(out.size() - std::min(out.size(), lastLines.size())), lastLines)
+        << "nothing printed after the command list";
+    EXPECT_EQ(demo.Stderr(), refusal) << "nothing on standard error but the refusal";
+    EXPECT_FALSE(std::filesystem::exists(std::string(RunDir()) + "/imgui.ini"));
+}
