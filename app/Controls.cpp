@@ -11,12 +11,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/Camera.h"
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
+#include "app/ShaderPrograms.h"
+#include "app/ShadingModels.h"
 
 void UpdateCamera() {
     ComputeViewMatrix();
@@ -44,6 +47,14 @@ bool Toggle(bool& flag) {
 void ToggleLight(int index) {
     Toggle(sceneLights[index].IsEnabled);
     LoadLights();
+}
+
+// G: the next shading model, and which one it is on standard output.
+void NextShadingModelKey() {
+    if (SelectShadingModel(NextShadingModel(shadingModel))) {
+        std::printf("%s\n", shadingModels[shadingModel].name);
+        std::fflush(stdout);
+    }
 }
 
 void ToggleLightingTerm(bool& term) {
@@ -91,6 +102,8 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
         case GLFW_KEY_S: ToggleLightingTerm(globalLighting.EnableSpecular); break;
         case GLFW_KEY_V: ToggleLightingTerm(globalLighting.LocalViewer); break;
         case GLFW_KEY_Q: Toggle(hideObjects); break;
+        case GLFW_KEY_G: NextShadingModelKey(); break;
+        case GLFW_KEY_F5: ForceProgramRebuild(); break;
         case GLFW_KEY_RIGHT:
             cameraAzimuth += angleStep;
             if (cameraAzimuth > kPi) {

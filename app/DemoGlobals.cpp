@@ -27,3 +27,6 @@ GLint applyTextureLocation = 0;
 
 bool panelShown = false;
 bool panelHoldsKeyboard = false;
+
+int shadingModel = 0;
+StagePrograms stagePrograms[numLightingStages];

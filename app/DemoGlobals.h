@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include "app/ShaderPrograms.h"
 #include "math/LinearR4.h"
 
 // --- Window ------------------------------------------------------------------------------
@@ -42,3 +43,8 @@ extern GLint applyTextureLocation;  // "applyTexture" in that same program
 // --- Parameter panel (desktop) -----------------------------------------------------------
 extern bool panelShown;          // Tab: the parameter panel over the picture
 extern bool panelHoldsKeyboard;  // a field of the shown panel is being typed into or dragged
+
+// --- Shading models and their programs -------------------------------------------------
+// texturedProgram and proceduralProgram above are the pair of the model in use.
+extern int shadingModel;  // G: index into shadingModels (ShadingModels.h); 0 at start
+extern StagePrograms stagePrograms[numLightingStages];  // by LightingStage; 0 until built

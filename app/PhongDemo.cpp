@@ -15,6 +15,7 @@
 #include "app/ParameterTable.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
+#include "app/ShaderPrograms.h"
 #ifdef __EMSCRIPTEN__
 #include "web/WebPlatform.h"  // what the browser build does differently
 #else
@@ -95,6 +96,7 @@ void RunFrameLoop(GLFWwindow* window) {
         panel.Draw();
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
+        RebuildProgramsIfGlslChanged();     // the GLSL files, edited while the demo runs
     }
 }
 #endif

@@ -5,9 +5,9 @@
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
 #include "app/SceneMeshes.h"
+#include "app/ShaderPrograms.h"
 #include "common/VertexAttribLocations.h"
 #include "image/BmpImage.h"
-#include "shader/GlShaderMgr.h"
 
 PhongGlobal globalLighting;
 PhongLight sceneLights[numSceneLights];
@@ -33,31 +33,6 @@ namespace {
 
 // The spotlight's place in the world; LoadLights moves it into eye coordinates.
 const Vector3 spotWorldPosition(0, 6, 4);
-
-// One vertex shader serves both programs; each fragment shader ends with its own
-// texturing block after the shared lighting code.
-void BuildPrograms() {
-    GlShaderMgr::LoadShaderSource("Lumora.glsl");
-    GlShaderMgr::LoadShaderSource("MyShadersDemo.glsl");
-
-    const char* const vertexBlocks[] = {"vertexShader_PhongPhong"};
-    const GLuint vertexShader = GlShaderMgr::CompileShader(1, vertexBlocks);
-
-    const char* const texturedBlocks[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
-                                          "applyTextureMap"};
-    const GLuint texturedShaders[] = {vertexShader, GlShaderMgr::CompileShader(3, texturedBlocks)};
-    texturedProgram = GlShaderMgr::LinkProgram(2, texturedShaders);
-    phRegisterShaderProgram(texturedProgram);
-
-    const char* const proceduralBlocks[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
-                                            "MyProcTextureDemo"};
-    const GLuint proceduralShaders[] = {vertexShader,
-                                        GlShaderMgr::CompileShader(3, proceduralBlocks)};
-    proceduralProgram = GlShaderMgr::LinkProgram(2, proceduralShaders);
-    phRegisterShaderProgram(proceduralProgram);
-
-    currentTimeLocation = glGetUniformLocation(proceduralProgram, "currentTime");
-}
 
 void SetMaterials() {
     objectMaterial.AmbientColor = Vector3(0.3, 0.3, 0.3);
@@ -92,7 +67,7 @@ void SetLights() {
 }  // namespace
 
 void SetupScene() {
-    BuildPrograms();
+    BuildStartPrograms();  // the per-pixel programs, as texturedProgram and proceduralProgram
     SetupSceneGeometry();
     ComputeViewMatrix();
     ReportGlErrors();

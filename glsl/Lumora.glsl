@@ -9,6 +9,15 @@
 //     of applyTextureMap.
 // The two texturing blocks are in MyShadersDemo.glsl.
 //
+// Those programs light every pixel. For comparison (key G) the demo also builds a pair that
+// lights every vertex and interpolates the colours between them (Gouraud shading), from the
+// same lighting and texturing blocks:
+//   - the vertex shader from vertexShader_Gouraud and calcPhongLighting;
+//   - the fragment shaders from fragmentShader_Gouraud and applyTextureMap, or
+//     fragmentShader_Gouraud and MyProcTextureDemo.
+// Whether a highlight uses the reflection vector (Phong) or the halfway vector (Blinn-Phong)
+// is the switch UseHalfwayVector of block phGlobal, in either pair.
+//
 // Coordinates: all lighting happens in eye coordinates, the viewer at the origin looking
 // along -z; light positions and spot directions arrive already in eye coordinates.
 
@@ -98,8 +107,10 @@ flat in float matShowNormals;
 // Output: the colour of the fragment, alpha 1.
 out vec4 fragmentColor;
 
-// From calcPhongLighting: the lit colour without its specular part, which goes out apart.
-vec3 calcPhongLighting(vec3 n, out vec3 specularPart);
+// From calcPhongLighting: the lit colour at p with unit normal n and the material given,
+// without its specular part, which goes out apart.
+vec3 calcPhongLighting(vec3 p, vec3 n, vec3 emissive, vec3 ambient, vec3 diffuse,
+                       vec3 specular, float shininess, out vec3 specularPart);
 // From the texturing block: the final colour from the two parts of the lit colour.
 vec4 applyTexturing(vec3 litColor, vec3 specularPart);
 // The unit normal, turned towards the side of the surface that is seen.
@@ -112,7 +123,8 @@ void main() {
         return;
     }
     vec3 specularPart;
-    vec3 litColor = calcPhongLighting(n, specularPart);
+    vec3 litColor = calcPhongLighting(mvPosition, n, matEmissive, matAmbient, matDiffuse,
+                                      matSpecular, matShininess, specularPart);
     fragmentColor = applyTexturing(litColor, specularPart);
 }
 
@@ -131,8 +143,9 @@ vec3 viewedUnitNormal() {
 
 
 #beginglsl codeblock calcPhongLighting
-// The lighting blocks and the lighting equation. Compiled after fragmentShader_PhongPhong,
-// whose inputs it reads: mvPosition and the material (matEmissive ... matShininess).
+// The lighting blocks and the lighting equation. Compiled after the shader that calls it:
+// fragmentShader_PhongPhong, which lights every pixel, or vertexShader_Gouraud, which lights
+// every vertex. It reads only its arguments and the two blocks, so either stage can use it.
 
 // Block "phGlobal", uniform-buffer binding point 0: the global switches and ambient light.
 // std140 fixes the layout, so both programs share it with the one uniform buffer.
@@ -179,8 +192,8 @@ float guardedPow(float base, float exponent);
 // v normalised, or the fallback when v is (nearly) zero.
 vec3 safeNormalize(vec3 v, vec3 fallback);
 
-// The fixed-function lighting equation, per fragment, in eye coordinates. With p the
-// fragment's position, n its unit normal, the material's emissive e, ambient a, diffuse d,
+// The fixed-function lighting equation at one surface point, in eye coordinates. With p the
+// point's position, n its unit normal, the material's emissive e, ambient a, diffuse d,
 // specular s and shininess sh, the global ambient G, and [X] = 1 when term X is enabled:
 //
 //   colour = [Emissive] e + [Ambient] G*a
@@ -203,16 +216,16 @@ vec3 safeNormalize(vec3 v, vec3 fallback);
 // Colour products (G*a and the like) are per channel; x^0 is 1, also for x = 0. Returns
 // everything but the specular sum, which goes to specularPart, so that a texture can tint
 // the rest and leave highlights white.
-vec3 calcPhongLighting(vec3 n, out vec3 specularPart) {
-    vec3 p = mvPosition;
+vec3 calcPhongLighting(vec3 p, vec3 n, vec3 emissive, vec3 ambient, vec3 diffuse,
+                       vec3 specular, float shininess, out vec3 specularPart) {
     vec3 v = LocalViewer ? safeNormalize(-p, vec3(0.0, 0.0, 1.0)) : vec3(0.0, 0.0, 1.0);
     vec3 colour = vec3(0.0);
     specularPart = vec3(0.0);
     if (EnableEmissive) {
-        colour += matEmissive;
+        colour += emissive;
     }
     if (EnableAmbient) {
-        colour += GlobalAmbientColor * matAmbient;
+        colour += GlobalAmbientColor * ambient;
     }
     for (int k = 0; k < NumLights && k < phMaxNumLights; k++) {
         if (!Lights[k].IsEnabled) {
@@ -235,17 +248,17 @@ vec3 calcPhongLighting(vec3 n, out vec3 specularPart) {
         }
         float nDotL = dot(n, l);
         if (EnableAmbient) {
-            colour += att * Lights[k].AmbientColor * matAmbient;
+            colour += att * Lights[k].AmbientColor * ambient;
         }
         if (EnableDiffuse) {
-            colour += att * max(nDotL, 0.0) * Lights[k].DiffuseColor * matDiffuse;
+            colour += att * max(nDotL, 0.0) * Lights[k].DiffuseColor * diffuse;
         }
         if (EnableSpecular && nDotL > 0.0) {
             // l + v vanishes only for a light straight behind the surface as seen: no highlight.
             float cosine = UseHalfwayVector ? dot(n, safeNormalize(l + v, vec3(0.0)))
                                             : dot(reflect(-l, n), v);
-            float highlight = guardedPow(max(cosine, 0.0), matShininess);
-            specularPart += att * highlight * Lights[k].SpecularColor * matSpecular;
+            float highlight = guardedPow(max(cosine, 0.0), shininess);
+            specularPart += att * highlight * Lights[k].SpecularColor * specular;
         }
     }
     return colour;
@@ -262,5 +275,105 @@ float guardedPow(float base, float exponent) {
 
 vec3 safeNormalize(vec3 v, vec3 fallback) {
     return dot(v, v) < 1.0e-20 ? fallback : normalize(v);
+}
+#endglsl
+
+
+#beginglsl vertexshader vertexShader_Gouraud
+#version 140
+#extension GL_ARB_explicit_attrib_location : require
+// Vertex shader of the per-vertex (Gouraud) programs: evaluates the lighting equation
+// (calcPhongLighting, compiled after this block) at the vertex, and hands the colours on to
+// be interpolated across each triangle. The rasteriser only learns later which side of a
+// triangle is seen, so both sides are lit here and fragmentShader_Gouraud picks one.
+
+// Inputs and uniforms: those of vertexShader_PhongPhong.
+layout(location = 0) in vec3 vertPosition;     // model coordinates
+layout(location = 1) in vec3 vertNormal;       // model coordinates, any length, may be zero
+layout(location = 2) in vec2 vertTexCoords;
+layout(location = 3) in vec3 EmissiveColor;
+layout(location = 4) in vec3 AmbientColor;
+layout(location = 5) in vec3 DiffuseColor;
+layout(location = 6) in vec3 SpecularColor;
+layout(location = 7) in float SpecularExponent;
+layout(location = 8) in float ShaderFlag;       // 1.0: the normals shown as colours
+
+uniform mat4 projectionMatrix;  // eye to clip coordinates
+uniform mat4 modelviewMatrix;   // model to eye coordinates, set before each draw
+
+// Outputs, read by fragmentShader_Gouraud: for the front side and for the back side, the lit
+// colour without its highlights and the highlights alone, each clamped to [0, 1] here, as a
+// fixed-function pipeline clamps its vertex colours: what is interpolated is a colour the
+// screen can show.
+out vec3 frontLit;
+out vec3 frontSpecular;
+out vec3 backLit;
+out vec3 backSpecular;
+out vec2 theTexCoords;
+flat out float matShowNormals;
+
+vec3 calcPhongLighting(vec3 p, vec3 n, vec3 emissive, vec3 ambient, vec3 diffuse,
+                       vec3 specular, float shininess, out vec3 specularPart);
+vec3 safeNormalize(vec3 v, vec3 fallback);
+
+void main() {
+    vec4 eyePosition = modelviewMatrix * vec4(vertPosition, 1.0);
+    gl_Position = projectionMatrix * eyePosition;
+    theTexCoords = vertTexCoords;
+    matShowNormals = ShaderFlag;
+    // The normal as vertexShader_PhongPhong takes it to eye coordinates (see there why).
+    mat3 A = mat3(modelviewMatrix);
+    mat3 cofactorA = mat3(cross(A[1], A[2]), cross(A[2], A[0]), cross(A[0], A[1]));
+    vec3 mvNormal = cofactorA * vertNormal;
+    // A mesh without normals (the light markers) faces the viewer from either side.
+    bool hasNormal = dot(mvNormal, mvNormal) >= 1.0e-20;
+    vec3 n = safeNormalize(mvNormal, vec3(0.0, 0.0, 1.0));
+    vec3 nBack = hasNormal ? -n : n;
+    if (ShaderFlag > 0.5) {
+        frontLit = 0.5 * n + 0.5;
+        backLit = 0.5 * nBack + 0.5;
+        frontSpecular = backSpecular = vec3(0.0);
+        return;
+    }
+    vec3 specularPart;
+    frontLit = clamp(calcPhongLighting(eyePosition.xyz, n, EmissiveColor, AmbientColor,
+                                       DiffuseColor, SpecularColor, SpecularExponent,
+                                       specularPart), 0.0, 1.0);
+    frontSpecular = clamp(specularPart, 0.0, 1.0);
+    backLit = clamp(calcPhongLighting(eyePosition.xyz, nBack, EmissiveColor, AmbientColor,
+                                      DiffuseColor, SpecularColor, SpecularExponent,
+                                      specularPart), 0.0, 1.0);
+    backSpecular = clamp(specularPart, 0.0, 1.0);
+}
+#endglsl
+
+
+#beginglsl fragmentshader fragmentShader_Gouraud
+#version 140
+// Fragment shader of the per-vertex (Gouraud) programs: takes the interpolated colours of the
+// side that is seen and applies the program's texturing step (applyTextureMap or
+// MyProcTextureDemo, which both define applyTexturing). No lighting happens here.
+
+// Inputs, from vertexShader_Gouraud (theTexCoords is also read by the texturing block).
+in vec3 frontLit;
+in vec3 frontSpecular;
+in vec3 backLit;
+in vec3 backSpecular;
+in vec2 theTexCoords;
+flat in float matShowNormals;   // 1.0: the colours are the normals' debug view, shown as such
+
+// Output: the colour of the fragment, alpha 1.
+out vec4 fragmentColor;
+
+// From the texturing block: the final colour from the two parts of the lit colour.
+vec4 applyTexturing(vec3 litColor, vec3 specularPart);
+
+void main() {
+    vec3 lit = gl_FrontFacing ? frontLit : backLit;
+    if (matShowNormals > 0.5) {
+        fragmentColor = vec4(lit, 1.0);
+        return;
+    }
+    fragmentColor = applyTexturing(lit, gl_FrontFacing ? frontSpecular : backSpecular);
 }
 #endglsl

@@ -145,6 +145,21 @@ bool phRegisterShaderProgram(GLuint program) {
     return CreateUniformBuffer(program, globalIndex, lightArrayIndex);
 }
 
+void phForgetUniformBuffer() {
+    if (phBufferCreated) {
+        glDeleteBuffers(1, &phUniformBuffer);
+    }
+    phBufferCreated = false;
+    phUniformBuffer = 0;
+    phGlobalBlockSize = phLightArrayBlockSize = phLightArrayOffset = phLightStride = 0;
+    for (GLint& offset : phGlobalOffsets) {
+        offset = 0;
+    }
+    for (GLint& offset : phLightOffsets) {
+        offset = 0;
+    }
+}
+
 // The writes below skip every OpenGL call while no buffer exists (no program has both
 // blocks yet). After a failed layout check they still run, but a member whose learnt offset
 // does not fit inside the scratch block is left out (UniformBlockScratch), and a light

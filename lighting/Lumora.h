@@ -87,6 +87,10 @@ struct PhongMaterial {
 // buffer and fixes the layout for all: every later program must share it. False when a block
 // is missing (the program is then left untouched) or when that first layout is not usable.
 bool phRegisterShaderProgram(GLuint program);
+// Deletes the uniform buffer and forgets its layout, so that the next registration learns
+// both anew: for programs rebuilt from edited GLSL, whose blocks may be laid out otherwise.
+// Every record must be written again after that registration.
+void phForgetUniformBuffer();
 
 // The first multiple of `alignment` that is at least `size` (both positive): where the light
 // block starts after a global block of `size` bytes, e.g. 52 -> 256 and 256 -> 256 for 256.

@@ -106,6 +106,14 @@ bool GlShaderMgr::LoadShaderSource(const char* filename) {
                   << "." << std::endl;
         return false;
     }
+    return LoadShaderText(filename, contents);
+}
+
+void GlShaderMgr::ForgetBlocks() {
+    records.clear();
+}
+
+bool GlShaderMgr::LoadShaderText(const char* filename, const std::string& contents) {
     std::istringstream file(contents);
     const std::size_t startCount = records.size();
     // The open block, when there is one, is always the last record: nothing else appends

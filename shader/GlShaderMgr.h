@@ -42,6 +42,12 @@ class GlShaderMgr {
     // Reads every block of a file into the store. True when the whole file was read without
     // error and registered at least one block. A failed read keeps what it registered so far.
     static bool LoadShaderSource(const char* filename);
+    // The same for `text`, the contents of the file `filename` already read (the messages
+    // name that file): what LoadShaderSource does once it has read the file.
+    static bool LoadShaderText(const char* filename, const std::string& text);
+    // Empties the block store, so that edited files can be read again under the same block
+    // names. The shaders and programs made so far stay with whoever holds them.
+    static void ForgetBlocks();
     // Compiles one shader from `count` blocks named in `names`; 0 on any failure.
     static GLuint CompileShader(int count, const char* const* names);
     // Links `count` compiled shaders of distinct types into a program; 0 on any failure.

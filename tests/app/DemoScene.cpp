@@ -13,6 +13,7 @@
 #include "app/PhongDemo.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
+#include "app/ShaderPrograms.h"
 #include "lighting/UniformBufferBytes.h"
 #include "support/CaptureOutput.h"
 #include "support/OffscreenTarget.h"
@@ -150,6 +151,7 @@ void RestoreStartState() {
     viewMatrix = start.viewMatrix;
     projMatrix = start.projMatrix;
     globalLighting = start.globalLighting;
+    SelectShadingModel(0);  // the start model's programs; the buffer is restored below
     for (int k = 0; k < 4; ++k) {
         sceneLights[k] = start.sceneLights[k];
     }

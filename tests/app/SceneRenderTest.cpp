@@ -89,6 +89,10 @@ struct LessonCase {
     std::string keys;  // typed after the camera and the meshes are set as above
 };
 
+// m presses back to the start meshes, and Shift+M presses on to the finest, resolution 80.
+const std::string toStart(lessonMeshFiner, 'm');
+const std::string toFinest(80 - startMeshResolution - lessonMeshFiner, 'M');
+
 const LessonCase lessonCases[] = {
     {"all-terms", ""},
     {"emissive-alone", "ads"},
@@ -103,6 +107,15 @@ const LessonCase lessonCases[] = {
     {"spotlight-cone", "123q"},
     {"wireframe-fine", "w"},
     {"wireframe-coarse", "w" + std::string(lessonMeshFiner, 'm')},  // back to 4, the start
+    // The four shading models (G), on the start meshes and on the finest.
+    {"model-phong-mesh-4", toStart},
+    {"model-blinn-phong-mesh-4", "g" + toStart},
+    {"model-gouraud-phong-mesh-4", "gg" + toStart},
+    {"model-gouraud-blinn-phong-mesh-4", "ggg" + toStart},
+    {"model-phong-mesh-80", toFinest},
+    {"model-blinn-phong-mesh-80", "g" + toFinest},
+    {"model-gouraud-phong-mesh-80", "gg" + toFinest},
+    {"model-gouraud-blinn-phong-mesh-80", "ggg" + toFinest},
 };
 
 // Clock values at which the default view is drawn to find what the clock changes.

@@ -23,6 +23,7 @@
 
 #include "DemoPrograms.h"
 #include "FixedFunctionLighting.h"
+#include "PerVertexPrograms.h"
 #include "QuadScene.h"
 #include "TessellatedQuad.h"
 #include "lighting/Lumora.h"
@@ -431,6 +432,54 @@ TEST_F(LumoraShading, LightsAsTheFixedFunctionPipelineDoesInEveryConfiguration) 
                 WritePicture("fixed_function_lighting.png", fixedFunction);
                 WritePicture("shader_lighting.png", shaders);
             }
+        }
+        glDeleteTextures(1, &texture);
+    }
+}
+
+// The demo's per-vertex model with the halfway vector is the fixed function's own method: the
+// equation at every vertex, the colours clamped to [0, 1] there and interpolated across each
+// triangle. On the same quad the two pictures must then agree at every pixel, the cells with
+// a step of the equation included, to one step of rounding: no allowance for the change of the
+// colour across a cell, which the per-pixel comparison above needs.
+TEST_F(LumoraShading, PerVertexWithTheHalfwayVectorIsTheFixedFunctionPipelineToRounding) {
+    if (!IsCompatibilityContext()) {
+        ASSERT_EQ(std::getenv("CI"), nullptr) << "a compatibility context is required under CI";
+        GTEST_SKIP() << "no fixed-function pipeline in this context";
+    }
+    const PerVertexPrograms& perVertex = RegisteredPerVertexPrograms();
+    ASSERT_NE(perVertex.textured, 0u) << perVertex.messages;
+    ASSERT_NE(perVertex.procedural, 0u) << perVertex.messages;
+    for (const Configuration& c : Configurations()) {
+        const TessellatedQuad quad(kCellsPerSide, c.slopeX, c.slopeY);
+        const GLuint texture =
+            c.textured ? SolidTexture(kTextureColour[0], kTextureColour[1], kTextureColour[2]) : 0;
+        const std::vector<std::uint8_t> fixedFunction = DrawWithFixedFunction(c, quad);
+        const std::vector<GLuint> programs =
+            c.textured ? std::vector<GLuint>{perVertex.textured}
+                       : std::vector<GLuint>{perVertex.textured, perVertex.procedural};
+        for (GLuint program : programs) {
+            SCOPED_TRACE(std::string(c.name) + (program == perVertex.textured
+                                                    ? ", per-vertex textured program"
+                                                    : ", per-vertex procedural program"));
+            const std::vector<std::uint8_t> shaders = DrawWithDemoProgram(c, program, quad);
+            int undrawn = 0, largest = 0;
+            std::string worst;
+            for (int j = 0; j < kPixels; ++j) {
+                for (int i = 0; i < kPixels; ++i) {
+                    const std::uint8_t* ff = Pixel(fixedFunction, i, j);
+                    const std::uint8_t* ours = Pixel(shaders, i, j);
+                    undrawn += ff[3] != 255 || ours[3] != 255;
+                    const int difference = ChannelDifference(ff, ours);
+                    if (difference > largest) {
+                        largest = difference;
+                        worst = "at pixel (" + std::to_string(i) + ", " + std::to_string(j) +
+                                "): fixed function " + Rgb(ff) + ", shaders " + Rgb(ours);
+                    }
+                }
+            }
+            EXPECT_EQ(undrawn, 0);
+            EXPECT_LE(largest, kRoundingTolerance) << worst;
         }
         glDeleteTextures(1, &texture);
     }

@@ -1,0 +1,70 @@
+// GlslWatcher: the files' status and what a change of it means.
+#include "app/GlslWatcher.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+const char kOrigin[] = "GlslWatcher: ";
+const char kProgramsStay[] = "; the programs drawn stay as they are.\n";
+
+}  // namespace
+
+bool GlslWatcher::Status::operator==(const Status& other) const {
+    return kind == other.kind && modifiedSeconds == other.modifiedSeconds &&
+           modifiedNanoseconds == other.modifiedNanoseconds && size == other.size &&
+           inode == other.inode;
+}
+
+GlslWatcher::Status GlslWatcher::StatusOf(const std::string& path) {
+    Status status;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return status;  // missing, or not reachable: no file to read either way
+    }
+    if (S_ISDIR(info.st_mode)) {
+        status.kind = Kind::Directory;
+    } else if (!S_ISREG(info.st_mode)) {
+        status.kind = Kind::Other;
+    } else {
+        status.kind = Kind::Regular;
+        status.modifiedSeconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+        status.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+        status.size = static_cast<std::int64_t>(info.st_size);
+        status.inode = info.st_ino;
+    }
+    return status;
+}
+
+void GlslWatcher::Watch(const std::vector<std::string>& paths) {
+    paths_ = paths;
+    Acknowledge();
+}
+
+void GlslWatcher::Acknowledge() {
+    seen_.clear();
+    for (const std::string& path : paths_) {
+        seen_.push_back(StatusOf(path));
+    }
+}
+
+GlslWatcher::Findings GlslWatcher::Check() {
+    Findings findings;
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+        const Status now = StatusOf(paths_[i]);
+        const Status& before = seen_[i];
+        if (now.kind == Kind::Regular) {
+            findings.changed = findings.changed || !(now == before);
+        } else if (now.kind != before.kind) {
+            findings.messages += kOrigin + paths_[i];
+            switch (now.kind) {
+                case Kind::Missing: findings.messages += " has gone"; break;
+                case Kind::Directory: findings.messages += " is a directory, not a file"; break;
+                default: findings.messages += " is not a regular file"; break;
+            }
+            findings.messages += kProgramsStay;
+        }
+        seen_[i] = now;
+    }
+    return findings;
+}

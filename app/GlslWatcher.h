@@ -1,0 +1,49 @@
+// GlslWatcher: notices that files have been edited, by looking at their status (stat) a few
+// times a second, without OpenGL, so that its rules can be tested on real files alone.
+//
+// A file counts as changed when it is a regular file whose modification time, size or inode
+// differs from what the last look saw (an editor that saves by renaming a new file over the
+// old one changes the inode, a quick rewrite at least the size), or when it has become a
+// regular file again. A file that is missing, or is a directory or anything else but a regular
+// file (a pipe, a device) is not read; the watcher says so once, when it becomes so, and not
+// at every look after.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GlslWatcher {
+  public:
+    // What one look at the files found.
+    struct Findings {
+        bool changed = false;  // some file was edited: time to read the files again
+        std::string messages;  // one line for each file that has just become unreadable
+    };
+
+    // Watches `paths` from now on: their present status is the baseline, reported on by no
+    // message (whoever reads the files reports what is wrong with them).
+    void Watch(const std::vector<std::string>& paths);
+    // Looks at every file once.
+    Findings Check();
+    // Takes the files' present status as seen, without a finding: after they were read
+    // for another reason (a forced rebuild).
+    void Acknowledge();
+
+  private:
+    enum class Kind { Missing, Directory, Other, Regular };
+    struct Status {
+        Kind kind = Kind::Missing;
+        std::int64_t modifiedSeconds = 0;
+        std::int64_t modifiedNanoseconds = 0;
+        std::int64_t size = 0;
+        ino_t inode = 0;
+        bool operator==(const Status& other) const;
+    };
+    static Status StatusOf(const std::string& path);
+
+    std::vector<std::string> paths_;
+    std::vector<Status> seen_;  // what the last look saw, one per path
+};

@@ -1,0 +1,50 @@
+// The demo's shader programs: a textured and a procedural program for each lighting stage,
+// built by the shader manager from the blocks of the two GLSL files; the pair of the shading
+// model in use, which the drawing finds in texturedProgram and proceduralProgram; and their
+// rebuild from the files edited while the demo runs.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <string>
+
+#include "app/ShadingModels.h"
+
+// The GLSL files in the working directory, in the order they are read.
+constexpr int numGlslFiles = 2;
+extern const char* const glslFiles[numGlslFiles];  // "Lumora.glsl", "MyShadersDemo.glsl"
+
+// One stage's shaders and programs; 0 for each one not (or not yet) built.
+struct StagePrograms {
+    GLuint vertexShader = 0;      // shared by both programs
+    GLuint texturedShader = 0;    // fragment shader of the textured program
+    GLuint proceduralShader = 0;  // fragment shader of the procedural program
+    GLuint textured = 0;
+    GLuint procedural = 0;
+    bool Linked() const { return textured != 0 && procedural != 0; }
+};
+
+// At set-up: reads the two files, builds and registers the per-pixel programs (the textured
+// one first: its registration creates the uniform buffer and learns its layout) and puts
+// them in use. The other stage's programs are built when a shading model first needs them.
+void BuildStartPrograms();
+
+// Puts shading model `model` in use: its stage's programs, built now if need be, with the
+// projection and currentTimeLocation, and its highlight vector written to "phGlobal". False
+// when its programs cannot be built (the manager has said why); the model in use then stays.
+bool SelectShadingModel(int model);
+
+// Rebuilds the programs of both stages from the two files' texts, given (as an editor holds
+// them) or read from the working directory, through the shader manager, and learns Lumora's
+// layout from them again. On success the new programs replace the old ones from the next
+// frame on, the lighting is written again, and one line on standard output says so. On any
+// failure the manager's messages have been printed, as at start, and the programs in use
+// stay: one more line on standard error says that.
+bool RebuildPrograms(const std::string& lumoraText, const std::string& shadersDemoText);
+bool RebuildProgramsFromFiles();
+
+// Called between frames: a few times a second, looks whether the two files have changed and
+// rebuilds the programs when they have (GlslWatcher.h says what counts as a change).
+void RebuildProgramsIfGlslChanged();
+// F5: rebuilds from the files now, changed or not.
+void ForceProgramRebuild();

@@ -1,0 +1,29 @@
+// The shading models and the code blocks of their programs.
+#include "app/ShadingModels.h"
+
+const ShadingModel shadingModels[numShadingModels] = {
+    {"Shading model: per pixel, reflection vector (Phong).", LightingStage::PerPixel, false},
+    {"Shading model: per pixel, halfway vector (Blinn-Phong).", LightingStage::PerPixel, true},
+    {"Shading model: per vertex, reflection vector (Gouraud with Phong's highlight).",
+     LightingStage::PerVertex, false},
+    {"Shading model: per vertex, halfway vector (Gouraud with Blinn-Phong's highlight, as "
+     "OpenGL's fixed function).",
+     LightingStage::PerVertex, true},
+};
+
+int NextShadingModel(int model) {
+    return (model + 1) % numShadingModels;
+}
+
+const StageBlocks& BlocksOfStage(LightingStage stage) {
+    // Both stages share the lighting equation (calcPhongLighting) and the texturing steps;
+    // only the shaders around them differ.
+    static const StageBlocks perPixel{
+        {"vertexShader_PhongPhong"},
+        {"fragmentShader_PhongPhong", "calcPhongLighting", "applyTextureMap"},
+        {"fragmentShader_PhongPhong", "calcPhongLighting", "MyProcTextureDemo"}};
+    static const StageBlocks perVertex{{"vertexShader_Gouraud", "calcPhongLighting"},
+                                       {"fragmentShader_Gouraud", "applyTextureMap"},
+                                       {"fragmentShader_Gouraud", "MyProcTextureDemo"}};
+    return stage == LightingStage::PerVertex ? perVertex : perPixel;
+}

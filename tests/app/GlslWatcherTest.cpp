@@ -1,0 +1,95 @@
+// GlslWatcher on real files in the test's scratch folder: what counts as a change, and the
+// one message for a file that can no longer be read.
+#include "app/GlslWatcher.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+struct WatchCase {
+    const char* name;
+    std::function<void(const std::string& path)> edit;  // done to the watched file
+    bool changed;                                       // the first look after it
+    std::string message;                                // ... and what it says
+};
+
+const std::string kStays = "; the programs drawn stay as they are.\n";
+
+const WatchCase watchCases[] = {
+    {"untouched", [](const std::string&) {}, false, ""},
+    {"rewritten in place", [](const std::string& p) { Write(p, "// edited text\n"); }, true, ""},
+    // The same size, and a modification time that may fall in the same clock tick: the new
+    // inode shows the editor's save.
+    {"replaced by a renamed file of the same size",
+     [](const std::string& p) {
+         Write(p + ".new", "// the first text\n");
+         fs::rename(p + ".new", p);
+     },
+     true, ""},
+    {"removed", [](const std::string& p) { fs::remove(p); }, false,
+     "GlslWatcher: watched.glsl has gone" + kStays},
+    {"a directory in its place",
+     [](const std::string& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+     },
+     false, "GlslWatcher: watched.glsl is a directory, not a file" + kStays},
+    {"a named pipe in its place",
+     [](const std::string& p) {
+         fs::remove(p);
+         ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+     },
+     false, "GlslWatcher: watched.glsl is not a regular file" + kStays},
+};
+
+}  // namespace
+
+TEST(GlslWatcher, SeesEachKindOfEditOnceAndReportsAnUnreadableFileOnce) {
+    const std::string path = "watched.glsl";
+    for (const WatchCase& c : watchCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path);
+        Write(path, "// the first text\n");
+        GlslWatcher watcher;
+        watcher.Watch({"other.glsl", path});  // a file missing from the start says nothing
+        c.edit(path);
+        const GlslWatcher::Findings first = watcher.Check();
+        EXPECT_EQ(first.changed, c.changed);
+        EXPECT_EQ(first.messages, c.message);
+        const GlslWatcher::Findings second = watcher.Check();
+        EXPECT_FALSE(second.changed) << "a change is found once";
+        EXPECT_EQ(second.messages, "") << "and a message given once";
+
+        // A regular file again, whatever was there: a change, to be read.
+        fs::remove_all(path);
+        Write(path, "// the text restored, longer than before\n");
+        EXPECT_TRUE(watcher.Check().changed);
+        EXPECT_FALSE(watcher.Check().changed);
+    }
+}
+
+TEST(GlslWatcher, AnEditAcknowledgedIsNotFoundAgain) {
+    const std::string path = "acknowledged.glsl";
+    Write(path, "// the first text\n");
+    GlslWatcher watcher;
+    watcher.Watch({path});
+    Write(path, "// read by a forced rebuild\n");
+    watcher.Acknowledge();
+    EXPECT_FALSE(watcher.Check().changed);
+    fs::remove(path);
+    watcher.Acknowledge();  // the rebuild that read it has said it is missing
+    EXPECT_EQ(watcher.Check().messages, "");
+}

@@ -1,0 +1,183 @@
+// The programs rebuilt from edited GLSL texts, in-process on the real scene: an edit that
+// builds replaces the programs, with Lumora's layout learnt again; one that does not leaves
+// the programs drawn and the picture as they were, with the manager's messages.
+#include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "DemoScene.h"
+#include "app/Controls.h"
+#include "app/DemoGlobals.h"
+#include "app/ShaderPrograms.h"
+#include "support/CaptureOutput.h"
+
+namespace {
+
+using ProgramRebuildTest = DemoSceneTest;
+
+std::string ShippedText(const char* file) {
+    std::ifstream in(std::string(DemoRunDir()) + "/" + file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int LineCount(const std::string& text) {
+    int lines = 0;
+    for (char c : text) {
+        lines += c == '\n';
+    }
+    return lines;
+}
+
+// `text` with the first `from` replaced by `to`; fails the test when there is none.
+std::string Edited(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << "no " << from << " in the shipped text";
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// `text` with the light array's length, whatever it is written as, replaced by `length`.
+std::string LightArrayOf(std::string text, const std::string& length) {
+    const std::size_t begin = text.find("phLight Lights[");
+    const std::size_t end = text.find("];", begin);
+    EXPECT_NE(end, std::string::npos) << "no light array in the shipped text";
+    return end == std::string::npos ? text
+                                    : text.replace(begin, end - begin, "phLight Lights[" + length);
+}
+
+struct Texts {
+    std::string lumora, shadersDemo;
+};
+
+// The first members of phGlobal, and the definition of a function of the lighting block.
+const char kAmbientThenCount[] = "vec3 GlobalAmbientColor;\n    int NumLights;";
+const char kCountThenAmbient[] = "int NumLights;\n    vec3 GlobalAmbientColor;";
+const char kGuardedPow[] = "float guardedPow(float base, float exponent) {";
+
+const char kRebuilt[] = "Shader programs rebuilt from Lumora.glsl and MyShadersDemo.glsl.\n";
+const char kKept[] = "Shader programs not rebuilt: the programs drawn stay as they are.\n";
+
+struct RebuildCase {
+    const char* name;
+    int model;                         // the shading model in use at the rebuild
+    std::function<Texts(Texts)> edit;  // of the shipped texts
+    bool rebuilt;
+    std::function<std::string(const Texts&)> errors;  // standard error, from the edited texts
+};
+
+const RebuildCase rebuildCases[] = {
+    {"the shipped texts again", 0, [](Texts t) { return t; }, true,
+     [](const Texts&) { return ""; }},
+    {"the shipped texts again, per vertex with the halfway vector", 3, [](Texts t) { return t; },
+     true, [](const Texts&) { return ""; }},
+    // std140 puts NumLights at byte 0 and the colour at 16 now: written at the old offsets,
+    // the lighting would be wrong.
+    {"phGlobal's first two members swapped: its layout is learnt again", 0,
+     [](Texts t) {
+         t.lumora = Edited(t.lumora, kAmbientThenCount, kCountThenAmbient);
+         return t;
+     },
+     true, [](const Texts&) { return ""; }},
+    {"a line that is not GLSL in the lighting block", 0,
+     [](Texts t) {
+         t.lumora = Edited(t.lumora, kGuardedPow, std::string("this is not GLSL;\n") + kGuardedPow);
+         return t;
+     },
+     false,
+     [](const Texts&) {
+         return std::string("GlShaderMgr compilation::Shader compilation failed!\n") +
+                "   Above errors from compiling: fragmentShader_PhongPhong, calcPhongLighting, "
+                "applyTextureMap.\n";
+     }},
+    {"a block left open at the end of MyShadersDemo.glsl", 0,
+     [](Texts t) {
+         t.shadersDemo += "#beginglsl codeblock unfinished\n";
+         return t;
+     },
+     false,
+     [](const Texts& t) {
+         return "GlShaderMgr::LoadShaderSource: Unexpected EOF encountered, missing #endglsl.\n"
+                "     Error on line " +
+                std::to_string(LineCount(t.shadersDemo) + 1) + " of MyShadersDemo.glsl.\n";
+     }},
+    // It compiles and links, but four lights are not the eight elements Lumora writes. The
+    // layout learnt from it, phGlobal's included, must not stay: the old one comes back.
+    {"the light array cut to four lights, phGlobal laid out otherwise", 0,
+     [](Texts t) {
+         t.lumora = Edited(t.lumora, kAmbientThenCount, kCountThenAmbient);
+         t.lumora = LightArrayOf(t.lumora, "4");
+         return t;
+     },
+     false, [](const Texts&) { return "Lumora: Likely error in layout with shaders.\n"; }},
+};
+
+// Standard error holds `expected`'s lines in order, maybe among others (the driver's log).
+bool HoldsInOrder(const std::string& err, const std::string& expected) {
+    std::size_t at = 0;
+    for (std::size_t start = 0; start < expected.size();) {
+        const std::size_t end = expected.find('\n', start) + 1;
+        at = err.find(expected.substr(start, end - start), at);
+        if (at == std::string::npos) {
+            return false;
+        }
+        start = end;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(ProgramRebuildTest, AnEditThatBuildsIsDrawnAndOneThatDoesNotKeepsThePicture) {
+    const Texts shipped{ShippedText("Lumora.glsl"), ShippedText("MyShadersDemo.glsl")};
+    ASSERT_NE(shipped.lumora, "");
+    ASSERT_NE(shipped.shadersDemo, "");
+    for (const RebuildCase& c : rebuildCases) {
+        SCOPED_TRACE(c.name);
+        const double clock = animationClock;
+        ASSERT_TRUE(SelectShadingModel(c.model));
+        const RgbaImage before = RenderFrameOffscreen(windowWidth, windowHeight);
+        const GLuint programBefore = texturedProgram;
+
+        const Texts edited = c.edit(shipped);
+        bool rebuilt = false;
+        const CapturedOutput output =
+            CaptureOutput([&] { rebuilt = RebuildPrograms(edited.lumora, edited.shadersDemo); });
+        EXPECT_EQ(rebuilt, c.rebuilt);
+        EXPECT_EQ(output.out, c.rebuilt ? kRebuilt : "");
+        const std::string errors = c.errors(edited);
+        if (c.rebuilt) {
+            EXPECT_EQ(output.err, "");
+            EXPECT_NE(texturedProgram, programBefore) << "new programs draw";
+        } else {
+            EXPECT_TRUE(HoldsInOrder(output.err, errors + kKept)) << output.err;
+            EXPECT_EQ(texturedProgram, programBefore) << "the programs drawn stay";
+        }
+        EXPECT_EQ(shadingModel, c.model);
+        animationClock = clock;
+        EXPECT_EQ(RenderFrameOffscreen(windowWidth, windowHeight).rgba, before.rgba)
+            << "each edit draws the same picture, or keeps it";
+
+        CaptureOutput([&] { EXPECT_TRUE(RebuildPrograms(shipped.lumora, shipped.shadersDemo)); });
+        RestoreStartState();
+    }
+}
+
+TEST_F(ProgramRebuildTest, F5RebuildsFromTheFilesOfTheWorkingDirectory) {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(DemoRunDir()), 0);
+    const GLuint programBefore = texturedProgram;
+    const CapturedOutput output =
+        CaptureOutput([] { OnKey(GlTestContext::Window(), GLFW_KEY_F5, 0, GLFW_PRESS, 0); });
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_EQ(output.out, kRebuilt);
+    EXPECT_EQ(output.err, "");
+    EXPECT_NE(texturedProgram, programBefore);
+    EXPECT_EQ(RenderFrameOffscreen(windowWidth, windowHeight).rgba, FirstFrame().rgba);
+}
