@@ -95,9 +95,9 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
         json += std::string(i > 0 ? "," : "") + "{\"name\":" + Quoted(info.name) +
                 ",\"group\":" + Quoted(info.group) + ",\"label\":" + Quoted(info.label) +
                 ",\"unit\":" + Quoted(info.unit) + ",\"kind\":\"" + KindName(info.kind) +
-                "\",\"min\":" + Exact(info.range.minimum) + ",\"max\":" +
-                Exact(info.range.maximum) + ",\"step\":" + Exact(info.step) + ",\"start\":[" +
-                Components(GetParameterStartValue(i), info.kind, ",") + "]}";
+                "\",\"min\":" + Exact(info.range.minimum) +
+                ",\"max\":" + Exact(info.range.maximum) + ",\"step\":" + Exact(info.step) +
+                ",\"start\":[" + Components(GetParameterStartValue(i), info.kind, ",") + "]}";
     }
     json += "],\"shadingModels\":[";
     for (int m = 0; m < numShadingModels; ++m) {
@@ -113,8 +113,8 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterValues() {
     std::string texts;
     for (int i = 0; i < ParameterCount(); ++i) {
         const char* comma = i > 0 ? "," : "";
-        values += comma + ("[" + Components(GetParameterValue(i), GetParameterInfo(i).kind, ",") +
-                           "]");
+        values +=
+            comma + ("[" + Components(GetParameterValue(i), GetParameterInfo(i).kind, ",") + "]");
         texts += comma + Quoted(GetParameterText(i));
     }
     return Answer("{\"values\":[" + values + "],\"texts\":[" + texts +
@@ -166,7 +166,8 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebCheckLinkValue(const char* name, const 
     if (!parsed.ok) {
         return Answer(parsed.problem);
     }
-    if (info.kind == ParameterKind::kInteger && parsed.value.v[0] != std::round(parsed.value.v[0])) {
+    if (info.kind == ParameterKind::kInteger &&
+        parsed.value.v[0] != std::round(parsed.value.v[0])) {
         return Answer("is not a whole number");
     }
     bool clamped = false;
