@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/DemoGlobals.h"
@@ -52,10 +53,15 @@ const char* KindName(ParameterKind kind) {
     return "number";
 }
 
-// Every digit a double has: a value read back from its text is the value written.
+// As few digits as give the double back when read: 0.3 as "0.3", not "0.29999999999999999".
 std::string Exact(double number) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", number);
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, number);
+        if (std::strtod(buffer, nullptr) == number) {
+            break;
+        }
+    }
     return buffer;
 }
 
