@@ -113,9 +113,9 @@ function entryLine(entry, index, write, reset) {
 }
 
 export class ParamsPanel {
-  // Builds the panel into `element` from the program's table, once the program runs.
-  constructor(element) {
-    this.element = element;
+  // Builds the panel into `container` from the program's table, once the program runs.
+  constructor(container) {
+    this.container = container;
     const { parameters, shadingModels } = program.table();
     this.parameters = parameters;
     this.shadingModels = shadingModels;
@@ -125,7 +125,7 @@ export class ParamsPanel {
     const resetAll = Object.assign(document.createElement('button'), {
       type: 'button', className: 'reset-all', textContent: 'Reset all parameters' });
     resetAll.addEventListener('click', () => program.resetAll());
-    element.replaceChildren(resetAll);
+    container.replaceChildren(resetAll);
     let group = null;
     parameters.forEach((entry, index) => {
       if (!group || group.heading !== entry.group) {
@@ -133,7 +133,7 @@ export class ParamsPanel {
         details.append(Object.assign(document.createElement('summary'), { textContent: entry.group }));
         details.dataset.group = entry.group;
         details.addEventListener('toggle', () => this.refresh());
-        element.append(details);
+        container.append(details);
         group = { heading: entry.group, details };
       }
       const made = entryLine(entry, index, write, reset);
@@ -160,6 +160,6 @@ export class ParamsPanel {
   }
 
   setLive(live) {
-    for (const control of this.element.querySelectorAll('input, button')) control.disabled = !live;
+    for (const control of this.container.querySelectorAll('input, button')) control.disabled = !live;
   }
 }
