@@ -53,8 +53,8 @@ EM_JS(void, TellPageEnded, (), {
         Module.onDemoEnded();
 });
 
-// Hands the state that the keys change to the page (Module.onDemoState in web/page.js), as
-// one JSON object; the page shows it in its panel.
+}  // namespace
+
 void ShowStateOnPage() {
     const auto on = [](bool flag) { return flag ? "true" : "false"; };
     char json[640];
@@ -63,15 +63,18 @@ void ShowStateOnPage() {
         "{\"emissive\":%s,\"ambient\":%s,\"diffuse\":%s,\"specular\":%s,\"localViewer\":%s,"
         "\"lights\":[%s,%s,%s,%s],\"wireframe\":%s,\"cullBackFaces\":%s,\"hideObjects\":%s,"
         "\"meshResolution\":%d,\"animationStep\":%.17g,\"runAnimation\":%s,"
-        "\"cameraAzimuth\":%.17g,\"cameraElevation\":%.17g,\"cameraZoom\":%.17g}",
+        "\"cameraAzimuth\":%.17g,\"cameraElevation\":%.17g,\"cameraZoom\":%.17g,"
+        "\"shadingModel\":%d}",
         on(globalLighting.EnableEmissive), on(globalLighting.EnableAmbient),
         on(globalLighting.EnableDiffuse), on(globalLighting.EnableSpecular),
         on(globalLighting.LocalViewer), on(sceneLights[0].IsEnabled), on(sceneLights[1].IsEnabled),
         on(sceneLights[2].IsEnabled), on(sceneLights[3].IsEnabled), on(wireframeMode),
         on(cullBackFaces), on(hideObjects), meshResolution, animationStep, on(runAnimation),
-        cameraAzimuth, cameraElevation, cameraZoom);
+        cameraAzimuth, cameraElevation, cameraZoom, shadingModel);
     TellPageState(json);
 }
+
+namespace {
 
 // The key callback in the browser: the demo's own, then the panel.
 void OnKeyInBrowser(GLFWwindow* window, int key, int scancode, int action, int mods) {

@@ -24,7 +24,9 @@
 //   hears keys only while the canvas has the focus, and Tab moves the focus on.
 //
 // The page around the canvas (web/index.html, web/page.js) shows what the program prints, and
-// a panel of the state each key changes; this file keeps that panel up to date.
+// a panel of the state each key changes; this file keeps that panel up to date. The page's
+// parameter panel and its link to the view read and write the parameter table through
+// WebParameters.cpp.
 #pragma once
 
 struct GLFWwindow;
@@ -36,3 +38,8 @@ extern const char* const webLoaderLine;
 // until Escape closes the window; then the window library is shut down and the page told.
 // Does not return: the browser keeps calling the frame function after main has gone.
 void RunFrameLoopInBrowser(GLFWwindow* window);
+
+// Hands the state that the keys change to the page (Module.onDemoState in web/page.js), as
+// one JSON object; the page shows it in its key panel, and its parameter panel reads the table
+// again. Called after every key and every write from the page (WebParameters.cpp).
+void ShowStateOnPage();

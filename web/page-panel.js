@@ -42,6 +42,8 @@ const panelLines = [
   { keys: [['F', Key.letter('f'), SHIFT], ['f', Key.letter('f')]], label: 'Animation step',
     state: 'animationStep', ...number((step) => step.toPrecision(3)) },
   { keys: [['R', Key.letter('r')]], label: 'Animation', state: 'runAnimation', ...runningStopped },
+  { keys: [['G', Key.letter('g')]], label: 'Shading model', state: 'shadingModel',
+    ...number((name) => name) },
   { keys: [['\u2190', Key.LEFT], ['\u2192', Key.RIGHT]], label: 'Camera azimuth',
     state: 'cameraAzimuth', ...number((a) => fixed(a, 2)) },
   { keys: [['\u2191', Key.UP], ['\u2193', Key.DOWN]], label: 'Camera elevation',

@@ -1,7 +1,8 @@
 // page.js: puts Phong Demo on the page. Checks for WebGL 2, loads the program
 // (page-loader.js), shows what it prints (page-lines.js), keeps the canvas as many pixels as
 // it is shown with (the program's framebuffer-size callback follows), draws the panel of keys
-// (page-panel.js), and says over the canvas what the canvas cannot show (page-notice.js).
+// (page-panel.js) and the parameter panel (page-params.js), keeps the link to the view
+// (page-link.js), and says over the canvas what the canvas cannot show (page-notice.js).
 //
 // The program calls Module.onDemoStarted, Module.onDemoState (after every key, repeats
 // included) and Module.onDemoEnded (after Escape); the page calls Module._PhongWebPressKey(key,
@@ -12,6 +13,8 @@ import { LineBox } from './page-lines.js';
 import { LoadFailure, loadProgram } from './page-loader.js';
 import { Notice } from './page-notice.js';
 import { Panel } from './page-panel.js';
+import { ParamsPanel } from './page-params.js';
+import { applyLinkState, setUpCopyLink } from './page-link.js';
 
 const canvas = document.getElementById('canvas');
 const stage = document.getElementById('stage');
@@ -27,6 +30,30 @@ const running = () => document.body.dataset.demo === 'running';
 const panel = new Panel(document.getElementById('panel'), (code, mods) => {
   if (running()) Module._PhongWebPressKey(code, mods);
 });
+
+// --- The parameter panel and the link to the view (page-params.js, page-link.js) ----------
+// Built once the program runs, from its table; then the address's view, if it has one.
+let params = null;
+function setUpParameters() {
+  params = new ParamsPanel(document.getElementById('params'));
+  applyLinkState(location.hash, params, warn);
+  setUpCopyLink(document.getElementById('copy-link'), document.getElementById('link-status'));
+}
+// The key panel's line of the shading model shows its name as G prints it, without the
+// heading and the aside: "per pixel, reflection vector".
+function shadingModelName(index) {
+  const line = params?.shadingModels[index] ?? '';
+  return line.replace(/^Shading model: /, '').replace(/( \(.*)?\.$/, '');
+}
+function showState(state) {
+  params?.refresh();
+  panel.show({ ...state, shadingModel: shadingModelName(state.shadingModel) });
+}
+function setLive(live) {
+  panel.setLive(live);
+  params?.setLive(live);
+  document.getElementById('copy-link').disabled = !live;
+}
 
 // --- Text from the program, and from the page ---------------------------------------------
 // Standard output: the banner, the command list and "OpenGL ERROR" lines, which are also
@@ -56,7 +83,7 @@ function warn(line) {
 function fail(text, { restart = false } = {}) {
   if (document.body.dataset.demo === 'failed') return;
   setDemoState('failed');
-  panel.setLive(false);
+  setLive(false);
   const sentence = text[0].toUpperCase() + text.slice(1);
   notice.fail(sentence.endsWith('.') ? sentence : `${sentence}.`, { restart });
   console.error(text);
@@ -120,14 +147,15 @@ window.Module = {
   onDemoStarted() {
     setDemoState('running');
     notice.hide();
-    panel.setLive(true);
+    setUpParameters();
+    setLive(true);
     fitCanvas();
     canvas.focus({ preventScroll: true });
   },
-  onDemoState: (json) => panel.show(JSON.parse(json)),
+  onDemoState: (json) => showState(JSON.parse(json)),
   onDemoEnded() {
     setDemoState('ended');
-    panel.setLive(false);
+    setLive(false);
     notice.show('The demo has ended (Escape).', { restart: true });
   },
 };

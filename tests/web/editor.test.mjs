@@ -8,7 +8,8 @@ import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
-import { browserAndSiteForEachFile, build, DemoPage, expectLike } from './demo-page.mjs';
+import { browserAndSiteForEachFile, build, DemoPage } from './demo-page.mjs';
+import { expectLike } from './reference-pictures.mjs';
 import { shareOfDifferingPixels } from './png.mjs';
 import { blocksOf, diagnosticsFromMessages } from '../../web/editor/src/glsl-text.mjs';
 

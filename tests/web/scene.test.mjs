@@ -3,8 +3,9 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { browserAndSiteForEachFile, DemoPage, expectLike } from './demo-page.mjs';
+import { browserAndSiteForEachFile, DemoPage } from './demo-page.mjs';
 import { shareOfDifferingPixels } from './png.mjs';
+import { expectLike } from './reference-pictures.mjs';
 
 const shared = browserAndSiteForEachFile();
 

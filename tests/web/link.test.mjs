@@ -1,0 +1,93 @@
+// The link to the view: "Copy link" puts the whole state into the address, and that address
+// opened shows the same picture and panels; a broken or hostile address is not used at all.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { browserAndSiteForEachFile, DemoPage } from './demo-page.mjs';
+import { line, moveSlider, openLineOf, table, typeInto, values } from './params-page.mjs';
+import { shareOfDifferingPixels } from './png.mjs';
+
+const shared = browserAndSiteForEachFile();
+
+// Everything both panels show: the key panel's lines and the parameter fields and boxes.
+async function panelsText(demo) {
+  return demo.page.evaluate(() => ({
+    keys: [...document.querySelectorAll('#panel output')].map((o) => `${o.dataset.state}=${o.textContent}`),
+    params: [...document.querySelectorAll('#params .param')].map((l) => {
+      const field = l.querySelector('input.value, input[type="checkbox"]');
+      return `${l.dataset.name}=${field.type === 'checkbox' ? field.checked : field.value}`;
+    }),
+  }));
+}
+
+test('a copied link opened again gives the same picture and the same panels', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+  // Keys, fields, a slider, the shading model and the clock.
+  await demo.press('Digit2');
+  await demo.press('KeyM', { shift: true, times: 3 });
+  await typeInto(demo, 'light1.diffuse', '1 0.5 0.25');
+  await typeInto(demo, 'objects.shininess', '7');
+  await typeInto(demo, 'animation.clock', '0.3');
+  await moveSlider(demo, 'camera.azimuth', { way: 'mouse', fraction: 0.62 });
+  await demo.clickPanel('G');
+  await openLineOf(demo, 'light1.on');
+  await demo.page.click('#copy-link');
+  await demo.page.waitForFunction(() => document.getElementById('link-status').textContent !== '');
+  const link = demo.page.url();
+  assert.match(link, /#.*light2\.on=off/);
+  assert.match(link, /shading=1/);
+  const picture = await demo.picture();
+  const state = { values: await values(demo), panels: await panelsText(demo) };
+
+  const copy = await DemoPage.open(shared.chromium.browser, link, { query: '' });
+  assert.deepEqual(await values(copy), state.values);
+  assert.deepEqual(await panelsText(copy), state.panels);
+  assert.equal(shareOfDifferingPixels(await copy.picture(), picture, 0), 0);
+  assert.equal(await copy.messagesText(), '');
+  assert.deepEqual([...demo.problems(), ...copy.problems()], []);
+  await Promise.all([demo.page.close(), copy.page.close()]);
+});
+
+test('a broken or hostile address gives the start state and one message', async () => {
+  // fragment, words of the message
+  const cases = [
+    ['light9.on=off', '"light9.on" is not a parameter'],
+    ['objects.shininess=12abc', 'objects.shininess=12abc is not a number'],
+    ['objects.shininess=NaN', 'objects.shininess=NaN is not a finite number'],
+    ['objects.shininess=1e9', 'objects.shininess=1e9 is outside 0 to 128'],
+    ['view.meshResolution=4.5', 'view.meshResolution=4.5 is not a whole number'],
+    [`objects.shininess=${'1'.repeat(5000)}`, 'it is longer than 4096 characters'],
+    ['objects.shininess=<img src=x onerror=alert(1)>', 'onerror=alert(1)> is not one number'],
+    ['<script>alert(1)</script>=1', 'is not a parameter'],
+    ['light1.on=off&light1.on=on', 'it names light1.on twice'],
+    ['light1.on=off&light1%2Eon=on', 'it names light1.on twice'],
+    ['objects.shininess=%E0%A4%A', 'is not well encoded'],
+    ['light1.on=off&objects.shininess=NaN', 'objects.shininess=NaN is not a finite number'],
+    ['shading=7', 'shading=7 is not a shading model from 0 to 3'],
+    ['light1.on', '"light1.on" is not name=value'],
+    ['light1.on=off&&', '"" is not name=value'],
+    ['constructor=1&__proto__=2', '"constructor" is not a parameter'],
+  ];
+  for (const [fragment, words] of cases) {
+    const demo = await DemoPage.open(shared.chromium.browser, shared.site.url,
+                                     { query: `?clock=0.01#${fragment}` });
+    const dialogs = [];
+    demo.page.on('dialog', (dialog) => { dialogs.push(dialog.message()); dialog.dismiss(); });
+    const { parameters } = await table(demo);
+    const now = await values(demo);
+    assert.deepEqual(now.values, parameters.map((p) => p.start), fragment);
+    assert.equal(now.shadingModel, 0);
+    const messages = (await demo.messagesText()).trim().split('\n');
+    assert.equal(messages.length, 1, `${fragment}: ${messages.join(' | ')}`);
+    assert.ok(messages[0].startsWith("The address's view was not used, because ") &&
+              messages[0].includes(words) && messages[0].endsWith('; the demo starts as usual.'),
+              `${fragment}: ${messages[0]}`);
+    assert.ok(messages[0].length < 300, 'the message quotes only a little of the address');
+    assert.deepEqual(await demo.page.evaluate(() => [document.images.length,
+      [...document.scripts].filter((s) => !s.src).length]), [0, 1], 'no markup from the address');
+    assert.deepEqual(demo.pageErrors, []);
+    assert.deepEqual(dialogs, []);
+    assert.equal(await demo.panelValue('light1'), 'on');
+    await demo.page.close();
+  }
+});

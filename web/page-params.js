@@ -1,0 +1,165 @@
+// page-params.js: the parameter panel, built from the program's parameter table
+// (app/ParameterTable.h, handed over by web/WebParameters.cpp), never laid out by hand.
+//
+// One folded group per heading of the table (a light, a material, the camera...), one line
+// per entry: a number has a slider and a field, a colour a colour picker and a field, a
+// position or a direction a slider per component and a field, a switch a check box; each line
+// has its reset button, and the panel one for everything. A field takes the text a student
+// types ("0.4 0.4 0.13" for a colour); the table decides what it means, clamps it into range
+// or refuses it, and its sentence shows under the line. The panel writes nothing itself: it
+// shows what the program holds, read again whenever the program's state changes, whichever
+// panel or key changed it.
+
+// The program's side: each call goes through Module.ccall, which copies the texts both ways.
+export const program = {
+  table: () => JSON.parse(Module.ccall('PhongWebParameterTable', 'string', [], [])),
+  values: () => JSON.parse(Module.ccall('PhongWebParameterValues', 'string', [], [])),
+  set: (name, text) => JSON.parse(Module.ccall('PhongWebSetParameter', 'string',
+                                               ['string', 'string'], [name, text])),
+  reset: (name) => Module.ccall('PhongWebResetParameter', null, ['string'], [name]),
+  resetAll: () => Module._PhongWebResetAllParameters(),
+  selectShadingModel: (model) => Module._PhongWebSelectShadingModel(model) !== 0,
+  checkLinkValue: (name, text) => Module.ccall('PhongWebCheckLinkValue', 'string',
+                                               ['string', 'string'], [name, text]),
+  linkState: () => Module.ccall('PhongWebLinkState', 'string', [], []),
+};
+
+const componentNames = ['x', 'y', 'z'];
+
+// A colour of components in 0..1 as the colour picker's #rrggbb, and back.
+function hexOfColour(rgb) {
+  const byte = (c) => Math.round(Math.min(Math.max(c, 0), 1) * 255).toString(16).padStart(2, '0');
+  return `#${rgb.map(byte).join('')}`;
+}
+function colourOfHex(hex) {
+  return [1, 3, 5].map((i) => Number.parseInt(hex.slice(i, i + 2), 16) / 255);
+}
+
+function element(tag, properties = {}, children = []) {
+  const node = document.createElement(tag);
+  Object.assign(node, properties);
+  node.append(...children);
+  return node;
+}
+
+function slider(entry, id) {
+  return element('input', { type: 'range', id, min: entry.min, max: entry.max, step: entry.step,
+                            className: 'slider' }, []);
+}
+
+// One line of the panel: its controls, and how it shows a value read from the program.
+function entryLine(entry, index, write, reset) {
+  const id = `param-${index}`;
+  const line = element('div', { className: 'param' });
+  line.dataset.name = entry.name;
+  line.dataset.kind = entry.kind;
+  const unit = entry.unit ? ` (${entry.unit})` : '';
+  const label = element('label', { htmlFor: id, textContent: `${entry.label}${unit}` });
+  const controls = element('div', { className: 'controls' });
+  const note = element('p', { className: 'note', hidden: true });
+  note.setAttribute('role', 'status');
+  const resetButton = element('button', { type: 'button', className: 'reset', textContent: 'Reset' });
+  resetButton.setAttribute('aria-label', `Reset ${entry.label}, ${entry.group}`);
+  resetButton.addEventListener('click', () => reset(entry.name));
+  let show;
+
+  if (entry.kind === 'switch') {
+    const box = element('input', { type: 'checkbox', id });
+    box.addEventListener('change', () => write(entry.name, box.checked ? 'on' : 'off', note));
+    controls.append(box);
+    show = (value) => { box.checked = value[0] !== 0; };
+  } else {
+    const field = element('input', { type: 'text', id, className: 'value', spellcheck: false,
+                                     autocomplete: 'off' });
+    field.inputMode = entry.kind === 'integer' ? 'numeric' : 'text';
+    field.addEventListener('change', () => {
+      write(entry.name, field.value, note);
+      field.value = field.dataset.shown;  // as the table took it, or the old value if refused
+    });
+    field.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape') field.blur();  // back to the value the program holds
+    });
+    field.addEventListener('blur', () => { field.value = field.dataset.shown ?? field.value; });
+    let inputs = [];
+    if (entry.kind === 'colour') {
+      const picker = element('input', { type: 'color', className: 'picker' });
+      picker.setAttribute('aria-label', `${entry.label}, ${entry.group}: colour picker`);
+      picker.addEventListener('input', () => write(entry.name, colourOfHex(picker.value).join(' '), note));
+      controls.append(picker);
+      inputs = [{ show: (value) => { picker.value = hexOfColour(value); } }];
+    } else {
+      const count = entry.kind === 'position' || entry.kind === 'direction' ? 3 : 1;
+      const sliders = [];
+      for (let c = 0; c < count; ++c) {
+        const s = slider(entry, `${id}-slider-${c}`);
+        const name = count > 1 ? ` ${componentNames[c]}` : '';
+        s.setAttribute('aria-label', `${entry.label}${name}${unit}, ${entry.group}: slider`);
+        s.addEventListener('input', () => write(entry.name, sliders.map((t) => t.value).join(' '), note));
+        sliders.push(s);
+      }
+      controls.append(...sliders);
+      inputs = [{ show: (value) => sliders.forEach((s, c) => { s.value = value[c]; }) }];
+    }
+    controls.append(field);
+    show = (value, text) => {
+      for (const input of inputs) input.show(value);
+      field.dataset.shown = text;
+      if (document.activeElement !== field) field.value = text;  // not while being typed in
+    };
+  }
+  controls.append(resetButton);
+  line.append(label, controls, note);
+  return { line, show, note };
+}
+
+export class ParamsPanel {
+  // Builds the panel into `container` from the program's table, once the program runs.
+  constructor(container) {
+    this.container = container;
+    const { parameters, shadingModels } = program.table();
+    this.parameters = parameters;
+    this.shadingModels = shadingModels;
+    this.lines = [];
+    const write = (name, text, note) => this.write(name, text, note);
+    const reset = (name) => { program.reset(name); };
+    const resetAll = Object.assign(document.createElement('button'), {
+      type: 'button', className: 'reset-all', textContent: 'Reset all parameters' });
+    resetAll.addEventListener('click', () => program.resetAll());
+    container.replaceChildren(resetAll);
+    let group = null;
+    parameters.forEach((entry, index) => {
+      if (!group || group.heading !== entry.group) {
+        const details = document.createElement('details');
+        details.append(Object.assign(document.createElement('summary'), { textContent: entry.group }));
+        details.dataset.group = entry.group;
+        details.addEventListener('toggle', () => this.refresh());
+        container.append(details);
+        group = { heading: entry.group, details };
+      }
+      const made = entryLine(entry, index, write, reset);
+      group.details.append(made.line);
+      this.lines.push(made);
+    });
+    this.refresh();
+  }
+
+  // Writes a value through the table, and shows its note or refusal under the line (the
+  // program has put the same sentence among the messages).
+  write(name, text, note) {
+    const result = program.set(name, text);
+    const sentence = result.message.replace(/^ParameterTable: /, '').trim();
+    note.textContent = sentence;
+    note.hidden = sentence === '';
+    note.classList.toggle('refused', !result.accepted);
+  }
+
+  // Shows the values the program holds now.
+  refresh() {
+    const { values, texts } = program.values();
+    this.lines.forEach((made, index) => made.show(values[index], texts[index]));
+  }
+
+  setLive(live) {
+    for (const control of this.container.querySelectorAll('input, button')) control.disabled = !live;
+  }
+}
