@@ -55,12 +55,19 @@ void DesktopPanel::LatchKey(GLFWwindow* window, int key, int scancode, int actio
     if (latchingPanel == nullptr) {
         return;  // only installed while a panel exists
     }
-    if (action == GLFW_PRESS && key >= 0 &&
+    // Tab is the demo's key that shows and hides the panel, never the library's: seen by the
+    // library, a Tab in the panel's first frame would move the focus into its first field,
+    // and every key after it, Escape too, would be typed there.
+    const bool demoOnly = key == GLFW_KEY_TAB;
+    if (action == GLFW_PRESS && !demoOnly && key >= 0 &&
         key < static_cast<int>(IM_ARRAYSIZE(ImGui::GetIO().KeysDown))) {
         latchingPanel->pressedKeys_.push_back(key);
     }
     if (latchingPanel->libraryKeyCallback_ != nullptr) {
-        latchingPanel->libraryKeyCallback_(window, key, scancode, action, mods);
+        latchingPanel->libraryKeyCallback_(window, key, scancode, action, mods);  // and OnKey
+    }
+    if (demoOnly) {
+        ImGui::GetIO().KeysDown[key] = false;
     }
 }
 

@@ -71,11 +71,12 @@ alive() {
 rss_kb() { awk '/^VmRSS:/ { print $2 }' /proc/$pid/status; }
 focus() { xdotool windowfocus --sync "$win" 2>/dev/null || true; }
 
-# Every key of the table (r, w, c, m, f, e, a, d, s, v, q, 1 to 4, arrows, Home, End), the M
-# and F commands with Shift, and keys that must do nothing.
-keys=(1 2 3 4 r w c m f e a d s v q Right Left Down Up Home End)
+# Every key of the table (r, w, c, m, f, e, a, d, s, v, q, 1 to 4, arrows, Home, End), the
+# added Tab (the parameter panel) and g (the shading model), the M and F commands with Shift,
+# and keys that must do nothing.
+keys=(1 2 3 4 r w c m f e a d s v q g Tab Right Left Down Up Home End)
 shifted=(shift+m shift+f shift+r shift+Up shift+1 shift+e)
-inert=(space 0 5 9 x z Tab Shift_L BackSpace)
+inert=(space 0 5 9 x z Shift_L BackSpace)
 sizes=("1 1" "2 2" "1 3" "3 1" "40 30" "800 600" "1280 1024" "1000 500" "300 700")
 
 RANDOM=$seed
