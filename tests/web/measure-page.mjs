@@ -73,17 +73,22 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
+// Both wait for the first frame drawn: before it, the program's frame loop may not exist yet,
+// and Emscripten's pause and resume of it would fail.
 async function openPage(browser, url, { demo }) {
+  let opened;
   if (demo) {
-    const opened = await DemoPage.open(browser, url, {
+    opened = await DemoPage.open(browser, url, {
       query: '', beforeLoad: (p) => p.evaluateOnNewDocument(timeFrames) });
-    return opened;
+  } else {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    await page.evaluateOnNewDocument(timeFrames);
+    await page.goto(url);
+    opened = { page };
   }
-  const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 600 });
-  await page.evaluateOnNewDocument(timeFrames);
-  await page.goto(url);
-  return { page };
+  await opened.page.waitForFunction(() => window.phongFirstFrameEnd !== null, { timeout: 120000 });
+  return opened;
 }
 
 // Starts a new series of frames, synchronised or not, once `settle` frames have passed.
