@@ -87,6 +87,7 @@ async function openPage(browser, url, { demo }) {
     await page.goto(url);
     opened = { page };
   }
+  await opened.page.bringToFront();  // the browser gives frames to the tab in front only
   await opened.page.waitForFunction(() => window.phongFirstFrameEnd !== null, { timeout: 120000 });
   return opened;
 }
