@@ -43,12 +43,12 @@ function stateOf(file) {
   return file === shown ? view.state : states[file];
 }
 
-// Changes `file`'s state by `spec`, shown or not.
-function update(file, spec) {
+// Changes `file`'s state by `change`, shown or not.
+function update(file, change) {
   if (file === shown) {
-    view.dispatch(spec);
+    view.dispatch(change);
   } else {
-    states[file] = states[file].update(spec).state;
+    states[file] = states[file].update(change).state;
     keep(file, states[file].doc.toString());
   }
 }
