@@ -31,7 +31,7 @@ fi
 command -v clang++ >/dev/null || { echo "fuzz: clang++ not found (scripts/setup.sh installs it)" >&2; exit 1; }
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPHONG_FUZZ=ON -DPHONG_BUILD_TESTS=OFF -DPHONG_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target BmpImageFuzz GlShaderMgrFuzz MakeFuzzSeeds >/dev/null
+cmake --build "$BUILD" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target BmpImageFuzz GlShaderMgrFuzz MakeFuzzSeeds >/dev/null
 
 seeds="$BUILD/seeds"
 rm -rf "$seeds"

@@ -53,7 +53,7 @@ log="$(mktemp)"
 emcmake cmake -S "$ROOT/web" -B "$ROOT/build-web" -DPHONG_WARNINGS_AS_ERRORS=$werror >"$log" 2>&1 \
   || { cat "$log" >&2; rm -f "$log"; fail "cmake configure of build-web failed"; }
 rm -f "$log"
-cmake --build "$ROOT/build-web" -j "$(nproc)" || fail "build of build-web failed"
+cmake --build "$ROOT/build-web" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" || fail "build of build-web failed"
 if [ $floor -eq 1 ]; then
   cmake --build "$ROOT/build-web" --target floor-site || fail "build of the minimal page failed"
 fi

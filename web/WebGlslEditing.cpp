@@ -1,4 +1,4 @@
-// WebGlslEditing: the programs rebuilt from the page's GLSL editor (web/glsl-editor-host.mjs).
+// WebGlslEditing: the programs rebuilt from the page's GLSL editor (web/glsl-editor-host.js).
 //
 // The page writes the editor's two texts into a folder of the in-memory file system, under
 // the files' own names, and calls PhongWebRebuildProgramsFrom with that folder. The shipped

@@ -2,7 +2,7 @@
 //
 // Each GLSL file has its own CodeMirror state (its text, undo history and diagnostics); the
 // one view shows the file whose button is pressed. Apply (Ctrl+Enter) hands both texts to the
-// program, through the page's window.phongGlslProgram (glsl-editor-host.mjs), and marks what
+// program, through the page's window.phongGlslProgram (glsl-editor-host.js), and marks what
 // its messages say at their lines. Restore puts the shipped files back and rebuilds from
 // them. Every edit is kept in the browser's local storage, so a reload brings it back; it is
 // drawn once applied.

@@ -1,4 +1,4 @@
-// glsl-editor-host.mjs: the page's side of the GLSL editor. The "Edit GLSL" button opens the
+// glsl-editor-host.js: the page's side of the GLSL editor. The "Edit GLSL" button opens the
 // editor (web/editor: CodeMirror, bundled into editor.js) in a frame beside the picture; it
 // is loaded only then, so the first frame never waits for it.
 //
