@@ -23,6 +23,9 @@ end_stage() {
   local result="$1" log="$2" run="${3:--}" failed="${4:--}" skipped="${5:--}"
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$stage_name" "$result" "$run" "$failed" "$skipped" \
     "$((SECONDS - stage_start))" "${log#"$ROOT/"}" >>"$STAGES"
+  local counts=""
+  [ "$run" = - ] || counts=": $run run, $failed failed, $skipped skipped"
+  echo "   $stage_name $result$counts, in $((SECONDS - stage_start)) s"
   if [ "$result" != passed ]; then
     echo "== $stage_name FAILED; the end of $log:"
     tail -n 60 "$log" | sed 's/^/  | /'
