@@ -173,6 +173,6 @@ export class ParamsPanel {
   }
 
   setLive(live) {
-    for (const control of this.container.querySelectorAll('input, button')) control.disabled = !live;
+    for (const control of this.container.querySelectorAll('input, button, select')) control.disabled = !live;
   }
 }

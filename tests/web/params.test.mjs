@@ -169,13 +169,16 @@ test('text that is not a value is refused on the page, and the old value kept', 
     ['camera.zoom', '2 3', 'is not one number'],
     ['light1.diffuse', '0.5 0.5', 'is not three numbers'],
     ['light4.direction', '0 0 0', 'has no direction'],
+    ['light4.direction', '1e-200 0 0', 'is too short to have a direction'],
+    ['view.meshResolution', '0x10', 'is not a decimal number'],
+    ['light1.diffuse', '0,5 1 1', 'has a decimal comma where a decimal point belongs (0.5, not 0,5)'],
   ];
   for (const [name, text, problem] of cases) {
     const old = await fieldText(demo, name);
     await typeInto(demo, name, text);
     assert.equal(await noteOf(demo, name), `"${text}" ${problem}; ${name} keeps ${old}.`);
     assert.equal(await fieldText(demo, name), old, `${name} shows its old value again`);
-    assert.match(await demo.messagesText(), new RegExp(`"${text}" ${problem}`));
+    assert.ok((await demo.messagesText()).includes(`"${text}" ${problem}`), `${name}: ${text}`);
   }
   assert.equal(shareOfDifferingPixels(await demo.picture(), before, 0), 0);
   // A value out of range is clamped, and the note says so.
@@ -199,5 +202,33 @@ test('the shading model\'s line shows the model and G cycles it, from the key or
   await demo.press('KeyG', { times: 2 });
   assert.equal(await demo.panelValue('shadingModel'), 'per pixel, reflection vector');
   expectLike(await demo.picture(), 'default-view');
+  await demo.page.close();
+});
+
+test('the shading model chosen in the panel: the key panel follows, Reset all brings the start ' +
+     'model back, and G steps on from it', async () => {
+  const demo = await open();
+  const list = `${line('view.shadingModel')} select`;
+  const start = await demo.picture();
+  await openLineOf(demo, 'view.shadingModel');
+  assert.deepEqual(await demo.page.$$eval(`${list} option`, (os) => os.map((o) => [o.value, o.textContent])), [
+    ['phong', 'per pixel, reflection vector'],
+    ['blinn-phong', 'per pixel, halfway vector'],
+    ['gouraud-phong', 'per vertex, reflection vector'],
+    ['gouraud-blinn-phong', 'per vertex, halfway vector'],
+  ]);
+  await demo.page.select(list, 'gouraud-phong');
+  assert.equal(await demo.panelValue('shadingModel'), 'per vertex, reflection vector');
+  assert.ok(shareOfDifferingPixels(await demo.picture(), start, 0) > 0.01, 'the model draws');
+  // G moves the list too, and Reset all both.
+  await demo.clickPanel('G');
+  assert.equal(await demo.page.$eval(list, (l) => l.value), 'gouraud-blinn-phong');
+  await demo.page.click('#params button.reset-all');
+  assert.equal(await demo.page.$eval(list, (l) => l.value), 'phong');
+  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, reflection vector');
+  assert.equal(shareOfDifferingPixels(await demo.picture(), start, 0), 0);
+  await demo.clickPanel('G');
+  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
+  assert.deepEqual(demo.problems(), []);
   await demo.page.close();
 });
