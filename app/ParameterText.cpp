@@ -207,8 +207,9 @@ std::string ValueProblem(const ParameterValue& value, ParameterKind kind) {
         if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0) {
             return "has no direction";
         }
-        // Below the smallest normal double the squared length is lost, wholly or in part,
-        // and more so once the view turns the direction: 1 / sqrt of it is no longer finite.
+        // A squared length below the smallest normal double has lost its digits, or all of
+        // them (1e-200 squared is 0), and the view's turn before Vector3::Normalize can take
+        // the rest: such a direction cannot be normalised to a finite one.
         if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] < std::numeric_limits<double>::min()) {
             return "is too short to have a direction";
         }
