@@ -232,3 +232,31 @@ test('the shading model chosen in the panel: the key panel follows, Reset all br
   assert.deepEqual(demo.problems(), []);
   await demo.page.close();
 });
+
+// The per-vertex programs are built when a model first needs them, from the blocks of the last
+// rebuild: after an edit of the vertex shader that does not build, G cannot have that model.
+test('a G whose model\'s programs do not build says so in one line, and the model stays', async () => {
+  const demo = await open();
+  const rebuilt = await demo.page.evaluate(() => {
+    const glsl = window.phongGlslProgram;
+    const texts = Object.fromEntries(glsl.files.map((f) => [f, glsl.shippedText(f)]));
+    const gouraud = '#beginglsl vertexshader vertexShader_Gouraud\n';
+    texts['Lumora.glsl'] = texts['Lumora.glsl'].replace(gouraud, `${gouraud}this is not GLSL;\n`);
+    return glsl.rebuild(texts).result;
+  });
+  assert.equal(rebuilt, 'kept');
+  await demo.page.focus('#canvas');
+  await demo.press('KeyG');
+  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
+  const before = await demo.picture();
+  await demo.press('KeyG');
+  const refusal = 'ParameterTable: gouraud-phong cannot be drawn: its programs do not build; ' +
+                  'view.shadingModel keeps blinn-phong.';
+  await demo.page.waitForFunction((line) => document.getElementById('messages').textContent.includes(line),
+                                  { timeout: 10000 }, refusal);
+  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
+  assert.equal(await demo.page.$eval(`${line('view.shadingModel')} select`, (l) => l.value), 'blinn-phong');
+  assert.equal(shareOfDifferingPixels(await demo.picture(), before, 0), 0);
+  assert.doesNotMatch(await demo.outputText(), /per vertex/);
+  await demo.page.close();
+});
