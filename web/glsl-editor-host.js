@@ -28,7 +28,7 @@ const program = {
   shippedText: (file) => Module.FS.readFile(file, { encoding: 'utf8' }),
   // Rebuilds the programs from `texts` ({ file name: text }): 'rebuilt', 'kept' (the programs
   // drawn stay) or 'not running', with the lines the program printed on standard error and,
-  // when it is not running, `why` (a sentence: "The browser took the WebGL context away...").
+  // when it is not running, `why` ("The browser took the WebGL context away. Restart...").
   // It goes through the page's one way into the program, which refuses a stopped program.
   rebuild(texts) {
     const { FS } = Module;
@@ -41,7 +41,7 @@ const program = {
     } catch (error) {
       if (!(error instanceof ProgramStopped)) throw error;
       const why = error.message[0].toUpperCase() + error.message.slice(1);
-      return { result: 'not running', lines: [], why: `${why}.` };
+      return { result: 'not running', lines: [], why: `${why}. Restart, over the picture, starts the demo again.` };
     } finally {
       heard = null;
     }

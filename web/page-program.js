@@ -14,9 +14,11 @@
 // or a value of a link. The longest value the table writes is three numbers of 17 digits.
 export const maxProgramText = 256;
 
-// At most `n` characters of a text, for a message that quotes what it refuses.
+// At most `n` characters of a text, for a message that quotes what it refuses; a control
+// character (a NUL, a line break) shows as \ufffd.
 export function excerpt(text, n = 40) {
-  return text.length > n ? `${text.slice(0, n)}\u2026` : text;
+  const shown = text.replace(/[\u0000-\u001f\u007f]/g, '\ufffd');
+  return shown.length > n ? `${shown.slice(0, n)}\u2026` : shown;
 }
 
 export class ProgramStopped extends Error {}
@@ -30,7 +32,8 @@ export function onProgramFault(handler) {
   onFault = handler;
 }
 
-// The program takes no more calls, for `reason` (a sentence, as the caller shows it).
+// The program takes no more calls, for `reason`: a clause such as "the demo has ended
+// (Escape)", which a message goes on from.
 export function stopProgramCalls(reason) {
   stoppedBecause ??= reason;
 }

@@ -168,7 +168,7 @@ for (const type of ['keydown', 'keypress', 'keyup']) {
 // them again: the frames stop, and a restart is offered.
 canvas.addEventListener('webglcontextlost', () => {
   if (!running()) return;
-  stopProgram('the browser took the WebGL context away; Restart brings the picture back');
+  stopProgram('the browser took the WebGL context away');
   fail('The browser took the WebGL context away from the canvas (the graphics driver was ' +
        'reset, or too many pages use WebGL at once), so the picture has stopped', { restart: true });
   setDemoState('lost');
@@ -206,7 +206,7 @@ window.Module = {
   },
   onDemoState: (json) => showState(JSON.parse(json)),
   onDemoEnded() {
-    stopProgram('the demo has ended (Escape); Restart starts it again');
+    stopProgram('the demo has ended (Escape)');
     setDemoState('ended');
     notice.show('The demo has ended (Escape).', { restart: true });
   },
