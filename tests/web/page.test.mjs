@@ -348,6 +348,33 @@ test('with the WebGL context lost, Apply in the GLSL editor says so, and blames 
   await demo.page.close();
 });
 
+// A shader that runs for minutes hangs the tab, and the page cannot stop WebGL: a reload must
+// recover. The editor keeps its texts in local storage; kept, they are not drawn until
+// applied, or the reload would hang again.
+test('an edit kept from the last visit is not drawn until applied, so a reload recovers', async () => {
+  const lumora = await readFile(path.join(build.packageDir, 'Lumora.glsl'), 'utf8');
+  const at = lumora.indexOf('void main() {', lumora.indexOf('#beginglsl fragmentshader fragmentShader_PhongPhong'));
+  assert.ok(at > 0);
+  const hanging = `${lumora.slice(0, at)}float spin() {
+    float s = 0.0;
+    for (int i = 0; i < 100000; ++i) for (int j = 0; j < 100000; ++j) s += 1e-30;
+    return s;
+}
+${lumora.slice(at)}`;
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url, {
+    beforeLoad: (page) => page.evaluateOnNewDocument(
+      (text) => localStorage.setItem('phong-demo/glsl/Lumora.glsl', text), hanging),
+  });
+  await demo.page.click('#edit-glsl');
+  const frame = await (await demo.page.waitForSelector('#glsl-editor iframe')).contentFrame();
+  await frame.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+  assert.match(await frame.$eval('#status', (e) => e.textContent), /from the last visit are back\. They are not drawn yet/);
+  await demo.resizeCanvas(800, 600);
+  const share = shareOfDifferingPixels(await demo.picture(), readPng(referencePath('default-view')), 8);
+  assert.ok(share <= 0.0005, `${(share * 100).toFixed(3)}% of the pixels differ from the shipped view`);
+  await demo.page.close();
+});
+
 test('opened from the file system, the page says that it must be served, and how', async () => {
   const demo = await DemoPage.open(shared.chromium.browser, `file://${build.siteDir}/index.html`,
                                    { query: '', waitForStart: false });
