@@ -58,7 +58,8 @@ export function programFaulted(error) {
 // Why `text` cannot be handed to the program ('' if it can).
 export function textProblem(text) {
   if (text.length > maxProgramText) {
-    return `is ${text.length} characters long, and a text may have at most ${maxProgramText}`;
+    const count = (n) => n.toLocaleString('en');  // 3,000,000
+    return `is ${count(text.length)} characters long, and a text may have at most ${maxProgramText}`;
   }
   if (text.includes('\0')) return 'holds a NUL character';
   return '';

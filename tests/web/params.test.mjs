@@ -204,7 +204,7 @@ test('a text too long for the program is refused on the page, and the demo runs 
     await enter(length);
     const note = await noteOf(demo, name);
     assert.ok(note.startsWith('"1111') && note.endsWith(
-      `" is ${length} characters long, and a text may have at most 256; ${name} keeps ${old}.`), note);
+      `" is ${length.toLocaleString('en')} characters long, and a text may have at most 256; ${name} keeps ${old}.`), note);
     assert.ok(note.length < 160, `the note quotes ${note.length} characters`);
     const lastMessage = (await demo.messagesText()).trim().split('\n').at(-1);
     assert.equal(lastMessage, note);
