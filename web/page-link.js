@@ -138,7 +138,8 @@ export class ViewAddress {
   }
 
   // The program stops: the address takes the view shown last, at once, for a Restart. While
-  // the program still answers (Escape, a lost context), that is its state now.
+  // the program still answers (Escape, a lost context), that is its state now; after a fault,
+  // the state it sent last. Once only.
   stop() {
     if (this.written === null) return;
     try {

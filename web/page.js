@@ -113,7 +113,7 @@ function fail(text, { restart = false } = {}) {
 // Escape, a lost context or a fault: the address takes the view shown last, and the program
 // takes no more calls, for `reason`. The panels stay as they were, greyed.
 function stopProgram(reason) {
-  if (programStopped() === null) address.stop();
+  address.stop();  // asks the program for its state while it still answers
   stopProgramCalls(reason);
   Module.pauseMainLoop?.();
   setLive(false);
@@ -124,7 +124,9 @@ function stopProgram(reason) {
 // thrown from a frame or from a key's callback, which the browser reports to the window.
 function programDied(what) {
   const started = params !== null;
-  stopProgram(`the program stopped (${excerpt(what, 80)})`);
+  const reason = `the program stopped (${excerpt(what, 80)})`;
+  stopProgramCalls(reason);  // a dead program is asked nothing, not even its state
+  stopProgram(reason);
   fail(started ? `the program stopped: ${what}` : `the program could not start: ${what}`,
        { restart: true });
 }
