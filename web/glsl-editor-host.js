@@ -10,6 +10,7 @@
 // the two GLSL files, and a rebuild of the programs from edited texts, with the messages the
 // program printed meanwhile (page.js hands each line of standard error to
 // Module.onMessageLine).
+import { callProgram, ProgramStopped } from './page-program.js';
 
 const editedFolder = '/glsl-editor';  // where the edited texts are handed over
 const glslFiles = ['Lumora.glsl', 'MyShadersDemo.glsl'];
@@ -26,15 +27,21 @@ const program = {
   }),
   shippedText: (file) => Module.FS.readFile(file, { encoding: 'utf8' }),
   // Rebuilds the programs from `texts` ({ file name: text }): 'rebuilt', 'kept' (the programs
-  // drawn stay) or 'not running', with the lines the program printed on standard error.
+  // drawn stay) or 'not running', with the lines the program printed on standard error and,
+  // when it is not running, `why` ("The browser took the WebGL context away. Restart...").
+  // It goes through the page's one way into the program, which refuses a stopped program.
   rebuild(texts) {
     const { FS } = Module;
     if (!FS.analyzePath(editedFolder).exists) FS.mkdir(editedFolder);
     for (const file of glslFiles) FS.writeFile(`${editedFolder}/${file}`, texts[file]);
     heard = [];
     try {
-      const code = Module.ccall('PhongWebRebuildProgramsFrom', 'number', ['string'], [editedFolder]);
+      const code = callProgram('PhongWebRebuildProgramsFrom', 'number', ['string'], [editedFolder]);
       return { result: code === 1 ? 'rebuilt' : code === 0 ? 'kept' : 'not running', lines: heard };
+    } catch (error) {
+      if (!(error instanceof ProgramStopped)) throw error;
+      const why = error.message[0].toUpperCase() + error.message.slice(1);
+      return { result: 'not running', lines: [], why: `${why}. Restart, over the picture, starts the demo again.` };
     } finally {
       heard = null;
     }

@@ -1,39 +1,39 @@
-// page-link.js: a link to the view. "Copy link" writes the whole state into the address's
-// fragment, as name=value for every parameter that differs from its start (the keys' state,
-// the shading model, the camera, the lights, the materials, the clock):
+// page-link.js: a link to the view. The address's fragment holds the whole state, as
+// name=value for every parameter that differs from its start (the keys' state, the shading
+// model, the camera, the lights, the materials, the clock):
 //
 //   index.html?clock=0.01#light1.on=off&view.shadingModel=blinn-phong&camera.zoom=-3.2
 //
 // Links written before the shading model was a parameter carry it as shading=N, N its index
 // from 0; they are read as that model's name.
 //
-// Opened, the page reads the fragment strictly, all of it before any of it is used: every
-// name must be the table's and appear once, every value one the table takes as it stands. A
-// fragment with anything wrong is not used at all: the demo starts as it would without one,
-// and one message says why. The address's text is only ever compared, decoded and handed to
-// the program as text; it never becomes markup or code.
+// The address follows the view (ViewAddress): whatever changes it, a key, a field, a reset,
+// the address is written again, so that a reload or a Restart brings back what was shown and
+// "Copy link" copies the address as it stands. A fragment is read strictly, all of it before
+// any of it is used: every name must be the table's and appear once, every value one the table
+// takes as it stands. A fragment with anything wrong is not used at all, and one message says
+// why. The address's text is only ever compared, decoded and handed to the program as text; it
+// never becomes markup or code.
 import { program } from './page-params.js';
+import { excerpt, ProgramStopped, textProblem } from './page-program.js';
 
 // Longer than any state the page writes (about 60 parameters of at most 60 characters).
 export const maxLinkLength = 4096;
 const oldShadingName = 'shading';
 
-// At most `n` characters of address text, for a message.
-function excerpt(text, n = 40) {
-  return text.length > n ? `${text.slice(0, n)}\u2026` : text;
-}
-
 class LinkRefused extends Error {}
 
 // The pairs of `fragment` (without its '#') as [name, value] texts, or a LinkRefused; an old
-// shading=N is the pair of the shading model's entry and its option N's name.
+// shading=N is the pair of the shading model's entry and its option N's name. One '&' at the
+// end, as a pasted link often has, is taken.
 function readPairs(fragment, names, shadingEntry) {
   if (fragment.length > maxLinkLength) {
     throw new LinkRefused(`it is longer than ${maxLinkLength} characters`);
   }
   const pairs = [];
   const seen = new Set();
-  for (const pair of fragment.split('&')) {
+  const body = fragment.endsWith('&') ? fragment.slice(0, -1) : fragment;
+  for (const pair of body.split('&')) {
     const equals = pair.indexOf('=');
     if (equals < 1) throw new LinkRefused(`"${excerpt(pair)}" is not name=value`);
     let name;
@@ -56,37 +56,111 @@ function readPairs(fragment, names, shadingEntry) {
     if (seen.has(name)) throw new LinkRefused(`it names ${excerpt(name)} twice`);
     seen.add(name);
     if (!names.has(name)) throw new LinkRefused(`"${excerpt(name)}" is not a parameter`);
-    const problem = program.checkLinkValue(name, value);
+    const problem = textProblem(value) || program.checkLinkValue(name, value);
     if (problem) throw new LinkRefused(`${name}=${excerpt(value)} ${problem}`);
     pairs.push([name, value]);
   }
   return pairs;
 }
 
-// Applies the state in `location.hash`, if there is one; `warn(text)` says why it was not
-// used. `parameters` and `shadingModelParameter` are the program's table (page-params.js).
-export function applyLinkState(hash, { parameters, shadingModelParameter }, warn) {
+// Applies the state in `hash` (an address's '#...'), if there is one, over the state the
+// demo has at start: `fresh` puts that state back first (the view changes while the demo
+// runs), else the demo has just started. Returns whether it was used; `warn(text)` says why
+// not. `parameters` and `shadingModelParameter` are the program's table (page-params.js).
+export function applyLinkState(hash, { parameters, shadingModelParameter }, warn,
+                               { fresh = false } = {}) {
   const fragment = hash.startsWith('#') ? hash.slice(1) : hash;
-  if (fragment === '') return false;
-  let pairs;
+  if (fragment === '' && !fresh) return false;
+  let pairs = [];
   try {
-    pairs = readPairs(fragment, new Set(parameters.map((p) => p.name)),
-                      parameters.find((p) => p.name === shadingModelParameter));
+    if (fragment !== '') {
+      pairs = readPairs(fragment, new Set(parameters.map((p) => p.name)),
+                        parameters.find((p) => p.name === shadingModelParameter));
+    }
   } catch (error) {
     if (!(error instanceof LinkRefused)) throw error;
-    warn(`The address's view was not used, because ${error.message}; the demo starts as usual.`);
+    warn(`The address's view was not used, because ${error.message}; ` +
+         `${fresh ? 'the view stays as it was' : 'the demo starts as usual'}.`);
     return false;
   }
+  if (fresh) program.resetAll();
   for (const [name, value] of pairs) program.set(name, value);
   return true;
 }
 
-// "Copy link": the button writes the state into the address and onto the clipboard, and
+// The address with `state` as its fragment (none when the view is the start's).
+function addressOf(state) {
+  return `${location.pathname}${location.search}${state ? `#${state}` : ''}`;
+}
+
+// Keeps the address in step with the view. An address that was just applied (or refused)
+// stays as it was typed until the view changes; then it is the view's. The writes are spaced
+// out: a browser refuses to change its address hundreds of times a second, as a held key or a
+// dragged slider would.
+export class ViewAddress {
+  static spacingMs = 200;
+
+  constructor() {
+    this.written = null;  // the state the address was last written with, or taken to show
+    this.latest = null;   // the state as the program last said it
+    this.timer = null;
+    this.lastWrite = 0;
+  }
+
+  // The address now shows the view: from here on, a change of the view is written into it.
+  follow() {
+    this.latest = this.written = program.linkState();
+  }
+
+  // The view has changed (the program sends its state after every change).
+  changed() {
+    if (this.written === null) return;  // not yet following
+    try {
+      this.latest = program.linkState();
+    } catch (error) {
+      if (error instanceof ProgramStopped) return;
+      throw error;
+    }
+    if (this.latest === this.written || this.timer !== null) return;
+    const wait = this.lastWrite + ViewAddress.spacingMs - performance.now();
+    if (wait <= 0) this.write();
+    else this.timer = setTimeout(() => this.write(), wait);
+  }
+
+  // Writes the latest state into the address; `force`: even if the address was taken to show
+  // it (as typed, it may say the same otherwise).
+  write({ force = false } = {}) {
+    clearTimeout(this.timer);
+    this.timer = null;
+    this.lastWrite = performance.now();
+    if (this.latest === this.written && !force) return;
+    this.written = this.latest;
+    history.replaceState(null, '', addressOf(this.latest));
+  }
+
+  // The program stops: the address takes the view shown last, at once, for a Restart. While
+  // the program still answers (Escape, a lost context), that is its state now; after a fault,
+  // the state it sent last. Once only.
+  stop() {
+    if (this.written === null) return;
+    try {
+      this.latest = program.linkState();
+    } catch (error) {
+      if (!(error instanceof ProgramStopped)) throw error;
+    }
+    this.written = null;  // whatever the address held, it is written now
+    clearTimeout(this.timer);
+    this.timer = null;
+    history.replaceState(null, '', addressOf(this.latest));
+  }
+}
+
+// "Copy link": the button copies the address, which holds the view, onto the clipboard, and
 // `status` says what it did.
-export function setUpCopyLink(button, status) {
+export function setUpCopyLink(button, status, address) {
   button.addEventListener('click', async () => {
-    const state = program.linkState();
-    history.replaceState(null, '', `${location.pathname}${location.search}${state ? `#${state}` : ''}`);
+    address.changed();
+    address.write({ force: true });
     try {
       await navigator.clipboard.writeText(location.href);
       status.textContent = 'The link to this view is in the address bar and on the clipboard.';

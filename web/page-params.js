@@ -10,18 +10,24 @@
 // or refuses it, and its sentence shows under the line. The panel writes nothing itself: it
 // shows what the program holds, read again whenever the program's state changes, whichever
 // panel or key changed it.
+import {
+  callProgram, excerpt, ProgramStopped, textProblem, unlessStopped, useTextLimits,
+} from './page-program.js';
 
-// The program's side: each call goes through Module.ccall, which copies the texts both ways.
+// The program's side: each call goes through the page's one way into the program
+// (page-program.js), and Module.ccall copies the texts both ways.
+const call = callProgram;
 export const program = {
-  table: () => JSON.parse(Module.ccall('PhongWebParameterTable', 'string', [], [])),
-  values: () => JSON.parse(Module.ccall('PhongWebParameterValues', 'string', [], [])),
-  set: (name, text) => JSON.parse(Module.ccall('PhongWebSetParameter', 'string',
-                                               ['string', 'string'], [name, text])),
-  reset: (name) => Module.ccall('PhongWebResetParameter', null, ['string'], [name]),
-  resetAll: () => Module._PhongWebResetAllParameters(),
-  checkLinkValue: (name, text) => Module.ccall('PhongWebCheckLinkValue', 'string',
-                                               ['string', 'string'], [name, text]),
-  linkState: () => Module.ccall('PhongWebLinkState', 'string', [], []),
+  table: () => JSON.parse(call('PhongWebParameterTable', 'string', [], [])),
+  values: () => JSON.parse(call('PhongWebParameterValues', 'string', [], [])),
+  set: (name, text) => JSON.parse(call('PhongWebSetParameter', 'string', ['string', 'string'],
+                                       [name, text])),
+  reset: (name) => call('PhongWebResetParameter', null, ['string'], [name]),
+  resetAll: () => call('PhongWebResetAllParameters', null, [], []),
+  checkLinkValue: (name, text) => call('PhongWebCheckLinkValue', 'string', ['string', 'string'],
+                                       [name, text]),
+  linkState: () => call('PhongWebLinkState', 'string', [], []),
+  pressKey: (key, mods) => call('PhongWebPressKey', null, ['number', 'number'], [key, mods]),
 };
 
 const componentNames = ['x', 'y', 'z'];
@@ -62,6 +68,7 @@ function entryLine(entry, index, write, reset) {
   resetButton.setAttribute('aria-label', `Reset ${entry.label}, ${entry.group}`);
   resetButton.addEventListener('click', () => reset(entry.name));
   let show;
+  let shownText = '';  // the value as the program last showed it
 
   if (entry.kind === 'switch') {
     const box = element('input', { type: 'checkbox', id });
@@ -108,6 +115,7 @@ function entryLine(entry, index, write, reset) {
     }
     controls.append(field);
     show = (value, text) => {
+      shownText = text;
       for (const input of inputs) input.show(value);
       field.dataset.shown = text;
       if (document.activeElement !== field) field.value = text;  // not while being typed in
@@ -115,23 +123,25 @@ function entryLine(entry, index, write, reset) {
   }
   controls.append(resetButton);
   line.append(label, controls, note);
-  return { line, show, note };
+  return { line, show, note, shown: () => shownText };
 }
 
 export class ParamsPanel {
-  // Builds the panel into `container` from the program's table, once the program runs.
-  constructor(container) {
+  // Builds the panel into `container` from the program's table, once the program runs;
+  // `warn(text)` says what the page refuses itself, among the program's messages.
+  constructor(container, warn) {
     this.container = container;
+    this.warn = warn;
     const { parameters, shadingModel, textLimits } = program.table();
+    useTextLimits(textLimits);
     this.parameters = parameters;
     this.shadingModelParameter = shadingModel;
-    this.textLimits = textLimits;
     this.lines = [];
     const write = (name, text, note) => this.write(name, text, note);
-    const reset = (name) => { program.reset(name); };
+    const reset = (name) => unlessStopped(() => program.reset(name));
     const resetAll = Object.assign(document.createElement('button'), {
       type: 'button', className: 'reset-all', textContent: 'Reset all parameters' });
-    resetAll.addEventListener('click', () => program.resetAll());
+    resetAll.addEventListener('click', () => unlessStopped(() => program.resetAll()));
     container.replaceChildren(resetAll);
     let group = null;
     parameters.forEach((entry, index) => {
@@ -151,13 +161,30 @@ export class ParamsPanel {
   }
 
   // Writes a value through the table, and shows its note or refusal under the line (the
-  // program has put the same sentence among the messages).
+  // program has put the same sentence among the messages). A text the program cannot be given
+  // is refused here, in the same words, and said among the messages too.
   write(name, text, note) {
-    const result = program.set(name, text);
-    const sentence = result.message.replace(/^ParameterTable: /, '').trim();
+    const problem = textProblem(text);
+    let sentence;
+    let accepted = false;
+    if (problem) {
+      const index = this.parameters.findIndex((p) => p.name === name);
+      sentence = `"${excerpt(text)}" ${problem}; ${name} keeps ${this.lines[index].shown()}.`;
+      this.warn(sentence);
+    } else {
+      let result;
+      try {
+        result = program.set(name, text);
+      } catch (error) {
+        if (error instanceof ProgramStopped) return;  // the page says so over the canvas
+        throw error;
+      }
+      sentence = result.message.replace(/^ParameterTable: /, '').trim();
+      accepted = result.accepted;
+    }
     note.textContent = sentence;
     note.hidden = sentence === '';
-    note.classList.toggle('refused', !result.accepted);
+    note.classList.toggle('refused', !accepted);
   }
 
   // The label of shading model `index`, as the entry of the shading model has it.
@@ -168,7 +195,14 @@ export class ParamsPanel {
 
   // Shows the values the program holds now.
   refresh() {
-    const { values, texts } = program.values();
+    let current;
+    try {
+      current = program.values();
+    } catch (error) {
+      if (error instanceof ProgramStopped) return;  // the panel shows the last values
+      throw error;
+    }
+    const { values, texts } = current;
     this.lines.forEach((made, index) => made.show(values[index], texts[index]));
   }
 

@@ -5,16 +5,20 @@
 // (page-link.js), and says over the canvas what the canvas cannot show (page-notice.js).
 //
 // The program calls Module.onDemoStarted, Module.onDemoState (after every key, repeats
-// included) and Module.onDemoEnded (after Escape); the page calls Module._PhongWebPressKey(key,
-// mods) and, for ?clock=T in the address, Module._PhongWebStopClockAt(T) before main runs.
-// What the page is doing shows in <body data-demo="...">: loading, running, ended, failed or
-// lost (the WebGL context).
+// included) and Module.onDemoEnded (after Escape); the page calls it only through
+// page-program.js, which refuses every call once the program has stopped, and, for ?clock=T
+// in the address, Module._PhongWebStopClockAt(T) before main runs. What the page is doing
+// shows in <body data-demo="...">: loading, running, ended, failed (a file, WebGL 2, or a
+// fault of the program) or lost (the WebGL context). Whenever it stops, the address holds the
+// view it showed, and Restart loads the page again with it.
 import { LineBox } from './page-lines.js';
 import { LoadFailure, loadProgram } from './page-loader.js';
 import { Notice } from './page-notice.js';
 import { Panel } from './page-panel.js';
-import { ParamsPanel } from './page-params.js';
-import { applyLinkState, setUpCopyLink } from './page-link.js';
+import { ParamsPanel, program } from './page-params.js';
+import { applyLinkState, setUpCopyLink, ViewAddress } from './page-link.js';
+import { excerpt, isProgramFault, onProgramFault, programFaulted, programStopped,
+         stopProgramCalls, unlessStopped } from './page-program.js';
 
 const canvas = document.getElementById('canvas');
 const stage = document.getElementById('stage');
@@ -28,23 +32,38 @@ function setDemoState(state) {
 const running = () => document.body.dataset.demo === 'running';
 
 const panel = new Panel(document.getElementById('panel'), (code, mods) => {
-  if (running()) Module._PhongWebPressKey(code, mods);
+  if (running()) unlessStopped(() => program.pressKey(code, mods));
 });
 
 // --- The parameter panel and the link to the view (page-params.js, page-link.js) ----------
-// Built once the program runs, from its table; then the address's view, if it has one.
+// Built once the program runs, from its table; then the address's view, if it has one. From
+// then on the address follows the view, and a new '#...' typed into it is applied as an
+// opened link is.
 let params = null;
+const address = new ViewAddress();
 function setUpParameters() {
-  params = new ParamsPanel(document.getElementById('params'));
+  params = new ParamsPanel(document.getElementById('params'), warn);
   applyLinkState(location.hash, params, warn);
-  setUpCopyLink(document.getElementById('copy-link'), document.getElementById('link-status'));
+  address.follow();
+  setUpCopyLink(document.getElementById('copy-link'), document.getElementById('link-status'),
+                address);
 }
+window.addEventListener('hashchange', () => {
+  if (params === null) return;  // read at start
+  if (!running()) {
+    warn(`The address's view was not used, because ${programStopped() ?? 'the demo is not running'}; ` +
+         'Restart opens it.');
+    return;
+  }
+  unlessStopped(() => applyLinkState(location.hash, params, warn, { fresh: true }));
+});
 // The key panel's line of the shading model shows its label: "per pixel, reflection vector".
 function shadingModelName(index) {
   return params?.shadingModelLabel(index) ?? '';
 }
 function showState(state) {
   params?.refresh();
+  address.changed();
   panel.show({ ...state, shadingModel: shadingModelName(state.shadingModel) });
 }
 function setLive(live) {
@@ -88,6 +107,35 @@ function fail(text, { restart = false } = {}) {
   messages.add(text, 'error');
 }
 
+// --- When the program stops ----------------------------------------------------------------
+// Escape, a lost context or a fault: the address takes the view shown last, and the program
+// takes no more calls, for `reason`. The panels stay as they were, greyed.
+function stopProgram(reason) {
+  address.stop();  // asks the program for its state while it still answers
+  stopProgramCalls(reason);
+  Module.pauseMainLoop?.();
+  setLive(false);
+}
+
+// A fault of the program (an access out of bounds, an abort) leaves it unable to go on: its
+// next frame or call would fault again. Seen in a call of the page (page-program.js), or
+// thrown from a frame or from a key's callback, which the browser reports to the window.
+function programDied(what) {
+  const started = params !== null;
+  const reason = `the program stopped (${excerpt(what, 80)})`;
+  stopProgramCalls(reason);  // a dead program is asked nothing, not even its state
+  stopProgram(reason);
+  fail(started ? `the program stopped: ${what}` : `the program could not start: ${what}`,
+       { restart: true });
+}
+onProgramFault((error) => programDied(error.message));
+window.addEventListener('error', (event) => {
+  if (isProgramFault(event.error)) programFaulted(event.error);
+});
+window.addEventListener('unhandledrejection', (event) => {
+  if (isProgramFault(event.reason)) programFaulted(event.reason);
+});
+
 // --- The canvas ---------------------------------------------------------------------------
 // As many pixels as the canvas is shown with; through Emscripten's GLFW this reaches the
 // program's framebuffer-size callback, which sets the viewport and the projection.
@@ -108,12 +156,19 @@ canvas.addEventListener('keydown', (event) => {
   if (scrollingKeys.has(event.key)) event.preventDefault();
 });
 canvas.addEventListener('pointerdown', () => canvas.focus({ preventScroll: true }));
+// Once the program has stopped, its key listeners on the canvas (added after these, so heard
+// after them) hear nothing: a fault would fault again.
+for (const type of ['keydown', 'keypress', 'keyup']) {
+  canvas.addEventListener(type, (event) => {
+    if (programStopped() !== null) event.stopImmediatePropagation();
+  }, true);
+}
 
 // A lost context takes every buffer, texture and program with it, and the program cannot make
 // them again: the frames stop, and a restart is offered.
 canvas.addEventListener('webglcontextlost', () => {
   if (!running()) return;
-  Module.pauseMainLoop();
+  stopProgram('the browser took the WebGL context away');
   fail('The browser took the WebGL context away from the canvas (the graphics driver was ' +
        'reset, or too many pages use WebGL at once), so the picture has stopped', { restart: true });
   setDemoState('lost');
@@ -126,7 +181,7 @@ function clockFromAddress() {
   const clock = new URLSearchParams(location.search).get('clock');
   if (clock === null) return null;
   if (/^[+-]?(\d+\.?\d*|\.\d+)$/.test(clock)) return Number(clock);
-  warn(`?clock=${clock} is not a decimal number such as ?clock=0.25; the animation runs.`);
+  warn(`?clock=${excerpt(clock)} is not a decimal number such as ?clock=0.25; the animation runs.`);
   return null;
 }
 
@@ -136,8 +191,7 @@ window.Module = {
   print: printOut,
   printErr,
   setStatus: (text) => { if (text && document.body.dataset.demo === 'loading') notice.show(text); },
-  onAbort: (what) => fail(running() ? `the program stopped: ${what}`
-                                     : `the program could not start: ${what}`, { restart: true }),
+  onAbort: (what) => programDied(String(what)),
   onRuntimeInitialized() {
     const clock = clockFromAddress();
     if (clock !== null) Module._PhongWebStopClockAt(clock);
@@ -152,8 +206,8 @@ window.Module = {
   },
   onDemoState: (json) => showState(JSON.parse(json)),
   onDemoEnded() {
+    stopProgram('the demo has ended (Escape)');
     setDemoState('ended');
-    setLive(false);
     notice.show('The demo has ended (Escape).', { restart: true });
   },
 };

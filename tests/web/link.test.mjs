@@ -70,6 +70,10 @@ test('a broken or hostile address gives the start state and one message', async 
     ['light1.on', '"light1.on" is not name=value'],
     ['light1.on=off&&', '"" is not name=value'],
     ['constructor=1&__proto__=2', '"constructor" is not a parameter'],
+    // A C string would stop at the NUL and read 7.
+    ['objects.shininess=7%00junk', 'objects.shininess=7\ufffdjunk holds a NUL character'],
+    ['view.meshResolution=0x10', 'view.meshResolution=0x10 is not'],
+    [`objects.shininess=${'1'.repeat(300)}`, 'is 300 characters long, and a text may have at most 256'],
   ];
   for (const [fragment, words] of cases) {
     const demo = await DemoPage.open(shared.chromium.browser, shared.site.url,
@@ -112,4 +116,41 @@ test('an old link with shading=N gives that shading model', async () => {
   assert.equal(await old.messagesText(), '');
   assert.deepEqual([...keyed.problems(), ...old.problems()], []);
   await Promise.all([keyed.page.close(), old.page.close()]);
+});
+
+test('a pasted link with an & at its end is taken', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url,
+                                   { query: '?clock=0.01#light2.on=off&objects.shininess=7&' });
+  const { parameters } = await table(demo);
+  const expected = parameters.map((p) => ({ 'light2.on': [0], 'objects.shininess': [7] })[p.name] ?? p.start);
+  assert.deepEqual((await values(demo)).values, expected);
+  assert.equal(await demo.messagesText(), '');
+  await demo.page.close();
+});
+
+// A float member typed as 0.1 holds 0.100000001490116...; the clock run from 0.01 by steps of
+// 0.01 holds 0.13000000000000198 and the like. Each draws as its short text does.
+test('the link writes each number in as few digits as give it back', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+  await typeInto(demo, 'light1.linear', '0.1');
+  await demo.page.focus('#canvas');
+  await demo.press('KeyR');
+  for (let i = 0; i < 5; ++i) await demo.frames();
+  await demo.press('KeyR');
+  await demo.page.click('#copy-link');
+  await demo.page.waitForFunction(() => document.getElementById('link-status').textContent !== '');
+  const link = demo.page.url();
+  assert.match(link, /[#&]light1\.linear=0\.1(&|$)/);
+  assert.match(link, /[#&]animation\.clock=(0|0\.\d\d?)(&|$)/);
+  const picture = await demo.picture();
+  const state = { values: await values(demo), panels: await panelsText(demo) };
+
+  const copy = await DemoPage.open(shared.chromium.browser, link, { query: '' });
+  assert.deepEqual(await panelsText(copy), state.panels);
+  assert.equal(shareOfDifferingPixels(await copy.picture(), picture, 0), 0);
+  // The same values, the clock as the shaders take it: a float.
+  const clock = (await table(copy)).parameters.findIndex((p) => p.name === 'animation.clock');
+  const asDrawn = ({ values: v }) => v.map((c, i) => (i === clock ? c.map(Math.fround) : c));
+  assert.deepEqual(asDrawn(await values(copy)), asDrawn(state.values));
+  await Promise.all([demo.page.close(), copy.page.close()]);
 });

@@ -9,6 +9,7 @@ import path from 'node:path';
 
 import { browserAndSiteForEachFile, build, buildDir, DemoPage, referencePath, repoRoot } from './demo-page.mjs';
 import { readPng, shareOfDifferingPixels, writePng } from './png.mjs';
+import { table, typeInto, valueOf, values } from './params-page.mjs';
 
 // The command list, exactly as the desktop prints it after the four version lines.
 const commandList =
@@ -196,6 +197,180 @@ test('a lost WebGL context is said over the canvas, and a restart brings the pic
   const share = shareOfDifferingPixels(await demo.picture(), readPng(referencePath('default-view')), 8);
   assert.ok(share <= 0.0005, `after the restart ${(share * 100).toFixed(3)}% of the pixels differ`);
   assert.deepEqual(demo.pageErrors, []);
+  await demo.page.close();
+});
+
+// The program faulted: an access far outside its memory, as a runaway pointer makes.
+// `where`: in a call of the program's own (a frame, a key's callback), which the browser
+// reports to the window, or in a call the page makes through its one way in.
+async function makeProgramFault(demo, where) {
+  await demo.page.evaluate(async (w) => {
+    if (w === 'callback') {
+      setTimeout(() => Module._PhongWebSetParameter(-16, 0));
+    } else {
+      const { callProgram } = await import('./page-program.js');
+      try {
+        callProgram('PhongWebSetParameter', 'string', ['number', 'number'], [-16, 0]);
+      } catch {
+        // refused: the program has stopped
+      }
+    }
+  }, where);
+}
+
+// Ways the demo stops, each with its state; after each, Restart brings back the view shown.
+const stops = [
+  { way: 'Escape', state: 'ended', notice: /has ended/, stop: (demo) => demo.press('Escape') },
+  { way: 'a lost context', state: 'lost', notice: /took the WebGL context away/,
+    stop: (demo) => demo.page.evaluate(() => canvas.getContext('webgl2').getExtension('WEBGL_lose_context').loseContext()) },
+  { way: 'a fault in a callback', state: 'failed', notice: /^The program stopped: memory access out of bounds\.$/,
+    stop: (demo) => makeProgramFault(demo, 'callback') },
+  { way: 'a fault in a call of the page', state: 'failed', notice: /^The program stopped: memory access out of bounds\.$/,
+    stop: (demo) => makeProgramFault(demo, 'page') },
+];
+
+describe('stopped, the demo takes no calls, and Restart brings back the view it showed', () => {
+  for (const { way, state, notice, stop } of stops) {
+    test(way, async () => {
+      const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+      await demo.press('KeyS');
+      await typeInto(demo, 'objects.shininess', '7');
+      await demo.clickPanel('G');
+      await demo.page.focus('#canvas');
+      await stop(demo);
+      await demo.waitForState(state);
+      assert.match(await demo.noticeText(), notice);
+      assert.ok(await demo.restartOffered());
+      assert.ok(await demo.page.$eval('#panel-stopped', (e) => e.checkVisibility()));
+      // Keys on the canvas reach nothing: the program's state (read here past the page) stays
+      // as it was, and nothing throws; the panels take no presses.
+      const held = await values(demo);
+      await demo.press('KeyD', { times: 2 });
+      await demo.press('KeyW');
+      await demo.frames();
+      assert.deepEqual(await values(demo), held);
+      assert.ok(await demo.page.$$eval('#panel button, #params :is(input, button)', (all) => all.every((b) => b.disabled)));
+      assert.equal(demo.pageErrors.length, way === 'a fault in a callback' ? 1 : 0, demo.pageErrors.join('\n'));
+      await restart(demo);
+      assert.equal(await demo.panelValue('specular'), 'off');
+      assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
+      assert.deepEqual(await valueOf(demo, 'objects.shininess'), [7]);
+      assert.equal(await demo.panelValue('diffuse'), 'on');
+      await demo.page.close();
+    });
+  }
+});
+
+test('the address follows the view: Reset all clears it, and a reload shows what was shown', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+  const hash = (text) => demo.page.waitForFunction((h) => location.hash === h, { timeout: 10000 }, text);
+  await demo.press('KeyS');
+  await hash('#terms.specular=off');
+  await demo.page.click('#params button.reset-all');
+  await hash('');
+  assert.equal(demo.page.url(), `${shared.site.url}?clock=0.01`);
+  // A link copied, then a value changed: the address has the change too.
+  await typeInto(demo, 'objects.shininess', '7');
+  await demo.page.click('#copy-link');
+  await hash('#objects.shininess=7');
+  await demo.page.focus('#canvas');
+  await demo.press('ArrowLeft', { times: 20 });  // held down: the address follows all of it
+  await demo.frames();
+  const shown = await values(demo);
+  await demo.page.waitForFunction(() => /camera\.azimuth=/.test(location.hash), { timeout: 10000 });
+  await demo.page.reload({ waitUntil: 'load' });
+  await demo.waitForState('running', 30000);
+  assert.deepEqual(await values(demo), shown);
+  assert.equal(await demo.messagesText(), '');
+  await demo.page.close();
+});
+
+describe('a new address typed into an open page', () => {
+  test('is applied as an opened link is, from the start state', async () => {
+    const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+    const { parameters } = await table(demo);
+    const start = parameters.map((p) => p.start);
+    const at = (name) => parameters.findIndex((p) => p.name === name);
+    await demo.page.evaluate(() => { location.hash = '#objects.shininess=7&light2.on=off&shading=2&'; });
+    await demo.page.waitForFunction(() => document.querySelector(
+      '#panel output[data-state="light2"]').textContent === 'off', { timeout: 10000 });
+    let now = await values(demo);
+    assert.deepEqual(now.values[at('objects.shininess')], [7]);
+    assert.deepEqual(now.values[at('view.shadingModel')], [2]);
+    // Refused: the view stays, and one message says why.
+    await demo.page.evaluate(() => { location.hash = '#objects.shininess=NaN'; });
+    await demo.page.waitForFunction(() => document.getElementById('messages').textContent !== '', { timeout: 10000 });
+    assert.equal(await demo.messagesText(), "The address's view was not used, because objects.shininess=NaN " +
+                                            'is not a finite number; the view stays as it was.\n');
+    assert.deepEqual(await values(demo), now);
+    // Another: all of the last one goes.
+    await demo.page.evaluate(() => { location.hash = '#light1.on=off'; });
+    await demo.page.waitForFunction(() => document.querySelector(
+      '#panel output[data-state="light1"]').textContent === 'off', { timeout: 10000 });
+    now = await values(demo);
+    const expected = start.map((v, i) => (i === at('light1.on') ? [0] : v));
+    assert.deepEqual(now.values, expected);  // the shading model's start among them
+    assert.deepEqual(demo.pageErrors, []);
+    await demo.page.close();
+  });
+
+  test('once the demo has stopped, is said to be for Restart, which opens it', async () => {
+    const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+    await demo.press('Escape');
+    await demo.waitForState('ended');
+    await demo.page.evaluate(() => { location.hash = '#terms.diffuse=off'; });
+    await demo.page.waitForFunction(() => document.getElementById('messages').textContent !== '', { timeout: 10000 });
+    assert.equal(await demo.messagesText(), "The address's view was not used, because the demo has ended " +
+                                            '(Escape); Restart opens it.\n');
+    await restart(demo);
+    assert.equal(await demo.panelValue('diffuse'), 'off');
+    await demo.page.close();
+  });
+});
+
+test('with the WebGL context lost, Apply in the GLSL editor says so, and blames no shader', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+  await demo.page.click('#edit-glsl');
+  const frame = await (await demo.page.waitForSelector('#glsl-editor iframe')).contentFrame();
+  await frame.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+  await demo.page.evaluate(() => canvas.getContext('webgl2').getExtension('WEBGL_lose_context').loseContext());
+  await demo.waitForState('lost');
+  await frame.click('#apply');
+  await frame.waitForFunction(() => document.getElementById('status').textContent.startsWith('Nothing was rebuilt'),
+                              { timeout: 10000 });
+  assert.equal(await frame.$eval('#status', (e) => e.textContent),
+               'Nothing was rebuilt. The browser took the WebGL context away. Restart, over the picture, ' +
+               'starts the demo again.');
+  const messages = await demo.messagesText();
+  assert.ok(!/shader/i.test(messages), messages);
+  assert.deepEqual(demo.pageErrors, []);
+  await demo.page.close();
+});
+
+// A shader that runs for minutes hangs the tab, and the page cannot stop WebGL: a reload must
+// recover. The editor keeps its texts in local storage; kept, they are not drawn until
+// applied, or the reload would hang again.
+test('an edit kept from the last visit is not drawn until applied, so a reload recovers', async () => {
+  const lumora = await readFile(path.join(build.packageDir, 'Lumora.glsl'), 'utf8');
+  const at = lumora.indexOf('void main() {', lumora.indexOf('#beginglsl fragmentshader fragmentShader_PhongPhong'));
+  assert.ok(at > 0);
+  const hanging = `${lumora.slice(0, at)}float spin() {
+    float s = 0.0;
+    for (int i = 0; i < 100000; ++i) for (int j = 0; j < 100000; ++j) s += 1e-30;
+    return s;
+}
+${lumora.slice(at)}`;
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url, {
+    beforeLoad: (page) => page.evaluateOnNewDocument(
+      (text) => localStorage.setItem('phong-demo/glsl/Lumora.glsl', text), hanging),
+  });
+  await demo.page.click('#edit-glsl');
+  const frame = await (await demo.page.waitForSelector('#glsl-editor iframe')).contentFrame();
+  await frame.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+  assert.match(await frame.$eval('#status', (e) => e.textContent), /from the last visit are back\. They are not drawn yet/);
+  await demo.resizeCanvas(800, 600);
+  const share = shareOfDifferingPixels(await demo.picture(), readPng(referencePath('default-view')), 8);
+  assert.ok(share <= 0.0005, `${(share * 100).toFixed(3)}% of the pixels differ from the shipped view`);
   await demo.page.close();
 });
 

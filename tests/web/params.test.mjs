@@ -190,6 +190,42 @@ test('text that is not a value is refused on the page, and the old value kept', 
   await demo.page.close();
 });
 
+// A text longer than the program takes is refused before it reaches the program, with a
+// message that quotes only its start; the demo runs on. (3,000,000 characters overran the
+// program's stack and stopped it; 1,000,000 were echoed whole.) 256 characters still reach it.
+test('a text too long for the program is refused on the page, and the demo runs on', async () => {
+  const demo = await open();
+  const name = 'objects.shininess';
+  await openLineOf(demo, name);
+  const old = await fieldText(demo, name);
+  // Pasted, not typed: the field is given the text and told of the change.
+  const enter = (length) => demo.page.$eval(`${line(name)} input.value`, (field, n) => {
+    field.value = '1'.repeat(n);
+    field.dispatchEvent(new Event('change'));
+  }, length);
+  for (const length of [3000000, 1000000, 257]) {
+    await enter(length);
+    const note = await noteOf(demo, name);
+    assert.ok(note.startsWith('"1111') && note.endsWith(
+      `" is ${length.toLocaleString('en')} characters long, and a text may have at most 256; ${name} keeps ${old}.`), note);
+    assert.ok(note.length < 160, `the note quotes ${note.length} characters`);
+    const lastMessage = (await demo.messagesText()).trim().split('\n').at(-1);
+    assert.equal(lastMessage, note);
+    assert.equal(await fieldText(demo, name), old);
+    assert.equal(await demo.page.evaluate(() => document.body.dataset.demo), 'running');
+  }
+  await enter(256);  // 1e255, as many characters as the program takes: clamped by the table
+  assert.deepEqual(await valueOf(demo, name), [128]);
+  // The program still answers the keys and draws.
+  const lit = await demo.picture();
+  await demo.page.focus('#canvas');
+  await demo.press('KeyS');
+  assert.equal(await demo.panelValue('specular'), 'off');
+  assert.ok(shareOfDifferingPixels(await demo.picture(), lit, 0) > 0.001, 'the highlights go');
+  assert.deepEqual(demo.pageErrors, []);
+  await demo.page.close();
+});
+
 test('the shading model\'s line shows the model and G cycles it, from the key or the line', async () => {
   const demo = await open();
   assert.equal(await demo.panelValue('shadingModel'), 'per pixel, reflection vector');

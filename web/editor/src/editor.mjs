@@ -174,9 +174,10 @@ function apply() {
                          ' The programs drawn stay.');
     return 'refused';
   }
-  const { result, lines } = program.rebuild(texts);
+  const { result, lines, why } = program.rebuild(texts);
   if (result === 'not running') {
-    setStatus('refused', 'The demo is not running, so there is nothing to rebuild. Reload the page to start it.');
+    setStatus('refused', why ? `Nothing was rebuilt. ${why}`
+                             : 'The demo is not running, so there is nothing to rebuild. Reload the page to start it.');
     return result;
   }
   const { diagnostics, general } = diagnosticsFromMessages(lines, texts);
