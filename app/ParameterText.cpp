@@ -138,6 +138,17 @@ ParameterValue ClampParameterValue(const ParameterValue& value, ParameterKind ki
     return result;
 }
 
+std::string FormatExactNumber(double number) {
+    char buffer[32];
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, number);
+        if (std::strtod(buffer, nullptr) == number) {
+            break;
+        }
+    }
+    return buffer;
+}
+
 std::string FormatParameterValue(const ParameterValue& value, ParameterKind kind) {
     if (kind == ParameterKind::kSwitch) {
         return value.v[0] != 0.0 ? "on" : "off";

@@ -17,6 +17,7 @@
 #include "app/ParameterTable.h"
 #include "app/ShaderPrograms.h"
 #include "app/ShadingModels.h"
+#include "app/ViewLink.h"
 #include "web/WebPlatform.h"
 
 namespace {
@@ -53,34 +54,17 @@ const char* KindName(ParameterKind kind) {
     return "number";
 }
 
-// As few digits as give the double back when read: 0.3 as "0.3", not "0.29999999999999999".
 std::string Exact(double number) {
-    char buffer[32];
-    for (int digits = 15; digits <= 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, number);
-        if (std::strtod(buffer, nullptr) == number) {
-            break;
-        }
-    }
-    return buffer;
+    return FormatExactNumber(number);
 }
 
-// The components of `value`, as a JSON array or, in a link, apart by commas.
+// The components of `value`, as the elements of a JSON array.
 std::string Components(const ParameterValue& value, ParameterKind kind, const char* separator) {
     std::string text;
     for (int i = 0; i < ComponentCount(kind); ++i) {
         text += (i > 0 ? separator : "") + Exact(value.v[i]);
     }
     return text;
-}
-
-bool SameValue(const ParameterValue& a, const ParameterValue& b, ParameterKind kind) {
-    for (int i = 0; i < ComponentCount(kind); ++i) {
-        if (a.v[i] != b.v[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 const char* Answer(std::string text) {
@@ -185,26 +169,9 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebCheckLinkValue(const char* name, const 
     return Answer("");
 }
 
-// The state as a link's fragment: name=value for every entry that differs from its start
-// value, with every digit, and shading=N when the model is not the first; apart by '&'. The
-// names and the values use only letters, digits and . , + -, which an address keeps as they are.
+// The state as a link's fragment (app/ViewLink.h).
 EMSCRIPTEN_KEEPALIVE const char* PhongWebLinkState() {
-    std::string link;
-    for (int i = 0; i < ParameterCount(); ++i) {
-        const ParameterInfo& info = GetParameterInfo(i);
-        const ParameterValue value = GetParameterValue(i);
-        if (SameValue(value, GetParameterStartValue(i), info.kind)) {
-            continue;
-        }
-        const std::string text = info.kind == ParameterKind::kSwitch
-                                     ? GetParameterText(i)
-                                     : Components(value, info.kind, ",");
-        link += (link.empty() ? "" : "&") + info.name + "=" + text;
-    }
-    if (shadingModel != 0) {
-        link += (link.empty() ? "" : "&") + std::string("shading=") + std::to_string(shadingModel);
-    }
-    return Answer(link);
+    return Answer(ViewLinkFragment());
 }
 
 }  // extern "C"
