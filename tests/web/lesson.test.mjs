@@ -1,6 +1,7 @@
 // The lesson page of the site (docs/LIGHTING.md as lesson.html): the demo page links to it and
 // it back; every picture is a link, and that link opens the demo at a view whose picture is
-// the lesson's picture, within what the two renderers may differ by.
+// the lesson's picture, within what the two renderers may differ by. And, without a browser,
+// the build's refusals: a picture without a view, a view without a picture.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -9,6 +10,7 @@ import path from 'node:path';
 import { browserAndSiteForEachFile, DemoPage, repoRoot } from './demo-page.mjs';
 import { expectLike } from './reference-pictures.mjs';
 import { cropped, readPng } from './png.mjs';
+import { renderLesson } from '../../web/lesson/build-lesson.mjs';
 
 const shared = browserAndSiteForEachFile();
 
@@ -62,5 +64,22 @@ test('every picture of the lesson opens the demo at the view it shows', async (t
         await demo.page.close();
       }
     });
+  }
+});
+
+test('the lesson is not built with a picture that has no view, or a view that has no picture', () => {
+  const manifest = { picture: { width: 560, height: 480 }, views: { a: 'index.html?clock=0.01#x=1&y=2' } };
+  const { html, pictures } = renderLesson('# T\n\n![A](lighting/a.png) <img src=x onerror=alert(1)>\n', manifest);
+  assert.deepEqual(pictures, ['lighting/a.png']);
+  assert.match(html, /<a class="view" href="index\.html\?clock=0\.01#x=1&amp;y=2"[^>]*><img src="lighting\/a\.png"/);
+  assert.ok(!html.includes('<img src=x'), 'raw HTML in the Markdown stays text');
+  // Markdown, the words of the refusal
+  const cases = [
+    ['![A](lighting/a.png) ![B](lighting/b.png)', 'the picture lighting/b.png has no view'],
+    ['![A](other/a.png)', 'the picture other/a.png has no view'],
+    ['No picture.', 'views.json has views the page does not show: a'],
+  ];
+  for (const [markdown, words] of cases) {
+    assert.throws(() => renderLesson(markdown, manifest), (error) => error.message.includes(words), markdown);
   }
 });
