@@ -293,6 +293,17 @@ std::string QuoteParameterText(const std::string& text) {
     return quoted + (end < text.size() ? "...\"" : "\"");
 }
 
+std::string FormatExactNumber(double number) {
+    char buffer[32];
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, number);
+        if (std::strtod(buffer, nullptr) == number) {
+            break;
+        }
+    }
+    return buffer;
+}
+
 std::string FormatParameterValue(const ParameterValue& value, ParameterKind kind,
                                  const ParameterOptions& options) {
     if (kind == ParameterKind::kSwitch) {

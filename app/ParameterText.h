@@ -84,6 +84,10 @@ ParameterValue ClampParameterValue(const ParameterValue& value, ParameterKind ki
 std::string FormatParameterValue(const ParameterValue& value, ParameterKind kind,
                                  const ParameterOptions& options = {});
 
+// `number` with as few digits as give the same double back when read: 0.3 as "0.3", not
+// "0.29999999999999999". For texts that a program reads back, such as a link to the view.
+std::string FormatExactNumber(double number);
+
 // The spotlight's cut-off: the angle from its axis to the cone, in degrees, and its cosine,
 // which is what the shaders compare with.
 double CosineOfDegrees(double degrees);

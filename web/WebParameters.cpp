@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/DemoGlobals.h"
 #include "app/ParameterTable.h"
+#include "app/ViewLink.h"
 #include "web/WebPlatform.h"
 
 namespace {
@@ -51,67 +51,13 @@ const char* KindName(ParameterKind kind) {
     return "number";
 }
 
-// As few digits as give the double back when read: 0.3 as "0.3", not "0.29999999999999999".
-std::string Exact(double number) {
-    char buffer[32];
-    for (int digits = 15; digits <= 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, number);
-        if (std::strtod(buffer, nullptr) == number) {
-            break;
-        }
-    }
-    return buffer;
-}
-
 // The components of `value`, as a JSON array.
 std::string Components(const ParameterValue& value, ParameterKind kind) {
     std::string text;
     for (int i = 0; i < ComponentCount(kind); ++i) {
-        text += (i > 0 ? "," : "") + Exact(value.v[i]);
+        text += (i > 0 ? "," : "") + FormatExactNumber(value.v[i]);
     }
     return text;
-}
-
-// Whether the entry holds its value as a float, or is drawn with it as a float only: then a
-// link's text need only give back that float. The clock reaches the shaders as a float, and
-// only adds steps otherwise: twelve steps of 0.01 from 0.01 make 0.13000000000000198, which
-// draws as 0.13 does, and a link says 0.13.
-bool SinglePrecision(const ParameterInfo& info) {
-    return (info.member.single != nullptr && !info.degreesOfCosine) ||
-           info.member.real == &animationClock;
-}
-
-// A number of a link: as few digits as give the value back as the entry takes it.
-std::string LinkNumber(double number, bool single) {
-    if (!single) {
-        return Exact(number);
-    }
-    char buffer[32];
-    for (int digits = 1; digits <= 9; ++digits) {  // 9 digits give back any float
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, number);
-        if (static_cast<float>(std::strtod(buffer, nullptr)) == static_cast<float>(number)) {
-            break;
-        }
-    }
-    return buffer;
-}
-
-// The components of entry `info`'s `value` as a link writes them, apart by commas.
-std::string LinkComponents(const ParameterValue& value, const ParameterInfo& info) {
-    std::string text;
-    for (int i = 0; i < ComponentCount(info.kind); ++i) {
-        text += (i > 0 ? "," : "") + LinkNumber(value.v[i], SinglePrecision(info));
-    }
-    return text;
-}
-
-bool SameValue(const ParameterValue& a, const ParameterValue& b, ParameterKind kind) {
-    for (int i = 0; i < ComponentCount(kind); ++i) {
-        if (a.v[i] != b.v[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 const char* Answer(std::string text) {
@@ -144,9 +90,10 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
         json += std::string(i > 0 ? "," : "") + "{\"name\":" + Quoted(info.name) +
                 ",\"group\":" + Quoted(info.group) + ",\"label\":" + Quoted(info.label) +
                 ",\"unit\":" + Quoted(info.unit) + ",\"kind\":\"" + KindName(info.kind) +
-                "\",\"min\":" + Exact(info.range.minimum) +
-                ",\"max\":" + Exact(info.range.maximum) + ",\"step\":" + Exact(info.step) +
-                ",\"start\":[" + Components(GetParameterStartValue(i), info.kind) + "]" +
+                "\",\"min\":" + FormatExactNumber(info.range.minimum) +
+                ",\"max\":" + FormatExactNumber(info.range.maximum) +
+                ",\"step\":" + FormatExactNumber(info.step) + ",\"start\":[" +
+                Components(GetParameterStartValue(i), info.kind) + "]" +
                 (info.options.empty() ? "" : ",\"options\":" + Options(info.options)) + "}";
     }
     return Answer(json + "],\"shadingModel\":" + Quoted(shadingModelParameter) +
@@ -161,8 +108,7 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterValues() {
     std::string texts;
     for (int i = 0; i < ParameterCount(); ++i) {
         const char* comma = i > 0 ? "," : "";
-        values +=
-            comma + ("[" + Components(GetParameterValue(i), GetParameterInfo(i).kind) + "]");
+        values += comma + ("[" + Components(GetParameterValue(i), GetParameterInfo(i).kind) + "]");
         texts += comma + Quoted(GetParameterText(i));
     }
     return Answer("{\"values\":[" + values + "],\"texts\":[" + texts + "]}");
@@ -210,30 +156,15 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebCheckLinkValue(const char* name, const 
     bool clamped = false;
     ClampParameterValue(parsed.value, info.kind, info.range, &clamped);
     if (clamped) {
-        return Answer("is outside " + Exact(info.range.minimum) + " to " +
-                      Exact(info.range.maximum));
+        return Answer("is outside " + FormatExactNumber(info.range.minimum) + " to " +
+                      FormatExactNumber(info.range.maximum));
     }
     return Answer("");
 }
 
-// The state as a link's fragment: name=value for every entry that differs from its start
-// value, a number in as few digits as give it back (LinkNumber), a switch as on or off, a
-// choice as its option's name; apart by '&'. The names and the values use only letters, digits
-// and . , + -, which an address keeps as they are.
+// The state as a link's fragment (app/ViewLink.h).
 EMSCRIPTEN_KEEPALIVE const char* PhongWebLinkState() {
-    std::string link;
-    for (int i = 0; i < ParameterCount(); ++i) {
-        const ParameterInfo& info = GetParameterInfo(i);
-        const ParameterValue value = GetParameterValue(i);
-        if (SameValue(value, GetParameterStartValue(i), info.kind)) {
-            continue;
-        }
-        const bool named =
-            info.kind == ParameterKind::kSwitch || info.kind == ParameterKind::kChoice;
-        const std::string text = named ? GetParameterText(i) : LinkComponents(value, info);
-        link += (link.empty() ? "" : "&") + info.name + "=" + text;
-    }
-    return Answer(link);
+    return Answer(ViewLinkFragment());
 }
 
 }  // extern "C"

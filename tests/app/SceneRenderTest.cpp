@@ -1,8 +1,9 @@
 // Frames of the real scene, rendered in-process into an offscreen framebuffer and compared
 // with the reference pictures in tests/app/reference/, and the lesson views of
 // docs/LIGHTING.md compared with their pictures in docs/lighting/, so that the page shows
-// what the program draws. Each frame is the first one drawn after its keys, from the start
-// state: the clock advanced once from its start value.
+// what the program draws; beside them, docs/lighting/views.json gives the link that opens
+// the page's demo at each picture's view. Each frame is the first one drawn after its keys, from
+// the start state: the clock advanced once from its start value.
 //
 // To regenerate the references (with the map of what the clock changes) and the lesson
 // pictures after a deliberate change of the picture, run
@@ -14,12 +15,16 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "DemoScene.h"
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
+#include "app/ParameterText.h"
+#include "app/ViewLink.h"
 #include "support/DemoFiles.h"
 #include "support/PictureCheck.h"
 #include "support/PngFile.h"
@@ -131,6 +136,32 @@ std::string LessonPath(const std::string& name) {
     return std::string(PHONG_TEST_DATA_DIR) + "/../docs/lighting/" + name + ".png";
 }
 
+// The lesson page's list of its pictures' views (web/lesson/build-lesson.mjs reads it, and
+// tests/web/lesson.test.mjs opens each view): the frame's size, the part of it that each
+// picture is (from the top left, as a page's screenshot counts), and for each picture the
+// address of the demo page at that view: stopped at the frame's clock, with the keys' state
+// as the page's link gives it.
+const std::string lessonViewsPath =
+    std::string(PHONG_TEST_DATA_DIR) + "/../docs/lighting/views.json";
+
+std::string LessonViewsJson(const std::string& views) {
+    std::ostringstream json;
+    json << "{\n  \"frame\": {\"width\": " << windowWidth << ", \"height\": " << windowHeight
+         << "},\n  \"picture\": {\"left\": " << lessonCropX
+         << ", \"top\": " << windowHeight - lessonCropY - lessonCropHeight
+         << ", \"width\": " << lessonCropWidth << ", \"height\": " << lessonCropHeight
+         << "},\n  \"views\": {\n"
+         << views << "\n  }\n}\n";
+    return json.str();
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 // The part of `image` of width x height pixels whose lower-left corner is (x, y); empty when
 // the image does not hold it all.
 RgbaImage Cropped(const RgbaImage& image, int x, int y, int width, int height) {
@@ -209,6 +240,7 @@ TEST_F(SceneRenderTest, TheClockChangesOnlyTheMaskedPartOfTheDefaultView) {
 }
 
 TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
+    std::string views;
     for (const LessonCase& c : lessonCases) {
         SCOPED_TRACE(c.name);
         RestoreStartState();
@@ -216,9 +248,14 @@ TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
         Press(GLFW_KEY_UP, lessonCameraHigher);
         Press(GLFW_KEY_M, lessonMeshFiner, GLFW_MOD_SHIFT);
         Type(c.keys);
+        const std::string fragment = ViewLinkFragment();
         const RgbaImage frame =
             Cropped(RenderFrameOffscreen(windowWidth, windowHeight), lessonCropX, lessonCropY,
                     lessonCropWidth, lessonCropHeight);
+        // The page's ?clock= stops the clock where this frame was drawn.
+        views += std::string(views.empty() ? "" : ",\n") + "    \"" + c.name +
+                 "\": \"index.html?clock=" + FormatExactNumber(animationClock) + "#" + fragment +
+                 "\"";
         if (Updating()) {
             EXPECT_TRUE(WritePng(LessonPath(c.name), frame));
             continue;
@@ -227,4 +264,10 @@ TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
         EXPECT_TRUE(ReadPng(LessonPath(c.name), picture)) << LessonPath(c.name);
         EXPECT_TRUE(PictureMatches(frame, picture, sceneTolerance, c.name));
     }
+    if (Updating()) {
+        std::ofstream(lessonViewsPath, std::ios::binary) << LessonViewsJson(views);
+        return;
+    }
+    EXPECT_EQ(FileText(lessonViewsPath), LessonViewsJson(views))
+        << lessonViewsPath << " does not give the views the pictures were taken at";
 }

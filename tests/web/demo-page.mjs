@@ -24,12 +24,12 @@ export function referencePath(name) {
 }
 
 // Chromium as the tests need it: headless, WebGL 2 on SwiftShader, nothing from the network,
-// a fresh profile. It refuses to run as root inside its sandbox.
-export async function launchBrowser() {
+// a fresh profile. It refuses to run as root inside its sandbox. `extraArgs`: more switches.
+export async function launchBrowser({ extraArgs = [] } = {}) {
   const userDataDir = await mkdtemp(path.join(os.tmpdir(), 'phong-chromium-'));
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu',
                 '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync'];
+                '--disable-sync', ...extraArgs];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',

@@ -450,7 +450,9 @@ test('on a phone the picture stays in view while the panel is used, and the butt
 
 test('nothing of the build machine is in the site: no absolute path of the build', async () => {
   const folders = [...new Set([repoRoot, buildDir, build.siteDir].map((f) => path.resolve(f)))];
-  for (const name of await readdir(build.siteDir)) {
+  for (const entry of await readdir(build.siteDir, { recursive: true, withFileTypes: true })) {
+    if (!entry.isFile()) continue;
+    const name = path.relative(build.siteDir, path.join(entry.path, entry.name));
     const text = (await readFile(path.join(build.siteDir, name))).toString('latin1');
     for (const folder of folders) assert.ok(!text.includes(folder), `${name} names ${folder}`);
   }

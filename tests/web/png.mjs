@@ -100,6 +100,19 @@ export function writePng(path, { width, height, rgba }) {
     chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]));
 }
 
+// The part of `image` of `width` x `height` pixels whose top left corner is (`left`, `top`).
+export function cropped(image, { left, top, width, height }) {
+  if (left < 0 || top < 0 || left + width > image.width || top + height > image.height) {
+    throw new Error(`a ${width} x ${height} part at (${left}, ${top}) is not inside ${image.width} x ${image.height}`);
+  }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let row = 0; row < height; ++row) {
+    const start = ((top + row) * image.width + left) * 4;
+    image.rgba.copy(rgba, row * width * 4, start, start + width * 4);
+  }
+  return { width, height, rgba };
+}
+
 // The share of pixels in which some colour channel differs by more than `tolerance`
 // (alpha is not compared: the window and the page show none). Pictures of other sizes: 1.
 export function shareOfDifferingPixels(a, b, tolerance) {

@@ -21,13 +21,20 @@ const maxShareDiffering = 0.0005;
 // 0.005% of the pixels were seen to differ; at most 0.05% may, as for the filled pictures. A
 // light off (0.8%) or the edges of the faces that culling drops (0.26%) are well beyond.
 const lines = { channelTolerance: 24, radius: 1, maxShareDiffering: 0.0005 };
+// The lesson's wireframes are seen nearer, at resolution 24: the lines of the surface of
+// revolution lie a pixel or two apart, and the made-up levels of detail there differ by more,
+// up to about 96 levels. 0.15% of the pixels differ by more than 24, 0.018% by more than 48;
+// beyond 48, at most 0.05% may. A light off (0.98%) is well beyond.
+const fineLines = { ...lines, channelTolerance: 48 };
 
-export function expectLike(actual, name, { wireframe = false } = {}) {
-  const reference = readPng(referencePath(name));
+// `wireframe`: true for the lines of the scene's own views, 'fine' for the lesson's;
+// `reference`: another picture of the desktop's than tests/app/reference/<name>.png.
+export function expectLike(actual, name, { wireframe = false, reference = readPng(referencePath(name)) } = {}) {
+  const rule = wireframe === 'fine' ? fineLines : lines;
   const share = wireframe
-    ? shareUnmatched(actual, reference, lines.channelTolerance, lines.radius)
+    ? shareUnmatched(actual, reference, rule.channelTolerance, rule.radius)
     : shareOfDifferingPixels(actual, reference, channelTolerance);
-  const limit = wireframe ? lines.maxShareDiffering : maxShareDiffering;
+  const limit = wireframe ? rule.maxShareDiffering : maxShareDiffering;
   if (share > limit) writePng(`web-${name}-actual.png`, actual);
   assert.ok(share <= limit,
             `${name}: ${(share * 100).toFixed(3)}% of the pixels differ from the desktop's picture`);
