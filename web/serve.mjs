@@ -359,7 +359,9 @@ async function serveFile(request, response, roots, encodings, checks) {
     // The headers are out: a failure from here on can only end the connection, so that the
     // client sees a broken transfer, not a short file. A file cut short while it is sent
     // (rebuilt under the server) counts as such a failure.
-    const stream = handle.createReadStream({ start: 0, end: size - 1, autoClose: false, highWaterMark: 16384 });
+    // Small reads: a client that stops reading holds one read's buffer besides its socket's.
+    const stream = handle.createReadStream({ start: 0, end: size - 1, autoClose: false,
+                                             highWaterMark: 16 * 1024 });
     await pipeline(stream, response, { end: false });
     if (stream.bytesRead !== size) throw new Error(`${sent} changed while it was sent`);
     response.end();
