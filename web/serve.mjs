@@ -504,14 +504,15 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     if (loopback) {
       console.log(`Phong Demo is served at ${url}  (Ctrl+C stops the server)`);
     } else {
-      // The first line is the one to hand out; this machine has its own.
+      // The first line is the one to hand out; this machine has its own. A machine on no
+      // network yet has only its own, and is reached by those it joins later.
       const [first = url, ...others] = handOut;
       console.log(`Phong Demo is served at ${first}  (Ctrl+C stops the server)`);
       for (const other of others) console.log(`                    and at ${other}`);
-      if (!handOut.includes(url)) console.log(`On this machine: ${url}`);
-      console.log('Every machine that can reach ' + (handOut.length > 1 ? 'these addresses' : 'this address') +
-                  ' can read the site: every file of ' + options.roots.join(', ') +
-                  ' (and nothing else; nothing can be changed).');
+      if (first !== url && !others.includes(url)) console.log(`On this machine: ${url}`);
+      const reach = ['this machine', 'this address'][handOut.length] ?? 'these addresses';
+      console.log(`Every machine that can reach ${reach} can read the site: every file of ` +
+                  `${options.roots.join(', ')} (and nothing else; nothing can be changed).`);
     }
   } catch (error) {
     console.error(error.message);

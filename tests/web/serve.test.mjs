@@ -434,8 +434,9 @@ test('on every network, the server prints the addresses to hand out and what the
     const lines = started.printed.stdout.trimEnd().split('\n');
     const printed = lines.flatMap((line) => line.match(/http:\/\/\S+/g) ?? []);
     assert.deepEqual(printed, [...handOut, `http://127.0.0.1:${port}/`]);
-    assert.equal(lines.at(-1), `Every machine that can reach ${handOut.length > 1 ? 'these addresses' : 'this address'} ` +
-                 `can read the site: every file of ${dir} (and nothing else; nothing can be changed).`);
+    const reach = ['this machine', 'this address'][handOut.length] ?? 'these addresses';
+    assert.equal(lines.at(-1), `Every machine that can reach ${reach} can read the site: every file of ${dir} ` +
+                 '(and nothing else; nothing can be changed).');
     assert.equal((await get('/', { url: `http://127.0.0.1:${port}/` })).body, 'open');
   } finally {
     await stopCommand(started);
