@@ -74,7 +74,10 @@ class Refusal extends Error {
 export const defaultLimits = {
   headersTimeout: 20000,   // ms for the head of a request, from its first byte
   requestTimeout: 60000,   // ms for the whole request
-  idleTimeout: 60000,      // ms without a byte in or out: the client stopped reading
+  // ms without a byte in or out: the client stopped reading. The kernel of a client that
+  // reads nothing still takes a few bytes at each probe of its closed window, and the probes
+  // come ever further apart: such a client is closed within about twice this.
+  idleTimeout: 60000,
   keepAliveTimeout: 5000,  // ms a connection is kept for a next request
   maxConnections: 512,
 };
