@@ -13,6 +13,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 "$ROOT/scripts/web.sh" --build-only --floor
+"$ROOT/scripts/install-missing.sh" bench-web chromium
 tests="$ROOT/tests/web"
 if [ ! "$tests/node_modules/.package-lock.json" -nt "$tests/package-lock.json" ]; then
   (cd "$tests" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the web target (scripts/web.sh --build-only) and runs its browser tests: headless
-# Chromium on SwiftShader, driven by puppeteer-core (tests/web, node's own test runner).
-# Pictures that do not match are left in build-web/test-output/.
+# Builds the web target and the site's archives (scripts/web.sh --archive) and runs its
+# browser tests: headless Chromium on SwiftShader, driven by puppeteer-core (tests/web, node's
+# own test runner). Pictures that do not match are left in build-web/test-output/.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-"$ROOT/scripts/web.sh" --build-only
+"$ROOT/scripts/web.sh" --archive
+"$ROOT/scripts/install-missing.sh" test-web chromium
 
 # The servers the site is tested under (tests/web/hosting.test.mjs): Debian's nginx with its
 # Brotli module, Apache and Python. The tests start their own instances on loopback ports.

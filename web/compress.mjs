@@ -6,10 +6,11 @@
 // Beside each file NAME of DIR and its subfolders it writes NAME.br (Brotli, the smaller) and
 // NAME.gz (gzip, which every browser takes), each only when it is worth sending instead of the
 // file; a copy that is not worth it any more, or whose file is gone, is removed (so every
-// file of DIR ending in .br or .gz is taken for a copy). A copy newer
-// than its file is kept as it is, so that a rebuild compresses only what changed. Compression
+// file of DIR ending in .br or .gz is taken for a copy). A copy that decodes to its file's
+// bytes is kept as it is, so that a rebuild compresses only what changed; the times of the
+// two decide nothing, since copying a site (cp, tar, rsync) sets them either way. Compression
 // is done once per build, so it takes the slowest, smallest settings. Only node's own modules.
-import { readdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import { readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -19,17 +20,25 @@ import zlib from 'node:zlib';
 // the browser's work of decoding buys next to nothing.
 export const minimumSaving = 0.05;
 
-const compressors = {
-  '.br': (data) => promisify(zlib.brotliCompress)(data, {
-    params: {
-      [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
-      [zlib.constants.BROTLI_PARAM_LGWIN]: zlib.constants.BROTLI_MAX_WINDOW_BITS,
-      [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length,
-    },
-  }),
-  '.gz': (data) => promisify(zlib.gzip)(data, { level: zlib.constants.Z_BEST_COMPRESSION }),
+// Each copy's suffix, how it is made, and how it is read back (never to more than `limit`
+// bytes: a copy that decodes to more is not of its file).
+const codecs = {
+  '.br': {
+    compress: (data) => promisify(zlib.brotliCompress)(data, {
+      params: {
+        [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
+        [zlib.constants.BROTLI_PARAM_LGWIN]: zlib.constants.BROTLI_MAX_WINDOW_BITS,
+        [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length,
+      },
+    }),
+    decompress: (data, limit) => promisify(zlib.brotliDecompress)(data, { maxOutputLength: limit }),
+  },
+  '.gz': {
+    compress: (data) => promisify(zlib.gzip)(data, { level: zlib.constants.Z_BEST_COMPRESSION }),
+    decompress: (data, limit) => promisify(zlib.gunzip)(data, { maxOutputLength: limit }),
+  },
 };
-const suffixes = Object.keys(compressors);
+const suffixes = Object.keys(codecs);
 
 async function filesUnder(dir) {
   const files = [];
@@ -43,16 +52,23 @@ async function filesUnder(dir) {
 
 const isCopy = (file) => suffixes.includes(path.extname(file));
 
+// True when `copy` (a file, or missing) decodes to `data` with the codec of `suffix`.
+async function isCopyOf(copy, suffix, data) {
+  const compressed = await readFile(copy).catch(() => null);
+  if (compressed === null) return false;
+  // One byte over the file's size is enough to tell a longer copy.
+  const decoded = await codecs[suffix].decompress(compressed, data.length + 1).catch(() => null);
+  return decoded !== null && decoded.equals(data);
+}
+
 // Brings the copies of one file up to date; resolves to the names of the copies written.
 async function compressFile(file) {
-  const info = await stat(file);
   const data = await readFile(file);
   const written = [];
   await Promise.all(suffixes.map(async (suffix) => {
     const copy = file + suffix;
-    const copyInfo = await stat(copy).catch(() => null);
-    if (copyInfo && copyInfo.mtimeMs >= info.mtimeMs) return;
-    const compressed = await compressors[suffix](data);
+    if (await isCopyOf(copy, suffix, data)) return;
+    const compressed = await codecs[suffix].compress(data);
     if (compressed.length <= data.length * (1 - minimumSaving)) {
       await writeFile(copy, compressed);
       written.push(path.basename(copy));

@@ -1,26 +1,37 @@
-// serve.mjs: a small static file server for the page, on the loopback address only.
+// serve.mjs: a small static file server for the page, on the loopback address unless told
+// otherwise.
 //
-//   node web/serve.mjs [--port N] DIR [DIR...]
+//   node web/serve.mjs [--host ADDR] [--port N] DIR [DIR...]
 //
 // Serves the files of the first DIR that has the asked-for path (later folders fill in what
 // earlier ones lack: the browser tests lay a changed data package over the built site), and
-// prints the page's address. Port 0, the default, lets the system choose a free port. Only
-// node's own modules: nothing to install.
+// prints the page's address. Port 0, the default, lets the system choose a free port.
+// --host ADDR listens on ADDR instead of 127.0.0.1: 0.0.0.0 (or ::) is every network of this
+// machine, and the addresses to hand out are printed. Only node's own modules: nothing to
+// install, and this file can be copied alone.
 //
 // What a client is sent:
 // - a file's compressed copy when one lies beside it (NAME.br, NAME.gz, written by
-//   web/compress.mjs at build time) and the client's Accept-Encoding takes it, else the file;
+//   web/compress.mjs at build time), decodes to the file's very bytes (whatever the times of
+//   the two say: a copied site keeps its copies) and the client's Accept-Encoding takes it,
+//   else the file;
 // - with a validator (ETag, Last-Modified), so that a repeated visit costs a 304 per file;
 // - streamed, so that many clients of the 6 MiB data package cost little memory;
-// - only from inside the folders: a symbolic link that leads out of them is refused.
+// - only from inside the folders: a symbolic link that leads out of them is refused;
+// - within bounds of time and of connections (`defaultLimits`), so that clients that stall
+//   do not keep the server from the others.
 // A request the server cannot answer gets a status (400, 403, 404, 405, 500), never the end of
 // the process.
+import { createHash } from 'node:crypto';
 import { createServer, STATUS_CODES } from 'node:http';
-import { constants } from 'node:fs';
+import { constants, createReadStream } from 'node:fs';
 import { open, realpath, stat } from 'node:fs/promises';
+import { isIP } from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import { pipeline } from 'node:stream/promises';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -35,9 +46,12 @@ const contentTypes = {
 };
 
 // The encodings a compressed copy can have, by the server's preference (br is the smaller),
-// each with the suffix of its file.
-const encodingSuffixes = { br: '.br', gzip: '.gz' };
-export const allEncodings = Object.keys(encodingSuffixes);
+// each with the suffix of its file and its decoder.
+const copyEncodings = {
+  br: { suffix: '.br', decoder: () => zlib.createBrotliDecompress() },
+  gzip: { suffix: '.gz', decoder: () => zlib.createGunzip() },
+};
+export const allEncodings = Object.keys(copyEncodings);
 
 // Every file is revalidated on each use: the site's names stay the same when a rebuild
 // changes their contents (PhongDemo.wasm, package.data), so a cache that kept a file without
@@ -53,10 +67,26 @@ class Refusal extends Error {
   }
 }
 
-// The status for an error of the file system while looking for or opening a file.
+// What one connection may take, as a web server's defaults bound it: a client that sends
+// its request slowly, stops reading the answer, or keeps a connection it does not use is
+// closed, and the connections that are open at once are bounded (each holds buffers of the
+// file it is sent; more are closed as soon as they come).
+export const defaultLimits = {
+  headersTimeout: 20000,   // ms for the head of a request, from its first byte
+  requestTimeout: 60000,   // ms for the whole request
+  // ms without a byte in or out: the client stopped reading. The kernel of a client that
+  // reads nothing still takes a few bytes at each probe of its closed window, and the probes
+  // come ever further apart: such a client is closed within about twice this.
+  idleTimeout: 60000,
+  keepAliveTimeout: 5000,  // ms a connection is kept for a next request
+  maxConnections: 512,
+};
+
+// The status for an error of the file system while looking for or opening a file. A loop of
+// symbolic links is a name that leads to no file, as a link to nowhere is.
 function statusOfFileError(error) {
   if (error.code === 'EACCES' || error.code === 'EPERM') return 403;
-  if (['ENOENT', 'ENOTDIR', 'ENAMETOOLONG'].includes(error.code)) return 404;
+  if (['ENOENT', 'ENOTDIR', 'ENAMETOOLONG', 'ELOOP'].includes(error.code)) return 404;
   return 500;
 }
 
@@ -107,7 +137,7 @@ async function findFile(roots, relative) {
       throw error;
     }
     if (!insideRoots(roots, real)) throw new Refusal(404);
-    const info = await stat(real).catch(() => null);
+    const info = await stat(real, { bigint: true }).catch(() => null);
     if (info && info.isFile()) return { file: real, info };
   }
   throw new Refusal(404);
@@ -154,16 +184,70 @@ function chooseEncoding(header, available) {
   return best;
 }
 
-// The compressed copies of `file` that may be sent for it: regular files beside it, inside
-// the roots, and not older than the file (a copy left from an earlier build is not sent).
-async function availableEncodings(roots, file, fileInfo, encodings) {
-  const available = [];
+// The identity of a file's contents as far as its stat tells: any write changes its time of
+// status change, which no one can set back, whatever is done to its time of modification.
+const identity = (info) => `${info.dev}:${info.ino}:${info.size}:${info.mtimeNs}:${info.ctimeNs}`;
+
+// The size and SHA-256 of what the chain of `streams` gives, or null when it gives more than
+// `limit` bytes.
+async function digestOf(streams, limit) {
+  const hash = createHash('sha256');
+  let size = 0;
+  try {
+    await pipeline(...streams, async (chunks) => {
+      for await (const chunk of chunks) {
+        size += chunk.length;
+        if (size > limit) throw new RangeError('longer than the file');
+        hash.update(chunk);
+      }
+    });
+  } catch (error) {
+    if (error instanceof RangeError) return null;
+    throw error;
+  }
+  return `${size}:${hash.digest('hex')}`;
+}
+
+// True when the copy at `copy`, in `encoding`, decodes to the bytes of `file` (of `size`
+// bytes). A copy that does not decode, or decodes to more, is not the file's.
+async function decodesToFile(copy, encoding, file, size) {
+  const [decoded, plain] = await Promise.all([
+    digestOf([createReadStream(copy), copyEncodings[encoding].decoder()], size).catch(() => null),
+    digestOf([createReadStream(file)], size),
+  ]);
+  return decoded !== null && decoded === plain;
+}
+
+// Whether each compressed copy is its file's, remembered by the identities of both, so that a
+// copy is decoded once after it or its file was written (at the first request for the file),
+// not at every request.
+class CopyChecks {
+  #results = new Map();  // copy -> { key, matches: Promise<boolean> }
+
+  matches(copy, copyInfo, encoding, file, fileInfo) {
+    const key = `${identity(copyInfo)} ${identity(fileInfo)}`;
+    let entry = this.#results.get(copy);
+    if (entry?.key !== key) {
+      entry = { key, matches: decodesToFile(copy, encoding, file, Number(fileInfo.size)) };
+      this.#results.set(copy, entry);
+    }
+    return entry.matches;
+  }
+}
+
+// The compressed copies of `file` that may be sent for it, by encoding, each with the stat it
+// was checked by: regular files beside it, inside the roots, that decode to the file (a copy
+// left from an earlier build is not sent, whatever its time).
+async function availableCopies(roots, file, fileInfo, encodings, checks) {
+  const available = new Map();
   for (const name of encodings) {
-    const copy = file + encodingSuffixes[name];
+    const copy = file + copyEncodings[name].suffix;
     const real = await realpath(copy).catch(() => null);
     if (real === null || !insideRoots(roots, real)) continue;
-    const info = await stat(real).catch(() => null);
-    if (info && info.isFile() && info.mtimeMs >= fileInfo.mtimeMs) available.push(name);
+    const info = await stat(real, { bigint: true }).catch(() => null);
+    if (info && info.isFile() && await checks.matches(real, info, name, file, fileInfo)) {
+      available.set(name, info);
+    }
   }
   return available;
 }
@@ -174,31 +258,85 @@ function entityTag(info, encoding) {
   return `"${info.size.toString(16)}-${info.mtimeNs.toString(16)}-${encoding}"`;
 }
 
+// The time of an HTTP date in ms, or NaN for any other text. An HTTP date is the fixed form
+// "Sun, 06 Nov 1994 08:49:37 GMT", or one of the two forms older clients send:
+// "Sunday, 06-Nov-94 08:49:37 GMT" and "Sun Nov  6 08:49:37 1994".
+const monthNames = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+const month = `(${monthNames.join('|')})`;
+const time = '(\\d{2}):(\\d{2}):(\\d{2})';
+const httpDateForms = [
+  // [pattern, indices of day, month, year, hour]
+  [new RegExp(`^(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun), (\\d{2}) ${month} (\\d{4}) ${time} GMT$`), [1, 2, 3, 4]],
+  [new RegExp(`^(?:Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day, (\\d{2})-${month}-(\\d{2}) ${time} GMT$`),
+   [1, 2, 3, 4]],
+  [new RegExp(`^(?:Mon|Tue|Wed|Thu|Fri|Sat|Sun) ${month} ( \\d|\\d{2}) ${time} (\\d{4})$`), [2, 1, 6, 3]],
+];
+function parseHttpDate(text, now = Date.now()) {
+  for (const [pattern, [dayAt, monthAt, yearAt, hourAt]] of httpDateForms) {
+    const match = pattern.exec(text);
+    if (!match) continue;
+    const day = Number(match[dayAt]);
+    const monthIndex = monthNames.indexOf(match[monthAt]);
+    let year = Number(match[yearAt]);
+    if (match[yearAt].length === 2) {
+      // A two-digit year more than 50 years ahead is of the century before.
+      year += 2000;
+      if (Date.UTC(year, monthIndex, day) > now + 50 * 365.25 * 86400000) year -= 100;
+    }
+    const [hour, minute, second] = match.slice(hourAt, hourAt + 3).map(Number);
+    if (hour > 23 || minute > 59 || second > 60) return NaN;
+    // 60 is a leap second, which Date has not: it counts as the second before.
+    const date = new Date(Date.UTC(year, monthIndex, day, hour, minute, Math.min(second, 59)));
+    // Date.UTC takes the 31st of a 30-day month for the 1st of the next.
+    return date.getUTCDate() === day && date.getUTCMonth() === monthIndex ? date.getTime() : NaN;
+  }
+  return NaN;
+}
+
 // True when the request's conditions say the client's copy is current: If-None-Match when
-// given (any of its tags, weak or strong, matching), else If-Modified-Since.
+// given (any of its tags, weak or strong, matching), else If-Modified-Since, when it is an
+// HTTP date that is not in the future (a date in the future says nothing of the copy).
 function notModified(request, tag, info) {
   const tags = request.headers['if-none-match'];
   if (tags !== undefined) {
     return tags.trim() === '*' ||
            tags.split(',').some((candidate) => candidate.trim().replace(/^W\//, '') === tag);
   }
-  const since = Date.parse(request.headers['if-modified-since'] ?? '');
-  return !Number.isNaN(since) && Math.floor(Number(info.mtimeMs) / 1000) * 1000 <= since;
+  const now = Date.now();
+  const since = parseHttpDate(request.headers['if-modified-since'] ?? '', now);
+  return !Number.isNaN(since) && since <= now &&
+         Math.floor(Number(info.mtimeMs) / 1000) * 1000 <= since;
+}
+
+// Opens a file to send. O_NONBLOCK: opening a FIFO does not wait for a writer.
+async function openToSend(file) {
+  const handle = await open(file, constants.O_RDONLY | constants.O_NONBLOCK);
+  try {
+    return { handle, info: await handle.stat({ bigint: true }) };
+  } catch (error) {
+    await handle.close().catch(() => {});
+    throw error;
+  }
 }
 
 // Answers one GET or HEAD request for a file.
-async function serveFile(request, response, roots, encodings) {
+async function serveFile(request, response, roots, encodings, checks) {
   const { file, info: plainInfo } = await findFile(roots, requestPath(request.url));
-  const available = await availableEncodings(roots, file, plainInfo, encodings);
-  const encoding = chooseEncoding(request.headers['accept-encoding'], available);
-  const sent = encoding === 'identity' ? file : file + encodingSuffixes[encoding];
+  const copies = await availableCopies(roots, file, plainInfo, encodings, checks);
+  let encoding = chooseEncoding(request.headers['accept-encoding'], [...copies.keys()]);
 
   // The file is opened once and everything is taken from the open file, so that a change of
   // the folder after the checks above (a file removed, a directory in its place) cannot
-  // change what is sent. O_NONBLOCK: opening a FIFO does not wait for a writer.
-  const handle = await open(sent, constants.O_RDONLY | constants.O_NONBLOCK);
+  // change what is sent. A copy written again since it was checked is not sent: the file is.
+  const pathOf = (name) => (name === 'identity' ? file : file + copyEncodings[name].suffix);
+  let { handle, info } = await openToSend(pathOf(encoding));
+  if (encoding !== 'identity' && identity(info) !== identity(copies.get(encoding))) {
+    await handle.close();
+    encoding = 'identity';
+    ({ handle, info } = await openToSend(file));
+  }
+  const sent = pathOf(encoding);
   try {
-    const info = await handle.stat({ bigint: true });
     if (!info.isFile()) throw new Refusal(404);
     const tag = entityTag(info, encoding);
     const headers = {
@@ -207,7 +345,7 @@ async function serveFile(request, response, roots, encodings) {
       ETag: tag,
       'Last-Modified': new Date(Number(info.mtimeMs)).toUTCString(),
     };
-    if (available.length > 0) headers.Vary = 'Accept-Encoding';
+    if (copies.size > 0) headers.Vary = 'Accept-Encoding';
     if (encoding !== 'identity') headers['Content-Encoding'] = encoding;
     if (notModified(request, tag, info)) {
       delete headers['Content-Type'];
@@ -224,15 +362,12 @@ async function serveFile(request, response, roots, encodings) {
     // The headers are out: a failure from here on can only end the connection, so that the
     // client sees a broken transfer, not a short file. A file cut short while it is sent
     // (rebuilt under the server) counts as such a failure.
-    const stream = handle.createReadStream({ start: 0, end: size - 1, autoClose: false });
-    await pipeline(stream, async function* countBytes(chunks) {
-      let count = 0;
-      for await (const chunk of chunks) {
-        count += chunk.length;
-        yield chunk;
-      }
-      if (count !== size) throw new Error(`${sent} changed while it was sent`);
-    }, response);
+    // Small reads: a client that stops reading holds one read's buffer besides its socket's.
+    const stream = handle.createReadStream({ start: 0, end: size - 1, autoClose: false,
+                                             highWaterMark: 16 * 1024 });
+    await pipeline(stream, response, { end: false });
+    if (stream.bytesRead !== size) throw new Error(`${sent} changed while it was sent`);
+    response.end();
   } finally {
     await handle.close().catch(() => {});
   }
@@ -249,10 +384,36 @@ function answer(response, status, headers = {}) {
   response.end(`${STATUS_CODES[status]}\n`);
 }
 
-// Starts serving `roots` on 127.0.0.1:`port`; resolves to { url, server } once listening.
+// True for an address of this machine alone: 127.0.0.0/8 and ::1.
+function isLoopback(address) {
+  return /^(::ffff:)?127\./.test(address) || address === '::1';
+}
+
+// The address of `host` and `port` in a URL.
+function urlOf(host, port) {
+  return `http://${isIP(host) === 6 ? `[${host}]` : host}:${port}/`;
+}
+
+// The addresses by which other machines reach a server listening on `address` (all the
+// networks of this machine for 0.0.0.0 and ::), as URLs. IPv6 link-local addresses are left
+// out: a browser's address bar does not take the zone they need.
+function addressesToHandOut(address, port) {
+  if (address !== '0.0.0.0' && address !== '::') return [urlOf(address, port)];
+  const families = address === '::' ? ['IPv4', 'IPv6'] : ['IPv4'];
+  return Object.values(os.networkInterfaces()).flat()
+    .filter((entry) => !entry.internal && families.includes(entry.family) &&
+                       !entry.address.startsWith('fe80:'))
+    .map((entry) => urlOf(entry.address, port));
+}
+
+// Starts serving `roots` on `host`:`port` (127.0.0.1 by default; port 0 takes any free one);
+// resolves once listening to { url, server, loopback, handOut }: `url` for this machine;
+// `loopback` true when no other machine can connect; `handOut` the addresses for the others.
 // `encodings`: the compressed copies the server may send (all by default; [] sends every file
-// as it is, for measuring what compression gains).
-export async function startServer({ roots, port = 0, encodings = allEncodings }) {
+// as it is, for measuring what compression gains). `limits`: any of defaultLimits, in its
+// place.
+export async function startServer({ roots, host = '127.0.0.1', port = 0, encodings = allEncodings,
+                                    limits = {} }) {
   const unknown = encodings.filter((name) => !allEncodings.includes(name));
   if (unknown.length > 0) throw new Error(`serve: no such encoding: ${unknown.join(', ')}`);
   const realRoots = await Promise.all(roots.map(async (root) => {
@@ -262,13 +423,22 @@ export async function startServer({ roots, port = 0, encodings = allEncodings })
       throw new Error(`serve: cannot serve ${root}: ${error.message}`);
     }
   }));
-  const server = createServer(async (request, response) => {
+  const bounds = { ...defaultLimits, ...limits };
+  const checks = new CopyChecks();
+  const server = createServer({
+    headersTimeout: bounds.headersTimeout,
+    requestTimeout: bounds.requestTimeout,
+    keepAliveTimeout: bounds.keepAliveTimeout,
+    // How often the two timeouts above are looked at; node's own 30 s would let a slow head
+    // take twice its time.
+    connectionsCheckingInterval: Math.min(1000, bounds.headersTimeout / 2),
+  }, async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       answer(response, 405, { Allow: 'GET, HEAD' });
       return;
     }
     try {
-      await serveFile(request, response, realRoots, encodings);
+      await serveFile(request, response, realRoots, encodings, checks);
     } catch (error) {
       if (error.code === 'ERR_STREAM_PREMATURE_CLOSE') {
         response.destroy();  // the client went away during the transfer
@@ -281,30 +451,72 @@ export async function startServer({ roots, port = 0, encodings = allEncodings })
       answer(response, status);
     }
   });
+  // A socket without a byte in or out for this long is destroyed (no 'timeout' listener).
+  server.setTimeout(bounds.idleTimeout);
+  server.maxConnections = bounds.maxConnections;
   return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, server });
+    server.once('error', (error) => {
+      reject(new Error(`serve: cannot listen on ${urlOf(host, port)}: ${error.message}`));
+    });
+    server.listen(port, host, () => {
+      const { address, port: bound } = server.address();
+      const wildcard = address === '0.0.0.0' || address === '::';
+      const loopback = isLoopback(address);
+      resolve({
+        url: urlOf(wildcard ? '127.0.0.1' : address, bound),
+        server,
+        loopback,
+        handOut: loopback ? [] : addressesToHandOut(address, bound),
+      });
     });
   });
 }
 
+// The arguments of the command: { host, port, roots }, or null when they are not what the
+// usage line says. An argument starting with "-" is an option, unless it follows "--".
+function parseArguments(args) {
+  const options = { host: '127.0.0.1', port: 0, roots: [] };
+  for (let i = 0; i < args.length; ++i) {
+    const arg = args[i];
+    if (arg === '--') {
+      options.roots.push(...args.slice(i + 1));
+      break;
+    } else if (arg === '--port' && /^\d{1,5}$/.test(args[i + 1] ?? '')) {
+      options.port = Number(args[++i]);
+      if (options.port > 65535) return null;
+    } else if (arg === '--host' && args[i + 1] && !args[i + 1].startsWith('-')) {
+      options.host = args[++i];
+    } else if (arg.startsWith('-')) {
+      return null;
+    } else {
+      options.roots.push(arg);
+    }
+  }
+  return options.roots.length > 0 ? options : null;
+}
+
 // As a command.
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const args = process.argv.slice(2);
-  let port = 0;
-  const portAt = args.indexOf('--port');
-  if (portAt >= 0) {
-    port = Number(args[portAt + 1]);
-    args.splice(portAt, 2);
-  }
-  if (args.length === 0 || !Number.isInteger(port) || port < 0 || port > 65535) {
-    console.error('usage: node serve.mjs [--port N] DIR [DIR...]');
+  const options = parseArguments(process.argv.slice(2));
+  if (options === null) {
+    console.error('usage: node serve.mjs [--host ADDR] [--port N] DIR [DIR...]');
     process.exit(2);
   }
   try {
-    const { url } = await startServer({ roots: args, port });
-    console.log(`Phong Demo is served at ${url}  (Ctrl+C stops the server)`);
+    const { url, loopback, handOut } = await startServer(options);
+    if (loopback) {
+      console.log(`Phong Demo is served at ${url}  (Ctrl+C stops the server)`);
+    } else {
+      // The first line is the one to hand out; this machine has its own. A machine on no
+      // network yet has only its own, and is reached by those it joins later.
+      const [first = url, ...others] = handOut;
+      console.log(`Phong Demo is served at ${first}  (Ctrl+C stops the server)`);
+      for (const other of others) console.log(`                    and at ${other}`);
+      if (first !== url && !others.includes(url)) console.log(`On this machine: ${url}`);
+      const reach = ['this machine', 'this address'][handOut.length] ?? 'these addresses';
+      console.log(`Every machine that can reach ${reach} can read the site: every file of ` +
+                  `${options.roots.join(', ')} (and nothing else; nothing can be changed).`);
+    }
   } catch (error) {
     console.error(error.message);
     process.exit(1);

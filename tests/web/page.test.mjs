@@ -377,7 +377,8 @@ ${lumora.slice(at)}`;
 test('opened from the file system, the page says that it must be served, and how', async () => {
   const demo = await DemoPage.open(shared.chromium.browser, `file://${build.siteDir}/index.html`,
                                    { query: '', waitForStart: false });
-  assert.match(await demo.noticeText(), /must be served.*\.\/scripts\/web\.sh/);
+  assert.match(await demo.noticeText(),
+               /must be served.*In the folder of this page, run python3 -m http\.server .*\.\/scripts\/web\.sh/);
   assert.equal(await demo.page.evaluate(() => document.body.dataset.demo), 'failed');
   await demo.page.close();
 });

@@ -1,10 +1,11 @@
 // The page's static server (web/serve.mjs) and the compressed copies of web/compress.mjs: the
 // files of its folders, in order, with the content types the browser needs, compressed when
-// the client takes it, revalidated with a 304, nothing outside the folders, and a status for
-// every request it cannot answer while it goes on serving.
-import { after, before, test } from 'node:test';
+// the client takes it and the copy is its file's, revalidated with a 304, nothing outside the
+// folders, a status for every request it cannot answer while it goes on serving, the address
+// it is told, and bounds on clients that stall.
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { once } from 'node:events';
 import { chmod, copyFile, mkdtemp, mkdir, readFile, rm, symlink, truncate, utimes, writeFile } from 'node:fs/promises';
@@ -13,12 +14,14 @@ import { connect } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 import zlib from 'node:zlib';
 
 import { compressSite } from '../../web/compress.mjs';
 import { startServer } from '../../web/serve.mjs';
 
 const serveScript = fileURLToPath(new URL('../../web/serve.mjs', import.meta.url));
+const webScript = fileURLToPath(new URL('../../scripts/web.sh', import.meta.url));
 // A script that compresses well, as the site's scripts do.
 const script = 'const light = { ambient: 0.2, diffuse: 0.6, specular: 0.9 };\n'.repeat(400);
 
@@ -46,8 +49,7 @@ before(async () => {
   await symlink('page.js', path.join(site, 'inner-link'));
   compressed = await compressSite(site);
   // rebuilt.js changed after its copies were written: they are stale.
-  const later = new Date(Date.now() + 60000);
-  await utimes(path.join(site, 'rebuilt.js'), later, later);
+  await writeFile(path.join(site, 'rebuilt.js'), script.replace(/light/g, 'lamp'));
   served = await startServer({ roots: [path.join(work, 'overlay'), site] });
 });
 after(async () => {
@@ -58,9 +60,9 @@ after(async () => {
 // A request for a raw path (not normalised by a URL parser on this side) to the server at
 // `url`; resolves to its status, headers and body.
 function get(rawPath, { headers = {}, method = 'GET', url = served.url } = {}) {
-  const { port } = new URL(url);
+  const { hostname, port } = new URL(url);
   return new Promise((resolve, reject) => {
-    request({ host: '127.0.0.1', port, path: rawPath, method, headers }, (response) => {
+    request({ host: hostname, port, path: rawPath, method, headers }, (response) => {
       const chunks = [];
       response.on('data', (chunk) => chunks.push(chunk));
       response.on('end', () => resolve({
@@ -85,6 +87,32 @@ function rawStatusLine(requestLine) {
     socket.on('end', () => resolve(text.split('\r\n')[0]));
     socket.on('error', reject);
   });
+}
+
+// Runs `command` with `args`; resolves once it prints the address it serves at, to that
+// address, the process and what it printed so far ({ stdout, stderr }, kept up to date).
+async function startCommand(command, args) {
+  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  const printed = { stdout: '', stderr: '' };
+  child.stdout.on('data', (chunk) => { printed.stdout += chunk; });
+  child.stderr.on('data', (chunk) => { printed.stderr += chunk; });
+  const ended = once(child, 'exit').then(([code]) => {
+    throw new Error(`${command} ended (${code}): ${printed.stdout}${printed.stderr}`);
+  });
+  ended.catch(() => {});  // seen by waitFor; after that the end is the caller's
+  const waitFor = async (pattern) => {
+    while (!pattern.test(printed.stdout)) await Promise.race([once(child.stdout, 'data'), ended]);
+  };
+  await waitFor(/served at (\S+)/);
+  return { url: /served at (\S+)/.exec(printed.stdout)[1], process: child, printed, waitFor };
+}
+
+// Ends a process started by startCommand, and waits until it is gone.
+async function stopCommand(started) {
+  if (!started || started.process.exitCode !== null || started.process.signalCode !== null) return;
+  const exited = once(started.process, 'exit');
+  started.process.kill();
+  await exited;
 }
 
 function decode(encoding, bytes) {
@@ -139,12 +167,12 @@ test('a malformed request gets its status, and the server goes on', async () => 
   assert.match(await rawStatusLine('GET http://127.0.0.1/index.html HTTP/1.1'), /^HTTP\/1\.1 200 /);
 });
 
-test('a file that cannot be read gets 403, 404 or 500, and the server goes on', async () => {
+test('a file that cannot be read gets 403 or 404, and the server goes on', async () => {
   // The server runs as a user other than the file's owner: as root it could read anything.
   // That user may not reach the repository, so it runs a copy of the server, beside the folder.
   const work = await mkdtemp(path.join(os.tmpdir(), 'phong-serve-unreadable-'));
   const dir = path.join(work, 'site');
-  const server = { process: null };
+  let server;
   try {
     await chmod(work, 0o755);
     await mkdir(dir, { mode: 0o755 });
@@ -156,22 +184,16 @@ test('a file that cannot be read gets 403, 404 or 500, and the server goes on', 
     await symlink('loop.txt', path.join(dir, 'loop.txt'));
     const command = [process.execPath, path.join(work, 'serve.mjs'), '--port', '0', dir];
     if (process.getuid() === 0) command.unshift('setpriv', '--reuid=65534', '--regid=65534', '--clear-groups');
-    server.process = spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'pipe'] });
-    let stdout = '';
-    server.process.stdout.on('data', (chunk) => { stdout += chunk; });
-    server.process.stderr.on('data', () => {});
-    while (!/served at (\S+)/.test(stdout)) {
-      await Promise.race([once(server.process.stdout, 'data'), once(server.process, 'exit').then(() => {
-        throw new Error(`the server ended: ${stdout}`);
-      })]);
-    }
-    const url = /served at (\S+)/.exec(stdout)[1];
-    for (const [rawPath, status] of [['/locked.txt', 403], ['/dangling.txt', 404], ['/loop.txt', 500]]) {
+    server = await startCommand(command[0], command.slice(1));
+    const { url } = server;
+    for (const [rawPath, status] of [['/locked.txt', 403], ['/dangling.txt', 404], ['/loop.txt', 404]]) {
       assert.equal((await get(rawPath, { url })).status, status, rawPath);
       assert.equal((await get('/', { url })).body, 'index', `after ${rawPath}`);
     }
+    // None of these is a fault of the server's, worth a line in its log.
+    assert.equal(server.printed.stderr, '');
   } finally {
-    server.process?.kill();
+    await stopCommand(server);
     await rm(work, { recursive: true, force: true });
   }
 });
@@ -260,6 +282,13 @@ test('a repeated request is answered 304 while the file is unchanged', async () 
   assert.equal(new Set(Object.values(first).map((h) => h.etag)).size, 3, 'one tag per encoding');
   const lastModified = first.identity['last-modified'];
   const hourBefore = new Date(Date.parse(lastModified) - 3600000).toUTCString();
+  // The same time in the two obsolete forms of an HTTP date.
+  const [weekday, day, month, year, time] = lastModified.split(/,? /);
+  const longWeekday = { Mon: 'Monday', Tue: 'Tuesday', Wed: 'Wednesday', Thu: 'Thursday', Fri: 'Friday',
+                        Sat: 'Saturday', Sun: 'Sunday' }[weekday];
+  const rfc850 = `${longWeekday}, ${day}-${month}-${year.slice(2)} ${time} GMT`;
+  const asctime = `${weekday} ${month} ${String(Number(day)).padStart(2)} ${time} ${year}`;
+  const tomorrow = new Date(Date.now() + 86400000).toUTCString();
   const cases = [
     // [Accept-Encoding, conditions, status expected]
     ['br', { 'If-None-Match': first.br.etag }, 304],
@@ -269,6 +298,15 @@ test('a repeated request is answered 304 while the file is unchanged', async () 
     ['identity', { 'If-None-Match': '"elsewhere"' }, 200],
     ['identity', { 'If-Modified-Since': lastModified }, 304],
     ['identity', { 'If-Modified-Since': hourBefore }, 200],
+    ['identity', { 'If-Modified-Since': rfc850 }, 304],
+    ['identity', { 'If-Modified-Since': asctime }, 304],
+    // Not HTTP dates, or dates still to come: no condition at all.
+    ['identity', { 'If-Modified-Since': '3000' }, 200],
+    ['identity', { 'If-Modified-Since': '2999-01-01T00:00:00Z' }, 200],
+    ['identity', { 'If-Modified-Since': lastModified.replace('GMT', 'UTC') }, 200],
+    ['identity', { 'If-Modified-Since': `${lastModified}, ${lastModified}` }, 200],
+    ['identity', { 'If-Modified-Since': tomorrow }, 200],
+    ['identity', { 'If-Modified-Since': 'Tue, 01 Jan 2999 00:00:00 GMT' }, 200],
     ['identity', { 'If-None-Match': '"elsewhere"', 'If-Modified-Since': lastModified }, 200],
   ];
   for (const [encoding, conditions, status] of cases) {
@@ -286,4 +324,216 @@ test('a repeated request is answered 304 while the file is unchanged', async () 
   await writeFile(changing, 'second build, longer');
   const again = await get('/changing.txt', { headers: { 'If-None-Match': etag } });
   assert.deepEqual([again.status, again.body], [200, 'second build, longer']);
+});
+
+test('a copy is sent when it decodes to its file, whatever the times of the two say', async () => {
+  // A site copied with cp -r, tar or unzip keeps its copies, with times that may fall either
+  // side of their files'; a file edited afterwards may have its time set back (cp -p, tar,
+  // rsync -t). Neither time decides: the contents do.
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'phong-serve-copies-'));
+  const files = ['copied.js', 'edited-back.js', 'edited-same.js', 'foreign.js'];
+  const text = (name) => script.replace(/light/g, name.slice(0, 5));  // one length for all
+  for (const name of files) await writeFile(path.join(dir, name), text(name));
+  await compressSite(dir);
+  const byPath = (name) => path.join(dir, name);
+  const longAgo = new Date('2020-01-01T00:00:00Z');
+  const second = new Date('2024-06-01T12:00:00Z');  // a whole second: set back exactly
+  await utimes(byPath('edited-same.js'), second, second);
+  const server = await startServer({ roots: [dir] });
+  const fetchAs = async (name, encoding) => {
+    const { headers, bytes } = await get(`/${name}`, { url: server.url, headers: { 'Accept-Encoding': encoding } });
+    return { encoding: headers['content-encoding'] ?? 'identity',
+             body: decode(headers['content-encoding'], bytes).toString() };
+  };
+  try {
+    // The server has checked this copy once, before its file changes under the same size and time.
+    assert.equal((await fetchAs('edited-same.js', 'br')).encoding, 'br');
+    for (const suffix of ['.br', '.gz']) await utimes(byPath(`copied.js${suffix}`), longAgo, longAgo);
+    await writeFile(byPath('edited-back.js'), text('other'));
+    await utimes(byPath('edited-back.js'), longAgo, longAgo);
+    await writeFile(byPath('edited-same.js'), text('diffs'));
+    await utimes(byPath('edited-same.js'), second, second);
+    await writeFile(byPath('foreign.js.gz'), zlib.gzipSync(text('other')));  // another file's
+    await writeFile(byPath('foreign.js.br'), zlib.brotliCompressSync(text('foreign.js') + ';'));  // longer
+    const cases = [
+      // [file, encoding sent to a br client, to a gzip client]
+      ['copied.js', 'br', 'gzip'],
+      ['edited-back.js', 'identity', 'identity'],
+      ['edited-same.js', 'identity', 'identity'],
+      ['foreign.js', 'identity', 'identity'],
+    ];
+    for (const [name, ...expected] of cases) {
+      const plain = await readFile(byPath(name), 'utf8');
+      for (const [accept, encoding] of [['br', expected[0]], ['gzip', expected[1]]]) {
+        assert.deepEqual(await fetchAs(name, accept), { encoding, body: plain }, `${name} to ${accept}`);
+      }
+    }
+    // The build writes the copies again where they are not their files', and only there.
+    assert.deepEqual(await compressSite(dir), ['edited-back.js.br', 'edited-back.js.gz', 'edited-same.js.br',
+                                               'edited-same.js.gz', 'foreign.js.br', 'foreign.js.gz']);
+    for (const name of files) {
+      const plain = await readFile(byPath(name), 'utf8');
+      assert.deepEqual(await fetchAs(name, 'br'), { encoding: 'br', body: plain }, `${name} after the build`);
+    }
+  } finally {
+    await new Promise((resolve) => server.server.close(resolve));
+    await rm(dir, { recursive: true, force: true });
+  }
+});
+
+// Resolves to true when something accepts a connection at `host`:`port`.
+function accepts(host, port) {
+  return new Promise((resolve) => {
+    const socket = connect(port, host, () => {
+      socket.destroy();
+      resolve(true);
+    });
+    socket.on('error', () => resolve(false));
+  });
+}
+
+test('each command serves on the address it is given, and refuses an option it does not know', async () => {
+  // web.sh --no-build serves the built site as it is.
+  const commands = [
+    { name: 'serve.mjs', command: process.execPath, before: [serveScript], after: [site],
+      usage: 'usage: node serve.mjs [--host ADDR] [--port N] DIR [DIR...]\n' },
+    { name: 'web.sh', command: webScript, before: ['--no-build'], after: [],
+      usage: 'usage: web.sh [--host ADDR] [--port N] [--no-build | --build-only | --archive] [--floor]\n' },
+  ];
+  for (const { name, command, before, after, usage } of commands) {
+    let started;
+    try {
+      started = await startCommand(command, [...before, '--host', '127.0.0.2', '--port', '0', ...after]);
+      const { hostname, port } = new URL(started.url);
+      assert.equal(hostname, '127.0.0.2', name);
+      assert.equal((await get('/', { url: started.url })).status, 200, name);
+      assert.equal(await accepts('127.0.0.1', port), false, `${name}: not on 127.0.0.1`);
+    } finally {
+      await stopCommand(started);
+    }
+    for (const wrong of [['--hots', '127.0.0.2'], ['--host'], ['--host', '--port', '0'], ['--port', 'eighty']]) {
+      const outcome = await promisify(execFile)(command, [...before, ...wrong, ...after], { timeout: 60000 })
+        .then(() => ({ code: 0 }), (error) => error);
+      assert.deepEqual([outcome.code, outcome.stderr], [2, usage], `${name} ${wrong.join(' ')}`);
+    }
+  }
+});
+
+test('on every network, the server prints the addresses to hand out and what they give', async () => {
+  // A folder of its own, with nothing in it worth reading, for the time it is open to the network.
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'phong-serve-open-'));
+  let started;
+  try {
+    await writeFile(path.join(dir, 'index.html'), 'open');
+    started = await startCommand(process.execPath, [serveScript, '--host', '0.0.0.0', '--port', '0', dir]);
+    const { port } = new URL(started.url);
+    const handOut = Object.values(os.networkInterfaces()).flat()
+      .filter((entry) => entry.family === 'IPv4' && !entry.internal)
+      .map((entry) => `http://${entry.address}:${port}/`);
+    await started.waitFor(/^Every machine .*\n/m);
+    const lines = started.printed.stdout.trimEnd().split('\n');
+    const printed = lines.flatMap((line) => line.match(/http:\/\/\S+/g) ?? []);
+    assert.deepEqual(printed, [...handOut, `http://127.0.0.1:${port}/`]);
+    const reach = ['this machine', 'this address'][handOut.length] ?? 'these addresses';
+    assert.equal(lines.at(-1), `Every machine that can reach ${reach} can read the site: every file of ${dir} ` +
+                 '(and nothing else; nothing can be changed).');
+    assert.equal((await get('/', { url: `http://127.0.0.1:${port}/` })).body, 'open');
+  } finally {
+    await stopCommand(started);
+    await rm(dir, { recursive: true, force: true });
+  }
+});
+
+describe('clients that stall', () => {
+  // A server of its own, with bounds of time short enough for a test: each stalled client is
+  // closed by the bound it runs into, while a client that reads is answered.
+  const limits = { headersTimeout: 2000, requestTimeout: 4000, idleTimeout: 2000, keepAliveTimeout: 1000 };
+  let dir;
+  before(async () => {
+    dir = await mkdtemp(path.join(os.tmpdir(), 'phong-serve-stalled-'));
+    await writeFile(path.join(dir, 'index.html'), 'index');
+    // More than the connection's buffers hold: a client that does not read stops the sending.
+    await writeFile(path.join(dir, 'large.bin'), randomBytes(8 * 1024 * 1024));
+  });
+  after(() => rm(dir, { recursive: true, force: true }));
+
+  // Opens `count` connections that each send `head` (then a byte more every `trickle` ms, when
+  // given, at most 600 times); they read nothing unless `read`. Resolves once all are open, to
+  // the sockets.
+  async function stall(port, count, head, { trickle = 0, read = false } = {}) {
+    return Promise.all(Array.from({ length: count }, () => new Promise((resolve, reject) => {
+      const socket = connect(port, '127.0.0.1', () => {
+        socket.write(head);
+        resolve(socket);
+      });
+      if (!read) socket.pause();
+      socket.once('error', reject);
+      socket.on('error', () => {});
+      let sent = 0;
+      const timer = trickle && setInterval(() => {
+        if (++sent <= 600) socket.write('a');
+      }, trickle);
+      socket.on('close', () => clearInterval(timer));
+    })));
+  }
+
+  // Resolves when `socket` is closed, for whatever reason (an error is one).
+  const closing = (socket) => new Promise((resolve) => socket.on('close', resolve));
+
+  // Resolves once every promise of `closes` has, or rejects after `ms`.
+  async function allWithin(closes, ms, what) {
+    let timer;
+    const late = new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error(`${what} after ${ms / 1000} s`)), ms);
+    });
+    await Promise.race([Promise.all(closes), late]).finally(() => clearTimeout(timer));
+  }
+
+  async function stop(served, clients) {
+    for (const socket of clients) socket.destroy();
+    served.server.closeAllConnections();
+    await new Promise((resolve) => served.server.close(resolve));
+  }
+
+  test('they are closed, and the others are answered meanwhile', async () => {
+    const served = await startServer({ roots: [dir], limits });
+    const { port } = new URL(served.url);
+    // A client that does not read does not see its connection end: the server's side is watched.
+    const closedByServer = [];
+    served.server.on('connection', (socket) => closedByServer.push(closing(socket)));
+    let clients = [];
+    try {
+      clients = (await Promise.all([
+        stall(port, 100, 'GET /large.bin HTTP/1.1\r\nHost: a\r\n\r\n'),     // never reads its answer
+        stall(port, 100, 'GET /index.html HTTP/1.1\r\nHost: a\r\n'),          // never ends its head
+        stall(port, 20, 'GET /index.html HTTP/1.1\r\nHost: a\r\nX-Slow: ', { trickle: 200 }),  // too slowly
+        stall(port, 100, 'GET /index.html HTTP/1.1\r\nHost: a\r\n\r\n'),      // keeps its connection
+      ])).flat();
+      const answer = await get('/index.html', { url: served.url });
+      assert.deepEqual([answer.status, answer.body], [200, 'index']);
+      await allWithin(closedByServer, 45000, 'stalled clients still open');
+      assert.ok(closedByServer.length > clients.length, `${closedByServer.length} connections seen`);
+    } finally {
+      await stop(served, clients);
+    }
+  });
+
+  test('connections beyond the bound are closed at once', async () => {
+    // Bounds of time long enough that only the bound on connections can close anything here.
+    const long = { headersTimeout: 600000, requestTimeout: 600000, idleTimeout: 600000 };
+    const served = await startServer({ roots: [dir], limits: { ...long, maxConnections: 20 } });
+    const { port } = new URL(served.url);
+    const head = 'GET /index.html HTTP/1.1\r\nHost: a\r\n';
+    let clients = [];
+    try {
+      // The server accepts connections in the order they came.
+      const first = await stall(port, 20, head, { read: true });
+      const beyond = await stall(port, 5, head, { read: true });
+      clients = [...first, ...beyond];
+      await allWithin(beyond.map(closing), 60000, 'connections beyond the bound still open');
+      assert.deepEqual(first.filter((socket) => socket.destroyed), [], 'the first twenty stay open');
+    } finally {
+      await stop(served, clients);
+    }
+  });
 });
