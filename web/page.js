@@ -137,6 +137,7 @@ window.Module = {
   canvas,
   print: printOut,
   printErr,
+  messages,  // the GLSL editor's rebuilds take the lines of their failures out again
   setStatus: (text) => { if (text && document.body.dataset.demo === 'loading') notice.show(text); },
   onAbort: (what) => fail(running() ? `the program stopped: ${what}`
                                      : `the program could not start: ${what}`, { restart: true }),

@@ -5,7 +5,7 @@
 // program, through the page's window.phongGlslProgram (glsl-editor-host.js), and marks what
 // its messages say at their lines. Restore puts the shipped files back and rebuilds from
 // them. Every edit is kept in the browser's local storage, so a reload brings it back; it is
-// drawn once applied.
+// drawn once applied. The editor opens at calcPhongLighting, the function a lesson edits.
 import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { cpp } from '@codemirror/lang-cpp';
 import { bracketMatching, indentOnInput } from '@codemirror/language';
@@ -18,7 +18,7 @@ import {
   highlightSpecialChars, keymap, lineNumbers,
 } from '@codemirror/view';
 
-import { diagnosticsFromMessages, maxTextLength, textProblems } from './glsl-text.mjs';
+import { blocksOf, diagnosticsFromMessages, maxTextLength, textProblems } from './glsl-text.mjs';
 
 const program = window.parent.phongGlslProgram;
 const files = program.files;
@@ -49,24 +49,67 @@ function update(file, change) {
     view.dispatch(change);
   } else {
     states[file] = states[file].update(change).state;
-    keep(file, states[file].doc.toString());
+    keep(file);
   }
 }
 
 // --- Local storage ---------------------------------------------------------------------------
-// The shipped text is not stored: Restore, or an edit undone, leaves nothing behind.
-function keep(file, text) {
+// A file's text is stored once typing pauses, not at every key: storing a file of 1 MiB takes
+// longer than a key's edit. What is not stored yet is stored at once when the page is hidden
+// or goes away. The shipped text is not stored: Restore, or an edit undone, leaves nothing
+// behind. A browser may refuse the storage altogether (site data blocked): the editor works
+// as well, and says that the edits will not be kept.
+const storePauseMs = 800;
+
+// The browser's local storage, or the error it was refused with.
+function openStorage() {
   try {
-    if (text === shipped[file]) {
-      localStorage.removeItem(storageKey(file));
-    } else {
-      localStorage.setItem(storageKey(file), text);
-    }
+    return window.localStorage;  // reading the property is what throws
   } catch (error) {
-    setStatus('refused', `Your edits of ${file} could not be kept for the next visit: the ` +
-                         `browser refused to store them (${error.name}).`);
+    return error;
   }
 }
+const storage = openStorage();
+const storageRefused = storage instanceof Error ? storage : null;
+const unstored = new Set();  // the files edited since they were last stored
+let storeTimer = 0;
+
+function storedText(file) {
+  if (storageRefused) return null;
+  try {
+    return storage.getItem(storageKey(file));
+  } catch {
+    return null;
+  }
+}
+
+// Notes that `file` has changed; it is stored when typing pauses.
+function keep(file) {
+  if (storageRefused) return;
+  unstored.add(file);
+  clearTimeout(storeTimer);
+  storeTimer = setTimeout(storeEdits, storePauseMs);
+}
+
+function storeEdits() {
+  clearTimeout(storeTimer);
+  for (const file of unstored) {
+    const text = stateOf(file).doc.toString();
+    try {
+      if (text === shipped[file]) {
+        storage.removeItem(storageKey(file));
+      } else {
+        storage.setItem(storageKey(file), text);
+      }
+    } catch (error) {
+      setStatus('refused', `Your edits of ${file} could not be kept for the next visit: the ` +
+                           `browser refused to store them (${error.name}).`);
+    }
+  }
+  unstored.clear();
+}
+window.addEventListener('pagehide', storeEdits);
+document.addEventListener('visibilitychange', () => document.hidden && storeEdits());
 
 // --- The editor ------------------------------------------------------------------------------
 const fileName = Facet.define({ combine: (values) => values[0] });
@@ -94,13 +137,14 @@ function extensions(file) {
     indentOnInput(),
     bracketMatching(),
     highlightActiveLine(),
+    EditorView.lineWrapping,  // the start of every line stays in view, however narrow the frame
     highlightSelectionMatches(),
     cpp(),  // GLSL is close enough to C for its highlighting
     oneDark,
     lengthGuard,
     Prec.highest(keymap.of([{ key: 'Mod-Enter', run: () => (apply(), true) }])),
     keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap, indentWithTab]),
-    EditorView.updateListener.of((u) => u.docChanged && keep(file, u.state.doc.toString())),
+    EditorView.updateListener.of((u) => u.docChanged && keep(file)),
     EditorView.contentAttributes.of({ 'aria-label': `${file}, GLSL` }),
   ];
 }
@@ -234,12 +278,37 @@ function downloadLink(file) {
   return link;
 }
 
+// --- Where the editor opens ----------------------------------------------------------------
+// At the definition of calcPhongLighting in Lumora.glsl, the function a lesson edits: the
+// line in its block that starts "vec3 calcPhongLighting(" (the other blocks only declare
+// it). A text without it opens at its first line.
+const lesson = { file: 'Lumora.glsl', block: 'calcPhongLighting' };
+
+function lessonLine(text) {
+  const block = blocksOf(lesson.file, text).get(lesson.block);
+  if (!block) return 1;
+  const lines = text.split('\n');
+  const definition = new RegExp(`^\\s*vec3\\s+${lesson.block}\\s*\\(`);
+  for (let i = 0; i < block.lineCount; ++i) {
+    if (definition.test(lines[block.firstLine - 1 + i])) return block.firstLine + i;
+  }
+  return block.firstLine;
+}
+
+function openAtLesson() {
+  if (!files.includes(lesson.file)) return;
+  show(lesson.file);
+  const at = view.state.doc.line(lessonLine(view.state.doc.toString()));
+  view.dispatch({ selection: EditorSelection.cursor(at.from),
+                  effects: EditorView.scrollIntoView(at.from, { y: 'start' }) });
+}
+
 // --- Start -----------------------------------------------------------------------------------
 await program.started;
 const restored = [];
 for (const file of files) {
   shipped[file] = program.shippedText(file);
-  const kept = localStorage.getItem(storageKey(file));
+  const kept = storedText(file);
   if (kept !== null && kept !== shipped[file]) restored.push(file);
   states[file] = EditorState.create({ doc: kept ?? shipped[file], extensions: extensions(file) });
 
@@ -254,11 +323,19 @@ for (const file of files) {
 }
 view = new EditorView({ state: states[shown], parent: document.getElementById('editor') });
 show(shown);
+openAtLesson();
 document.getElementById('apply').addEventListener('click', apply);
 document.getElementById('restore').addEventListener('click', restore);
 document.getElementById('open-file').addEventListener('change', (event) => open(event.target));
-setStatus('', restored.length
-  ? `Your edits of ${restored.join(' and ')} from the last visit are back. They are not drawn ` +
-    'yet: Apply (Ctrl+Enter) draws them; Restore brings back the shipped files.'
-  : 'Edit the files, then Apply (Ctrl+Enter) to draw with them.');
+if (storageRefused) {
+  setStatus('refused', 'Edit the files, then Apply (Ctrl+Enter) to draw with them. Your edits ' +
+                       'will not be kept for the next visit: the browser does not let this page ' +
+                       `store anything (${storageRefused.name}).`);
+} else {
+  setStatus('', restored.length
+    ? `Your edits of ${restored.join(' and ')} from the last visit are back. They are not drawn ` +
+      'yet: Apply (Ctrl+Enter) draws them; Restore brings back the shipped files.'
+    : 'Edit the files, then Apply (Ctrl+Enter) to draw with them.');
+}
+view.focus();
 document.body.dataset.ready = 'true';
