@@ -5,7 +5,7 @@
 import puppeteer from 'puppeteer-core';
 import { after, before } from 'node:test';
 import { execFile } from 'node:child_process';
-import { cp, mkdir, mkdtemp, rm, readFile } from 'node:fs/promises';
+import { cp, mkdir, mkdtemp, rm, readFile, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -24,9 +24,16 @@ export function referencePath(name) {
 }
 
 // Chromium as the tests need it: headless, WebGL 2 on SwiftShader, nothing from the network,
-// a fresh profile. It refuses to run as root inside its sandbox.
-export async function launchBrowser() {
+// a fresh profile. It refuses to run as root inside its sandbox. `blockSiteData`: the
+// profile's setting that keeps every site from storing anything (local storage throws a
+// SecurityError), as a user or a school's policy may set it.
+export async function launchBrowser({ blockSiteData = false } = {}) {
   const userDataDir = await mkdtemp(path.join(os.tmpdir(), 'phong-chromium-'));
+  if (blockSiteData) {
+    await mkdir(path.join(userDataDir, 'Default'));
+    await writeFile(path.join(userDataDir, 'Default', 'Preferences'), JSON.stringify(
+      { profile: { default_content_setting_values: { cookies: 2 } } }));  // 2: block
+  }
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu',
                 '--no-first-run', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync'];

@@ -8,7 +8,7 @@ import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
-import { browserAndSiteForEachFile, build, DemoPage } from './demo-page.mjs';
+import { browserAndSiteForEachFile, build, DemoPage, launchBrowser } from './demo-page.mjs';
 import { expectLike } from './reference-pictures.mjs';
 import { shareOfDifferingPixels } from './png.mjs';
 import { blocksOf, diagnosticsFromMessages } from '../../web/editor/src/glsl-text.mjs';
@@ -33,11 +33,13 @@ function lineStarting(text, start) {
 
 // The editor of `demo`'s page, opened by its button, in its frame.
 class Editor {
-  static async open(demo) {
+  // `canvas`: the size the picture is brought back to once the editor has taken its share of
+  // the window (null: the page's layout as it comes).
+  static async open(demo, { canvas = [800, 600] } = {}) {
     await demo.page.click('#edit-glsl');
     const frame = await (await demo.page.waitForSelector('#glsl-editor iframe')).contentFrame();
     await frame.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
-    await demo.resizeCanvas(800, 600);  // the editor takes its width from the picture
+    if (canvas) await demo.resizeCanvas(...canvas);
     return new Editor(demo, frame);
   }
 
@@ -214,11 +216,129 @@ describe('editing, errors and Restore', () => {
     assert.match(await editor.status(/^Restored/), /rebuilt the programs/);
     for (const file of Object.keys(shipped)) assert.equal(await editor.text(file), shipped[file]);
     assert.deepEqual(await editor.problems(), []);
+    assert.equal(await demo.messagesText(), "The programs were rebuilt from the GLSL editor's " +
+                 'texts; the messages of the failed rebuild are cleared.\n', 'no failure is shown');
     const picture = await demo.picture();
     expectLike(picture, 'default-view');
     assert.equal(shareOfDifferingPixels(picture, start, 0), 0);
     assert.deepEqual(demo.pageErrors, []);
   });
+
+  test('keys typed in the editor stay there: the demo hears none of them', async () => {
+    await editor.frame.click('.cm-content');
+    await editor.chord('Control', 'Home');
+    for (const key of ['KeyE', 'Tab', 'Escape', 'Backspace', 'Backspace']) await demo.page.keyboard.press(key);
+    await demo.frames();
+    assert.equal(await demo.page.evaluate(() => document.body.dataset.demo), 'running');
+    assert.equal(await demo.panelValue('emissive'), 'on');
+    assert.equal(await editor.text('Lumora.glsl'), shipped['Lumora.glsl']);
+  });
+});
+
+describe('where the editor opens', () => {
+  // The picture keeps at least half the width beside the editor, or stays above it; the
+  // editor comes into view (on a phone, far above the button), takes the keys, and shows the
+  // definition of calcPhongLighting at its top with the start of every line in view.
+  const cases = [
+    { name: '1280 x 900', viewport: { width: 1280, height: 900 } },
+    { name: '1280 x 800', viewport: { width: 1280, height: 800 } },
+    { name: '1920 x 1080', viewport: { width: 1920, height: 1080 } },
+    { name: 'a phone', viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+      phone: true },
+  ];
+  // The block's own line, not the declarations of the shaders compiled before it.
+  const lumora = shipped['Lumora.glsl'].split('\n');
+  const definitionText = lumora.slice(lineStarting(shipped['Lumora.glsl'], '#beginglsl codeblock calcPhongLighting'))
+    .find((l) => l.startsWith('vec3 calcPhongLighting('));
+  for (const { name, viewport, phone } of cases) {
+    test(name, async () => {
+      const demo = await DemoPage.open(shared.chromium.browser, shared.site.url, { viewport });
+      const editor = await Editor.open(demo, { canvas: null });
+      await demo.frames();
+      const rect = (selector) => demo.page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
+      const picture = await rect('#stage');
+      const section = await rect('#glsl-editor');
+      const inView = (r) => r.top >= -0.5 && r.bottom <= viewport.height + 0.5;
+      assert.ok(inView(picture), `the picture is in view: ${JSON.stringify(picture)}`);
+      assert.ok(inView(section), `the editor is in view: ${JSON.stringify(section)}`);
+      assert.ok(section.top >= picture.bottom - 0.5 || section.left >= picture.right - 0.5,
+                'the editor is not over the picture');
+      if (!phone) assert.ok(picture.width >= viewport.width / 2, `the picture is ${picture.width} px wide`);
+      assert.ok(await editor.frame.evaluate(() => document.hasFocus() &&
+                                            document.activeElement.classList.contains('cm-content')),
+                'the editor has the focus');
+
+      const shown = await editor.frame.evaluate(() => {
+        const scroller = document.querySelector('.cm-scroller').getBoundingClientRect();
+        const content = document.querySelector('.cm-content').getBoundingClientRect();
+        const top = document.elementFromPoint(content.left + 4, scroller.top + 4).closest('.cm-line');
+        const widest = Math.max(...[...document.querySelectorAll('.cm-line')].map((l) => l.getBoundingClientRect().right));
+        return { top: top?.textContent, cursorLine: document.querySelector('.cm-activeLine')?.textContent,
+                 outside: widest - scroller.right, scrolled: document.querySelector('.cm-scroller').scrollLeft };
+      });
+      assert.equal(shown.top, definitionText);
+      assert.equal(shown.cursorLine, definitionText);
+      assert.equal(shown.scrolled, 0);
+      assert.ok(shown.outside <= 0.5, `a line runs ${shown.outside} px past the editor's right edge`);
+      assert.deepEqual(demo.pageErrors, []);
+      await demo.page.close();
+    });
+  }
+});
+
+test('edits are stored once typing pauses, and at once when the page goes away', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url, {
+    beforeLoad: (page) => page.evaluateOnNewDocument(() => {
+      const setItem = Storage.prototype.setItem;
+      window.stores = 0;
+      Storage.prototype.setItem = function (...args) {
+        ++window.stores;
+        return setItem.apply(this, args);
+      };
+    }),
+  });
+  let editor = await Editor.open(demo, { canvas: null });
+  const word = 'pausing';
+  const stored = () => editor.frame.evaluate(() => localStorage.getItem('phong-demo/glsl/Lumora.glsl'));
+  await editor.frame.click('.cm-content');
+  await demo.page.keyboard.type(word);
+  await editor.frame.waitForFunction(() => localStorage.getItem('phong-demo/glsl/Lumora.glsl') !== null,
+                                     { timeout: 30000 });
+  const kept = await editor.text('Lumora.glsl');
+  assert.equal(await stored(), kept);
+  const stores = await editor.frame.evaluate(() => window.stores);
+  assert.ok(stores >= 1 && stores < word.length, `${stores} stores for ${word.length} keys`);
+
+  // Typed, and the page reloaded at once: nothing of it is lost.
+  await demo.page.keyboard.type('!');
+  await demo.page.reload({ waitUntil: 'load' });
+  await demo.waitForState('running', 30000);
+  editor = await Editor.open(demo, { canvas: null });
+  assert.equal(await editor.text('Lumora.glsl'), kept.replace(word, `${word}!`));
+  await editor.click('#restore');
+  await editor.status(/^Restored/);
+  await demo.page.close();
+});
+
+test('with site data blocked, the editor opens, says that edits are not kept, and applies them', async () => {
+  const blocked = await launchBrowser({ blockSiteData: true });
+  try {
+    const demo = await DemoPage.open(blocked.browser, shared.site.url);
+    assert.equal(await demo.page.evaluate(() => { try { return localStorage && 'open'; } catch (e) { return e.name; } }),
+                 'SecurityError', 'the browser refuses the page its storage');
+    const editor = await Editor.open(demo);
+    assert.equal(await editor.status(/./),
+                 'Edit the files, then Apply (Ctrl+Enter) to draw with them. Your edits will not be kept ' +
+                 'for the next visit: the browser does not let this page store anything (SecurityError).');
+    const start = await demo.picture();
+    await editor.paste(edited(shipped['Lumora.glsl'], 'if (EnableEmissive) {', 'if (false) {'));
+    await editor.applyByKeys();
+    await editor.status(/^Rebuilt/);
+    assert.ok(shareOfDifferingPixels(await demo.picture(), start, 8) > 0, 'the edit is drawn');
+    assert.deepEqual(demo.pageErrors, []);
+  } finally {
+    await blocked.close();
+  }
 });
 
 test('edits survive a reload, until Restore', async () => {
