@@ -8,7 +8,8 @@
 // the bundle and its document come and go with the frame, without touching the page's.
 //
 // The frame reaches the program through window.phongGlslProgram (below): the shipped texts of
-// the two GLSL files, and a rebuild of the programs from edited texts, with the messages the
+// the two GLSL files, where their edits are stored, the texts a link carries
+// (page-link-glsl.js, which also asks for the edited texts), and a rebuild of the programs from edited texts, with the messages the
 // program printed meanwhile (page.js hands each line of standard error to
 // Module.onMessageLine, and they stay in the page's Messages). A good rebuild takes the lines
 // of the failed rebuilds before it out of Messages: they no longer hold.
@@ -42,6 +43,34 @@ const program = {
     look();
   }),
   shippedText: (file) => Module.FS.readFile(file, { encoding: 'utf8' }),
+  // Where the browser's local storage keeps the edited text of `file`.
+  storageKey: (file) => `phong-demo/glsl/${file}`,
+  // Set by the editor once it runs: its texts, and how it shows texts from a link.
+  editorTexts: null,
+  showTexts: null,
+  linkTexts: null,  // texts from a link, for the editor to show when it starts
+  // The texts that differ from the shipped ones ({ file name: text }): the editor's, once it
+  // is open, else those stored from the last visit.
+  editedTexts() {
+    const texts = program.editorTexts?.() ?? Object.fromEntries(glslFiles.map((file) => {
+      try {
+        return [file, localStorage.getItem(program.storageKey(file))];
+      } catch {
+        return [file, null];  // no storage: nothing was kept
+      }
+    }));
+    return Object.fromEntries(Object.entries(texts).filter(
+      ([file, text]) => text !== null && text !== program.shippedText(file)));
+  },
+  // Tells the page that the edited texts may have changed (the box of "Copy link" follows).
+  edited: () => window.dispatchEvent(new Event('phong-glsl-edited')),
+  // Opens the editor with `texts` ({ file name: text }) from a link; they are drawn only when
+  // the student applies them.
+  openWithTexts(texts) {
+    if (program.showTexts) program.showTexts(texts);
+    else program.linkTexts = texts;
+    setOpen(true);
+  },
   // Rebuilds the programs from `texts` ({ file name: text }): 'rebuilt', 'kept' (the programs
   // drawn stay) or 'not running', with the lines the program printed on standard error.
   rebuild(texts) {
@@ -85,15 +114,17 @@ function openEditor() {
 // which stays at the top), and takes the keys: editor.mjs focuses it once loaded.
 let frame = null;
 const bringIntoView = () => section.hidden || section.scrollIntoView({ block: 'start' });
-button.addEventListener('click', () => {
+function setOpen(open) {
   if (!section) {
+    if (!open) return;
     frame = openEditor();
-  } else {
-    section.hidden = !section.hidden;
-    if (!section.hidden) frame.focus();
+  } else if (section.hidden === open) {
+    section.hidden = !open;
+    if (open) frame.focus();
   }
   button.setAttribute('aria-expanded', String(!section.hidden));
   button.textContent = section.hidden ? 'Edit GLSL' : 'Close the GLSL editor';
   if (section.hidden) button.scrollIntoView({ block: 'nearest' });
   else bringIntoView();
-});
+}
+button.addEventListener('click', () => setOpen(!section || section.hidden));

@@ -10,6 +10,7 @@
 // and one message says why. The address's text is only ever compared, decoded and handed to
 // the program as text; it never becomes markup or code.
 import { program } from './page-params.js';
+import { glslLinkPair, setUpGlslInLink, takeGlslEdits } from './page-link-glsl.js';  // glsl=...
 
 // Longer than any state the page writes (about 60 parameters of at most 60 characters).
 export const maxLinkLength = 4096;
@@ -61,7 +62,7 @@ function readPairs(fragment, names, shadingModelCount) {
 // Applies the state in `location.hash`, if there is one; `warn(text)` says why it was not
 // used. `parameters` and `shadingModels` are the program's table (page-params.js).
 export function applyLinkState(hash, { parameters, shadingModels }, warn) {
-  const fragment = hash.startsWith('#') ? hash.slice(1) : hash;
+  const fragment = takeGlslEdits(hash.startsWith('#') ? hash.slice(1) : hash, warn);
   if (fragment === '') return false;
   let pairs;
   try {
@@ -81,14 +82,16 @@ export function applyLinkState(hash, { parameters, shadingModels }, warn) {
 // "Copy link": the button writes the state into the address and onto the clipboard, and
 // `status` says what it did.
 export function setUpCopyLink(button, status) {
+  const withGlsl = setUpGlslInLink(button);
   button.addEventListener('click', async () => {
-    const state = program.linkState();
+    const glsl = await glslLinkPair(withGlsl);
+    const state = [program.linkState(), glsl.pair].filter(Boolean).join('&');
     history.replaceState(null, '', `${location.pathname}${location.search}${state ? `#${state}` : ''}`);
     try {
       await navigator.clipboard.writeText(location.href);
-      status.textContent = 'The link to this view is in the address bar and on the clipboard.';
+      status.textContent = `The link to this view is in the address bar and on the clipboard.${glsl.note}`;
     } catch {
-      status.textContent = 'The link to this view is in the address bar; copy it from there.';
+      status.textContent = `The link to this view is in the address bar; copy it from there.${glsl.note}`;
     }
   });
 }

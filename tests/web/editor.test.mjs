@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
+import { gzipSync } from 'node:zlib';
 
 import { browserAndSiteForEachFile, build, DemoPage, launchBrowser } from './demo-page.mjs';
 import { expectLike } from './reference-pictures.mjs';
@@ -465,5 +466,115 @@ describe('where the messages of a rebuild point in the files', () => {
   test('blocks are found as the shader manager reads them', () => {
     assert.deepEqual([...blocksOf('A.glsl', '#beginglsl2 CodeBlock  x \n a\n\t#endglsl!\n')],
                      [['x', { file: 'A.glsl', firstLine: 2, lineCount: 1 }]]);
+  });
+});
+
+describe('the edited GLSL in the link to the view', () => {
+  // The GLSL of a link, as page-link-glsl.js writes it: [file, text] pairs as JSON, gzip,
+  // base64url; `bytes` instead of a list gives the data to compress as it is.
+  const glslPair = ({ list, bytes = Buffer.from(JSON.stringify(list)), cut = 0 }) => {
+    const gz = gzipSync(bytes);
+    return `glsl=${gz.subarray(0, gz.length - cut).toString('base64url')}`;
+  };
+
+  test('a link with the edited GLSL opened elsewhere: the edit in the editor, drawn only on Apply', async () => {
+    const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+    assert.ok(await demo.page.$eval('.glsl-in-link', (l) => l.hidden), 'no box while nothing is edited');
+    await demo.press('Digit2');
+    const viewOnly = await demo.picture();
+    const editor = await Editor.open(demo);
+    const diffuseOnly = edited(shipped['MyShadersDemo.glsl'], 'vec3(1.04, 1.09, 1.18)', 'vec3(1.3, 1.0, 1.0)');
+    await editor.showFile('MyShadersDemo.glsl');
+    await editor.paste(diffuseOnly);
+    await editor.applyByKeys();
+    await editor.status(/^Rebuilt/);
+    const withEdit = await demo.picture();
+    assert.ok(shareOfDifferingPixels(withEdit, viewOnly, 8) > 0.01, 'the edit shows');
+
+    await demo.page.waitForSelector('.glsl-in-link:not([hidden])', { timeout: 30000 });
+    await demo.page.click('#link-glsl');
+    await demo.page.click('#copy-link');
+    await demo.page.waitForFunction(() => document.getElementById('link-status').textContent !== '');
+    assert.match(await demo.page.$eval('#link-status', (e) => e.textContent),
+                 /^The link to this view is in the address bar.* It carries the edits of MyShadersDemo\.glsl\.$/);
+    const link = demo.page.url();
+    assert.match(link, /#light2\.on=off&glsl=[A-Za-z0-9_-]+$/);
+
+    const elsewhere = await shared.chromium.browser.createBrowserContext();  // storage of its own
+    try {
+      const copy = await DemoPage.open(elsewhere, link, { query: '' });
+      const frame = await (await copy.page.waitForSelector('#glsl-editor iframe', { timeout: 30000 })).contentFrame();
+      await frame.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+      const opened = new Editor(copy, frame);
+      await copy.resizeCanvas(800, 600);
+      assert.equal(await opened.status(/./), "The link's edits of MyShadersDemo.glsl are in the editor. They are " +
+                   'not drawn yet: Apply (Ctrl+Enter) draws them; Ctrl+Z in the editor brings back the text before them.');
+      assert.equal(await opened.text('MyShadersDemo.glsl'), diffuseOnly);
+      assert.equal(await opened.text('Lumora.glsl'), shipped['Lumora.glsl']);
+      assert.equal(await copy.panelValue('light2'), 'off', 'the view is used too');
+      assert.equal(shareOfDifferingPixels(await copy.picture(), viewOnly, 0), 0, 'not drawn yet');
+      await opened.click('#apply');
+      await opened.status(/^Rebuilt/);
+      assert.equal(shareOfDifferingPixels(await copy.picture(), withEdit, 0), 0, 'drawn once applied');
+      assert.equal(await frame.evaluate(() => localStorage.length), 0, 'nothing stored by opening it');
+      assert.equal(await copy.messagesText(), '');
+      assert.deepEqual(copy.pageErrors, []);
+    } finally {
+      await elsewhere.close();
+    }
+
+    // An edit that does not compress into a link: the link carries the view only, and says so.
+    await editor.paste(1024 * 1024, (n) => {
+      let text = '';
+      for (let i = 0; i < n; ++i) text += String.fromCharCode(33 + Math.floor(Math.random() * 90));
+      return text;
+    });
+    await demo.page.evaluate(() => { document.getElementById('link-status').textContent = ''; });
+    await demo.page.waitForSelector('.glsl-in-link:not([hidden])');
+    await demo.page.click('#copy-link');
+    await demo.page.waitForFunction(() => document.getElementById('link-status').textContent !== '');
+    assert.match(await demo.page.$eval('#link-status', (e) => e.textContent),
+                 / The edited GLSL is not in it: compressed, it takes [\d,]+ characters, and a link carries at most 524,288\.$/);
+    assert.match(demo.page.url(), /#light2\.on=off$/);
+    await editor.click('#restore');
+    await editor.status(/^Restored/);
+    assert.deepEqual(demo.pageErrors, []);
+    await demo.page.close();
+  });
+
+  test('a broken or hostile glsl= gives one message, the view of the rest, and no edit', async () => {
+    const big = 'x'.repeat(1024 * 1024 + 1);
+    // glsl pair, words of the message
+    const cases = [
+      ['glsl=<script>', 'glsl= is not base64url text'],
+      ['glsl=A', 'glsl= is not base64url text'],
+      [`${glslPair({ list: [] })}&${glslPair({ list: [] })}`, 'it carries glsl= twice'],
+      [`glsl=${Buffer.from('plain words, not gzip').toString('base64url')}`, 'glsl= is not whole gzip data'],
+      [glslPair({ list: [['Lumora.glsl', 'x']], cut: 4 }), 'glsl= is not whole gzip data'],
+      [glslPair({ bytes: Buffer.alloc(20 * 1024 * 1024) }), 'glsl= decompresses to more than 8,388,608 bytes'],
+      [`glsl=${'A'.repeat(600 * 1024)}`, 'glsl= is longer than 524,288 characters'],
+      [glslPair({ bytes: Buffer.from([0x5b, 0xff, 0xfe, 0x5d]) }), 'its GLSL edits are not JSON text'],
+      [glslPair({ list: { 'Lumora.glsl': 'x' } }), 'its GLSL edits are not a list of [file name, text] pairs'],
+      [glslPair({ list: [] }), 'its GLSL edits are not a list of [file name, text] pairs'],
+      [glslPair({ list: [['Lumora.glsl', 7]] }), 'its GLSL edits are not a list of [file name, text] pairs'],
+      [glslPair({ list: [['../index.html', 'x']] }), '"../index.html" is not a GLSL file of the demo'],
+      [glslPair({ list: [['__proto__', 'x']] }), '"__proto__" is not a GLSL file of the demo'],
+      [glslPair({ list: [['Lumora.glsl', 'a'], ['Lumora.glsl', 'b']] }), 'it carries Lumora.glsl twice'],
+      [glslPair({ list: [['Lumora.glsl', big]] }),
+       'its Lumora.glsl holds 1,048,577 characters, more than the 1,048,576 (1 MiB) a file may hold'],
+    ];
+    for (const [pair, words] of cases) {
+      const demo = await DemoPage.open(shared.chromium.browser, shared.site.url,
+                                       { query: `?clock=0.01#light2.on=off&${pair}` });
+      await demo.page.waitForFunction(() => document.getElementById('messages').textContent !== '',
+                                      { timeout: 30000 });
+      const messages = (await demo.messagesText()).trim().split('\n');
+      assert.deepEqual(messages, [`The address's GLSL edits were not used, because ${words}; ` +
+                                  'the GLSL editor keeps the files it has.'], pair.slice(0, 80));
+      assert.equal(await demo.panelValue('light2'), 'off', 'the view is used');
+      assert.equal(await demo.page.$('#glsl-editor'), null, 'the editor stays closed');
+      assert.deepEqual(demo.pageErrors, []);
+      await demo.page.close();
+    }
   });
 });

@@ -11,7 +11,7 @@ import { cpp } from '@codemirror/lang-cpp';
 import { bracketMatching, indentOnInput } from '@codemirror/language';
 import { lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
 import { highlightSelectionMatches, searchKeymap } from '@codemirror/search';
-import { EditorSelection, EditorState, Facet, Prec } from '@codemirror/state';
+import { Annotation, EditorSelection, EditorState, Facet, Prec } from '@codemirror/state';
 import { oneDark } from '@codemirror/theme-one-dark';
 import {
   drawSelection, EditorView, highlightActiveLine, highlightActiveLineGutter,
@@ -22,7 +22,6 @@ import { blocksOf, diagnosticsFromMessages, maxTextLength, textProblems } from '
 
 const program = window.parent.phongGlslProgram;
 const files = program.files;
-const storageKey = (file) => `phong-demo/glsl/${file}`;
 
 const statusLine = document.getElementById('status');
 const problemList = document.getElementById('problems');
@@ -49,7 +48,7 @@ function update(file, change) {
     view.dispatch(change);
   } else {
     states[file] = states[file].update(change).state;
-    keep(file);
+    if (change.changes && !change.annotations) keep(file);
   }
 }
 
@@ -77,7 +76,7 @@ let storeTimer = 0;
 function storedText(file) {
   if (storageRefused) return null;
   try {
-    return storage.getItem(storageKey(file));
+    return storage.getItem(program.storageKey(file));
   } catch {
     return null;
   }
@@ -85,7 +84,6 @@ function storedText(file) {
 
 // Notes that `file` has changed; it is stored when typing pauses.
 function keep(file) {
-  if (storageRefused) return;
   unstored.add(file);
   clearTimeout(storeTimer);
   storeTimer = setTimeout(storeEdits, storePauseMs);
@@ -93,13 +91,13 @@ function keep(file) {
 
 function storeEdits() {
   clearTimeout(storeTimer);
-  for (const file of unstored) {
+  for (const file of storageRefused ? [] : unstored) {
     const text = stateOf(file).doc.toString();
     try {
       if (text === shipped[file]) {
-        storage.removeItem(storageKey(file));
+        storage.removeItem(program.storageKey(file));
       } else {
-        storage.setItem(storageKey(file), text);
+        storage.setItem(program.storageKey(file), text);
       }
     } catch (error) {
       setStatus('refused', `Your edits of ${file} could not be kept for the next visit: the ` +
@@ -107,12 +105,16 @@ function storeEdits() {
     }
   }
   unstored.clear();
+  program.edited();
 }
 window.addEventListener('pagehide', storeEdits);
 document.addEventListener('visibilitychange', () => document.hidden && storeEdits());
 
 // --- The editor ------------------------------------------------------------------------------
 const fileName = Facet.define({ combine: (values) => values[0] });
+// A link's texts, put in by opening the link: not stored until the student edits them, so
+// that opening a link leaves the edits kept from the last visit as they are.
+const fromLink = Annotation.define();
 
 // A change that would make a file longer than a file may be is refused whole, before the
 // editor takes it in: a 10 MB paste leaves the text as it was.
@@ -144,7 +146,9 @@ function extensions(file) {
     lengthGuard,
     Prec.highest(keymap.of([{ key: 'Mod-Enter', run: () => (apply(), true) }])),
     keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap, indentWithTab]),
-    EditorView.updateListener.of((u) => u.docChanged && keep(file)),
+    EditorView.updateListener.of((u) => {
+      if (u.docChanged && !u.transactions.some((t) => t.annotation(fromLink))) keep(file);
+    }),
     EditorView.contentAttributes.of({ 'aria-label': `${file}, GLSL` }),
   ];
 }
@@ -278,6 +282,20 @@ function downloadLink(file) {
   return link;
 }
 
+// --- Texts from a link ----------------------------------------------------------------------
+// Each text goes in as a change, which Ctrl+Z takes back; nothing is drawn until Apply.
+function showTexts(texts) {
+  const changed = files.filter((file) => file in texts && texts[file] !== stateOf(file).doc.toString());
+  for (const file of changed) {
+    update(file, { changes: { from: 0, to: stateOf(file).doc.length, insert: texts[file] },
+                   annotations: fromLink.of(true) });
+  }
+  if (changed.length) show(changed[0]);
+  setStatus('', `The link's edits of ${Object.keys(texts).join(' and ')} are in the editor. They ` +
+                'are not drawn yet: Apply (Ctrl+Enter) draws them' +
+                (changed.length ? '; Ctrl+Z in the editor brings back the text before them.' : '.'));
+}
+
 // --- Where the editor opens ----------------------------------------------------------------
 // At the definition of calcPhongLighting in Lumora.glsl, the function a lesson edits: the
 // line in its block that starts "vec3 calcPhongLighting(" (the other blocks only declare
@@ -323,7 +341,6 @@ for (const file of files) {
 }
 view = new EditorView({ state: states[shown], parent: document.getElementById('editor') });
 show(shown);
-openAtLesson();
 document.getElementById('apply').addEventListener('click', apply);
 document.getElementById('restore').addEventListener('click', restore);
 document.getElementById('open-file').addEventListener('change', (event) => open(event.target));
@@ -337,5 +354,9 @@ if (storageRefused) {
       'yet: Apply (Ctrl+Enter) draws them; Restore brings back the shipped files.'
     : 'Edit the files, then Apply (Ctrl+Enter) to draw with them.');
 }
+if (program.linkTexts) showTexts(program.linkTexts);
+openAtLesson();
+program.editorTexts = () => Object.fromEntries(files.map((file) => [file, stateOf(file).doc.toString()]));
+program.showTexts = showTexts;
 view.focus();
 document.body.dataset.ready = 'true';
