@@ -42,13 +42,14 @@ function stateOf(file) {
   return file === shown ? view.state : states[file];
 }
 
-// Changes `file`'s state by `change`, shown or not.
+// Changes `file`'s state by `change`, shown or not. A change of the text is stored, but for
+// one from a link (the only changes made here with an annotation).
 function update(file, change) {
   if (file === shown) {
     view.dispatch(change);
   } else {
     states[file] = states[file].update(change).state;
-    if (change.changes && !change.annotations) keep(file);
+    if (change.changes && change.annotations === undefined) keep(file);
   }
 }
 
