@@ -2,14 +2,17 @@
 // editor (web/editor: CodeMirror, bundled into editor.js) in a frame beside the picture; it
 // is loaded only then, so the first frame never waits for it.
 //
-// The editor lives in a frame of its own because the program's window library listens to
-// every key of the page's window: keys typed into the editor would also reach the demo (Escape
-// would end it, Backspace would be taken). Keys in a frame stay in its own window.
+// Keys typed into the editor do not reach the demo, frame or not: the demo hears keys only on
+// its canvas (WebPlatform.cpp). The editor keeps a frame of its own for its document: its
+// styles (editor.css, CodeMirror's) and the page's (page.css) cannot reach each other, and
+// the bundle and its document come and go with the frame, without touching the page's.
 //
 // The frame reaches the program through window.phongGlslProgram (below): the shipped texts of
-// the two GLSL files, and a rebuild of the programs from edited texts, with the messages the
+// the two GLSL files, where their edits are stored, the texts a link carries
+// (page-link-glsl.js, which also asks for the edited texts), and a rebuild of the programs from edited texts, with the messages the
 // program printed meanwhile (page.js hands each line of standard error to
-// Module.onMessageLine).
+// Module.onMessageLine, and they stay in the page's Messages). A good rebuild takes the lines
+// of the failed rebuilds before it out of Messages: they no longer hold.
 import { callProgram, ProgramStopped } from './page-program.js';
 
 const editedFolder = '/glsl-editor';  // where the edited texts are handed over
@@ -17,6 +20,21 @@ const glslFiles = ['Lumora.glsl', 'MyShadersDemo.glsl'];
 
 let heard = null;  // the lines of standard error while a rebuild runs
 Module.onMessageLine = (line) => heard?.push(line);
+const failedLines = new Set();  // in Messages from failed rebuilds, until a good one
+
+// The one call into the program of a rebuild: 1 rebuilt, 0 kept, -1 not running.
+function rebuildFrom(folder) {
+  return callProgram('PhongWebRebuildProgramsFrom', 'number', ['string'], [folder]);
+}
+
+// After a good rebuild, Messages no longer show the failures before it, and say why.
+function clearFailedLines() {
+  if (failedLines.size === 0) return;
+  for (const line of failedLines) Module.messages.remove(line);
+  failedLines.clear();
+  Module.messages.add('The programs were rebuilt from the GLSL editor\'s texts; the messages ' +
+                      'of the failed rebuild are cleared.');
+}
 
 const program = {
   files: glslFiles,
@@ -26,6 +44,34 @@ const program = {
     look();
   }),
   shippedText: (file) => Module.FS.readFile(file, { encoding: 'utf8' }),
+  // Where the browser's local storage keeps the edited text of `file`.
+  storageKey: (file) => `phong-demo/glsl/${file}`,
+  // Set by the editor once it runs: its texts, and how it shows texts from a link.
+  editorTexts: null,
+  showTexts: null,
+  linkTexts: null,  // texts from a link, for the editor to show when it starts
+  // The texts that differ from the shipped ones ({ file name: text }): the editor's, once it
+  // is open, else those stored from the last visit.
+  editedTexts() {
+    const texts = program.editorTexts?.() ?? Object.fromEntries(glslFiles.map((file) => {
+      try {
+        return [file, localStorage.getItem(program.storageKey(file))];
+      } catch {
+        return [file, null];  // no storage: nothing was kept
+      }
+    }));
+    return Object.fromEntries(Object.entries(texts).filter(
+      ([file, text]) => text !== null && text !== program.shippedText(file)));
+  },
+  // Tells the page that the edited texts may have changed (the box of "Copy link" follows).
+  edited: () => window.dispatchEvent(new Event('phong-glsl-edited')),
+  // Opens the editor with `texts` ({ file name: text }) from a link; they are drawn only when
+  // the student applies them.
+  openWithTexts(texts) {
+    if (program.showTexts) program.showTexts(texts);
+    else program.linkTexts = texts;
+    setOpen(true);
+  },
   // Rebuilds the programs from `texts` ({ file name: text }): 'rebuilt', 'kept' (the programs
   // drawn stay) or 'not running', with the lines the program printed on standard error and,
   // when it is not running, `why` ("The browser took the WebGL context away. Restart...").
@@ -36,7 +82,9 @@ const program = {
     for (const file of glslFiles) FS.writeFile(`${editedFolder}/${file}`, texts[file]);
     heard = [];
     try {
-      const code = callProgram('PhongWebRebuildProgramsFrom', 'number', ['string'], [editedFolder]);
+      const code = rebuildFrom(editedFolder);
+      if (code === 1) clearFailedLines();
+      if (code === 0) for (const line of heard) failedLines.add(line);
       return { result: code === 1 ? 'rebuilt' : code === 0 ? 'kept' : 'not running', lines: heard };
     } catch (error) {
       if (!(error instanceof ProgramStopped)) throw error;
@@ -56,6 +104,7 @@ function openEditor() {
   const style = document.createElement('link');
   style.rel = 'stylesheet';
   style.href = 'glsl-editor-host.css';
+  style.addEventListener('load', bringIntoView);  // where the section is depends on its rules
   document.head.appendChild(style);
   section = document.createElement('section');
   section.id = 'glsl-editor';
@@ -65,14 +114,24 @@ function openEditor() {
   frame.title = 'GLSL editor: Lumora.glsl and MyShadersDemo.glsl';
   section.appendChild(frame);
   document.getElementById('stage').after(section);
+  return frame;
 }
 
-button.addEventListener('click', () => {
+// The editor comes into view, which on a phone is far above the button (under the picture,
+// which stays at the top), and takes the keys: editor.mjs focuses it once loaded.
+let frame = null;
+const bringIntoView = () => section.hidden || section.scrollIntoView({ block: 'start' });
+function setOpen(open) {
   if (!section) {
-    openEditor();
-  } else {
-    section.hidden = !section.hidden;
+    if (!open) return;
+    frame = openEditor();
+  } else if (section.hidden === open) {
+    section.hidden = !open;
+    if (open) frame.focus();
   }
   button.setAttribute('aria-expanded', String(!section.hidden));
   button.textContent = section.hidden ? 'Edit GLSL' : 'Close the GLSL editor';
-});
+  if (section.hidden) button.scrollIntoView({ block: 'nearest' });
+  else bringIntoView();
+}
+button.addEventListener('click', () => setOpen(!section || section.hidden));

@@ -26,6 +26,12 @@ export class LineBox {
     this.lines.set(text, { node, countText, count: 1 });
   }
 
+  // Takes the line `text` out of the box, whatever its count; nothing when it is not there.
+  remove(text) {
+    this.lines.get(text)?.node.remove();
+    this.lines.delete(text);
+  }
+
   dropOldest() {
     const [text, { node }] = this.lines.entries().next().value;
     node.remove();

@@ -16,6 +16,7 @@
 // never becomes markup or code.
 import { program } from './page-params.js';
 import { excerpt, ProgramStopped, textProblem } from './page-program.js';
+import { glslLinkPair, setUpGlslInLink, takeGlslEdits } from './page-link-glsl.js';  // glsl=...
 
 // Longer than any state the page writes (about 60 parameters of at most 60 characters).
 export const maxLinkLength = 4096;
@@ -69,7 +70,7 @@ function readPairs(fragment, names, shadingEntry) {
 // not. `parameters` and `shadingModelParameter` are the program's table (page-params.js).
 export function applyLinkState(hash, { parameters, shadingModelParameter }, warn,
                                { fresh = false } = {}) {
-  const fragment = hash.startsWith('#') ? hash.slice(1) : hash;
+  const fragment = takeGlslEdits(hash.startsWith('#') ? hash.slice(1) : hash, warn);
   if (fragment === '' && !fresh) return false;
   let pairs = [];
   try {
@@ -158,14 +159,20 @@ export class ViewAddress {
 // "Copy link": the button copies the address, which holds the view, onto the clipboard, and
 // `status` says what it did.
 export function setUpCopyLink(button, status, address) {
+  const withGlsl = setUpGlslInLink(button);
   button.addEventListener('click', async () => {
+    const glsl = await glslLinkPair(withGlsl);
     address.changed();
     address.write({ force: true });
+    if (glsl.pair) {  // the edits go with this copy only: the address follows the view again
+      const state = [program.linkState(), glsl.pair].filter(Boolean).join('&');
+      history.replaceState(null, '', `${location.pathname}${location.search}#${state}`);
+    }
     try {
       await navigator.clipboard.writeText(location.href);
-      status.textContent = 'The link to this view is in the address bar and on the clipboard.';
+      status.textContent = `The link to this view is in the address bar and on the clipboard.${glsl.note}`;
     } catch {
-      status.textContent = 'The link to this view is in the address bar; copy it from there.';
+      status.textContent = `The link to this view is in the address bar; copy it from there.${glsl.note}`;
     }
   });
 }

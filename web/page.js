@@ -190,6 +190,7 @@ window.Module = {
   canvas,
   print: printOut,
   printErr,
+  messages,  // the GLSL editor's rebuilds take the lines of their failures out again
   setStatus: (text) => { if (text && document.body.dataset.demo === 'loading') notice.show(text); },
   onAbort: (what) => programDied(String(what)),
   onRuntimeInitialized() {

@@ -5,7 +5,7 @@
 import puppeteer from 'puppeteer-core';
 import { after, before } from 'node:test';
 import { execFile } from 'node:child_process';
-import { cp, mkdir, mkdtemp, rm, readFile } from 'node:fs/promises';
+import { cp, mkdir, mkdtemp, rm, readFile, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -25,8 +25,15 @@ export function referencePath(name) {
 
 // Chromium as the tests need it: headless, WebGL 2 on SwiftShader, nothing from the network,
 // a fresh profile. It refuses to run as root inside its sandbox. `extraArgs`: more switches.
-export async function launchBrowser({ extraArgs = [] } = {}) {
+// `blockSiteData`: the profile's setting that keeps every site from storing anything (local
+// storage throws a SecurityError), as a user or a school's policy may set it.
+export async function launchBrowser({ extraArgs = [], blockSiteData = false } = {}) {
   const userDataDir = await mkdtemp(path.join(os.tmpdir(), 'phong-chromium-'));
+  if (blockSiteData) {
+    await mkdir(path.join(userDataDir, 'Default'));
+    await writeFile(path.join(userDataDir, 'Default', 'Preferences'), JSON.stringify(
+      { profile: { default_content_setting_values: { cookies: 2 } } }));  // 2: block
+  }
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu',
                 '--no-first-run', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', ...extraArgs];
@@ -144,14 +151,19 @@ export class DemoPage {
   }
 
   // Sizes the window so that the canvas has `width` x `height` pixels, and waits for the
-  // program's framebuffer to follow.
+  // program's framebuffer to follow. The stage may grow by less than the window does (the GLSL
+  // editor may share its column): each step goes by the share of it that the last step gave.
   async resizeCanvas(width, height) {
-    for (let attempt = 0; attempt < 3; ++attempt) {
-      const stage = await this.page.$eval('#stage', (e) => [e.clientWidth, e.clientHeight]);
-      if (stage[0] === width && stage[1] === height) break;
+    const stageSize = () => this.page.$eval('#stage', (e) => [e.clientWidth, e.clientHeight]);
+    let share = [1, 1];
+    let stage = await stageSize();
+    for (let attempt = 0; attempt < 8 && (stage[0] !== width || stage[1] !== height); ++attempt) {
       const viewport = this.page.viewport();
-      await this.page.setViewport({ width: viewport.width + width - stage[0],
-                                    height: viewport.height + height - stage[1] });
+      const step = [width - stage[0], height - stage[1]].map((d, i) => Math.round(d / share[i]));
+      await this.page.setViewport({ width: viewport.width + step[0], height: viewport.height + step[1] });
+      const now = await stageSize();
+      share = share.map((s, i) => (step[i] !== 0 && now[i] !== stage[i] ? (now[i] - stage[i]) / step[i] : s));
+      stage = now;
     }
     await this.page.waitForFunction(
       (w, h) => canvas.width === w && canvas.height === h, { timeout: 10000 }, width, height);

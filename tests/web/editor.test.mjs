@@ -7,8 +7,9 @@ import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
+import { gzipSync } from 'node:zlib';
 
-import { browserAndSiteForEachFile, build, DemoPage } from './demo-page.mjs';
+import { browserAndSiteForEachFile, build, DemoPage, launchBrowser } from './demo-page.mjs';
 import { expectLike } from './reference-pictures.mjs';
 import { shareOfDifferingPixels } from './png.mjs';
 import { blocksOf, diagnosticsFromMessages } from '../../web/editor/src/glsl-text.mjs';
@@ -33,11 +34,13 @@ function lineStarting(text, start) {
 
 // The editor of `demo`'s page, opened by its button, in its frame.
 class Editor {
-  static async open(demo) {
+  // `canvas`: the size the picture is brought back to once the editor has taken its share of
+  // the window (null: the page's layout as it comes).
+  static async open(demo, { canvas = [800, 600] } = {}) {
     await demo.page.click('#edit-glsl');
     const frame = await (await demo.page.waitForSelector('#glsl-editor iframe')).contentFrame();
     await frame.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
-    await demo.resizeCanvas(800, 600);  // the editor takes its width from the picture
+    if (canvas) await demo.resizeCanvas(...canvas);
     return new Editor(demo, frame);
   }
 
@@ -214,11 +217,129 @@ describe('editing, errors and Restore', () => {
     assert.match(await editor.status(/^Restored/), /rebuilt the programs/);
     for (const file of Object.keys(shipped)) assert.equal(await editor.text(file), shipped[file]);
     assert.deepEqual(await editor.problems(), []);
+    assert.equal(await demo.messagesText(), "The programs were rebuilt from the GLSL editor's " +
+                 'texts; the messages of the failed rebuild are cleared.\n', 'no failure is shown');
     const picture = await demo.picture();
     expectLike(picture, 'default-view');
     assert.equal(shareOfDifferingPixels(picture, start, 0), 0);
     assert.deepEqual(demo.pageErrors, []);
   });
+
+  test('keys typed in the editor stay there: the demo hears none of them', async () => {
+    await editor.frame.click('.cm-content');
+    await editor.chord('Control', 'Home');
+    for (const key of ['KeyE', 'Tab', 'Escape', 'Backspace', 'Backspace']) await demo.page.keyboard.press(key);
+    await demo.frames();
+    assert.equal(await demo.page.evaluate(() => document.body.dataset.demo), 'running');
+    assert.equal(await demo.panelValue('emissive'), 'on');
+    assert.equal(await editor.text('Lumora.glsl'), shipped['Lumora.glsl']);
+  });
+});
+
+describe('where the editor opens', () => {
+  // The picture keeps at least half the width beside the editor, or stays above it; the
+  // editor comes into view (on a phone, far above the button), takes the keys, and shows the
+  // definition of calcPhongLighting at its top with the start of every line in view.
+  const cases = [
+    { name: '1280 x 900', viewport: { width: 1280, height: 900 } },
+    { name: '1280 x 800', viewport: { width: 1280, height: 800 } },
+    { name: '1920 x 1080', viewport: { width: 1920, height: 1080 } },
+    { name: 'a phone', viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+      phone: true },
+  ];
+  // The block's own line, not the declarations of the shaders compiled before it.
+  const lumora = shipped['Lumora.glsl'].split('\n');
+  const definitionText = lumora.slice(lineStarting(shipped['Lumora.glsl'], '#beginglsl codeblock calcPhongLighting'))
+    .find((l) => l.startsWith('vec3 calcPhongLighting('));
+  for (const { name, viewport, phone } of cases) {
+    test(name, async () => {
+      const demo = await DemoPage.open(shared.chromium.browser, shared.site.url, { viewport });
+      const editor = await Editor.open(demo, { canvas: null });
+      await demo.frames();
+      const rect = (selector) => demo.page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
+      const picture = await rect('#stage');
+      const section = await rect('#glsl-editor');
+      const inView = (r) => r.top >= -0.5 && r.bottom <= viewport.height + 0.5;
+      assert.ok(inView(picture), `the picture is in view: ${JSON.stringify(picture)}`);
+      assert.ok(inView(section), `the editor is in view: ${JSON.stringify(section)}`);
+      assert.ok(section.top >= picture.bottom - 0.5 || section.left >= picture.right - 0.5,
+                'the editor is not over the picture');
+      if (!phone) assert.ok(picture.width >= viewport.width / 2, `the picture is ${picture.width} px wide`);
+      assert.ok(await editor.frame.evaluate(() => document.hasFocus() &&
+                                            document.activeElement.classList.contains('cm-content')),
+                'the editor has the focus');
+
+      const shown = await editor.frame.evaluate(() => {
+        const scroller = document.querySelector('.cm-scroller').getBoundingClientRect();
+        const content = document.querySelector('.cm-content').getBoundingClientRect();
+        const top = document.elementFromPoint(content.left + 4, scroller.top + 4).closest('.cm-line');
+        const widest = Math.max(...[...document.querySelectorAll('.cm-line')].map((l) => l.getBoundingClientRect().right));
+        return { top: top?.textContent, cursorLine: document.querySelector('.cm-activeLine')?.textContent,
+                 outside: widest - scroller.right, scrolled: document.querySelector('.cm-scroller').scrollLeft };
+      });
+      assert.equal(shown.top, definitionText);
+      assert.equal(shown.cursorLine, definitionText);
+      assert.equal(shown.scrolled, 0);
+      assert.ok(shown.outside <= 0.5, `a line runs ${shown.outside} px past the editor's right edge`);
+      assert.deepEqual(demo.pageErrors, []);
+      await demo.page.close();
+    });
+  }
+});
+
+test('edits are stored once typing pauses, and at once when the page goes away', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url, {
+    beforeLoad: (page) => page.evaluateOnNewDocument(() => {
+      const setItem = Storage.prototype.setItem;
+      window.stores = 0;
+      Storage.prototype.setItem = function (...args) {
+        ++window.stores;
+        return setItem.apply(this, args);
+      };
+    }),
+  });
+  let editor = await Editor.open(demo, { canvas: null });
+  const word = 'pausing';
+  const stored = () => editor.frame.evaluate(() => localStorage.getItem('phong-demo/glsl/Lumora.glsl'));
+  await editor.frame.click('.cm-content');
+  await demo.page.keyboard.type(word);
+  await editor.frame.waitForFunction(() => localStorage.getItem('phong-demo/glsl/Lumora.glsl') !== null,
+                                     { timeout: 30000 });
+  const kept = await editor.text('Lumora.glsl');
+  assert.equal(await stored(), kept);
+  const stores = await editor.frame.evaluate(() => window.stores);
+  assert.ok(stores >= 1 && stores < word.length, `${stores} stores for ${word.length} keys`);
+
+  // Typed, and the page reloaded at once: nothing of it is lost.
+  await demo.page.keyboard.type('!');
+  await demo.page.reload({ waitUntil: 'load' });
+  await demo.waitForState('running', 30000);
+  editor = await Editor.open(demo, { canvas: null });
+  assert.equal(await editor.text('Lumora.glsl'), kept.replace(word, `${word}!`));
+  await editor.click('#restore');
+  await editor.status(/^Restored/);
+  await demo.page.close();
+});
+
+test('with site data blocked, the editor opens, says that edits are not kept, and applies them', async () => {
+  const blocked = await launchBrowser({ blockSiteData: true });
+  try {
+    const demo = await DemoPage.open(blocked.browser, shared.site.url);
+    assert.equal(await demo.page.evaluate(() => { try { return localStorage && 'open'; } catch (e) { return e.name; } }),
+                 'SecurityError', 'the browser refuses the page its storage');
+    const editor = await Editor.open(demo);
+    assert.equal(await editor.status(/./),
+                 'Edit the files, then Apply (Ctrl+Enter) to draw with them. Your edits will not be kept ' +
+                 'for the next visit: the browser does not let this page store anything (SecurityError).');
+    const start = await demo.picture();
+    await editor.paste(edited(shipped['Lumora.glsl'], 'if (EnableEmissive) {', 'if (false) {'));
+    await editor.applyByKeys();
+    await editor.status(/^Rebuilt/);
+    assert.ok(shareOfDifferingPixels(await demo.picture(), start, 8) > 0, 'the edit is drawn');
+    assert.deepEqual(demo.pageErrors, []);
+  } finally {
+    await blocked.close();
+  }
 });
 
 test('edits survive a reload, until Restore', async () => {
@@ -345,5 +466,115 @@ describe('where the messages of a rebuild point in the files', () => {
   test('blocks are found as the shader manager reads them', () => {
     assert.deepEqual([...blocksOf('A.glsl', '#beginglsl2 CodeBlock  x \n a\n\t#endglsl!\n')],
                      [['x', { file: 'A.glsl', firstLine: 2, lineCount: 1 }]]);
+  });
+});
+
+describe('the edited GLSL in the link to the view', () => {
+  // The GLSL of a link, as page-link-glsl.js writes it: [file, text] pairs as JSON, gzip,
+  // base64url; `bytes` instead of a list gives the data to compress as it is.
+  const glslPair = ({ list, bytes = Buffer.from(JSON.stringify(list)), cut = 0 }) => {
+    const gz = gzipSync(bytes);
+    return `glsl=${gz.subarray(0, gz.length - cut).toString('base64url')}`;
+  };
+
+  test('a link with the edited GLSL opened elsewhere: the edit in the editor, drawn only on Apply', async () => {
+    const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+    assert.ok(await demo.page.$eval('.glsl-in-link', (l) => l.hidden), 'no box while nothing is edited');
+    await demo.press('Digit2');
+    const viewOnly = await demo.picture();
+    const editor = await Editor.open(demo);
+    const diffuseOnly = edited(shipped['MyShadersDemo.glsl'], 'vec3(1.04, 1.09, 1.18)', 'vec3(1.3, 1.0, 1.0)');
+    await editor.showFile('MyShadersDemo.glsl');
+    await editor.paste(diffuseOnly);
+    await editor.applyByKeys();
+    await editor.status(/^Rebuilt/);
+    const withEdit = await demo.picture();
+    assert.ok(shareOfDifferingPixels(withEdit, viewOnly, 8) > 0.01, 'the edit shows');
+
+    await demo.page.waitForSelector('.glsl-in-link:not([hidden])', { timeout: 30000 });
+    await demo.page.click('#link-glsl');
+    await demo.page.click('#copy-link');
+    await demo.page.waitForFunction(() => document.getElementById('link-status').textContent !== '');
+    assert.match(await demo.page.$eval('#link-status', (e) => e.textContent),
+                 /^The link to this view is in the address bar.* It carries the edits of MyShadersDemo\.glsl\.$/);
+    const link = demo.page.url();
+    assert.match(link, /#light2\.on=off&glsl=[A-Za-z0-9_-]+$/);
+
+    const elsewhere = await shared.chromium.browser.createBrowserContext();  // storage of its own
+    try {
+      const copy = await DemoPage.open(elsewhere, link, { query: '' });
+      const frame = await (await copy.page.waitForSelector('#glsl-editor iframe', { timeout: 30000 })).contentFrame();
+      await frame.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+      const opened = new Editor(copy, frame);
+      await copy.resizeCanvas(800, 600);
+      assert.equal(await opened.status(/./), "The link's edits of MyShadersDemo.glsl are in the editor. They are " +
+                   'not drawn yet: Apply (Ctrl+Enter) draws them; Ctrl+Z in the editor brings back the text before them.');
+      assert.equal(await opened.text('MyShadersDemo.glsl'), diffuseOnly);
+      assert.equal(await opened.text('Lumora.glsl'), shipped['Lumora.glsl']);
+      assert.equal(await copy.panelValue('light2'), 'off', 'the view is used too');
+      assert.equal(shareOfDifferingPixels(await copy.picture(), viewOnly, 0), 0, 'not drawn yet');
+      await opened.click('#apply');
+      await opened.status(/^Rebuilt/);
+      assert.equal(shareOfDifferingPixels(await copy.picture(), withEdit, 0), 0, 'drawn once applied');
+      assert.equal(await frame.evaluate(() => localStorage.length), 0, 'nothing stored by opening it');
+      assert.equal(await copy.messagesText(), '');
+      assert.deepEqual(copy.pageErrors, []);
+    } finally {
+      await elsewhere.close();
+    }
+
+    // An edit that does not compress into a link: the link carries the view only, and says so.
+    await editor.paste(1024 * 1024, (n) => {
+      let text = '';
+      for (let i = 0; i < n; ++i) text += String.fromCharCode(33 + Math.floor(Math.random() * 90));
+      return text;
+    });
+    await demo.page.evaluate(() => { document.getElementById('link-status').textContent = ''; });
+    await demo.page.waitForSelector('.glsl-in-link:not([hidden])');
+    await demo.page.click('#copy-link');
+    await demo.page.waitForFunction(() => document.getElementById('link-status').textContent !== '');
+    assert.match(await demo.page.$eval('#link-status', (e) => e.textContent),
+                 / The edited GLSL is not in it: compressed, it takes [\d,]+ characters, and a link carries at most 524,288\.$/);
+    assert.match(demo.page.url(), /#light2\.on=off$/);
+    await editor.click('#restore');
+    await editor.status(/^Restored/);
+    assert.deepEqual(demo.pageErrors, []);
+    await demo.page.close();
+  });
+
+  test('a broken or hostile glsl= gives one message, the view of the rest, and no edit', async () => {
+    const big = 'x'.repeat(1024 * 1024 + 1);
+    // glsl pair, words of the message
+    const cases = [
+      ['glsl=<script>', 'glsl= is not base64url text'],
+      ['glsl=A', 'glsl= is not base64url text'],
+      [`${glslPair({ list: [] })}&${glslPair({ list: [] })}`, 'it carries glsl= twice'],
+      [`glsl=${Buffer.from('plain words, not gzip').toString('base64url')}`, 'glsl= is not whole gzip data'],
+      [glslPair({ list: [['Lumora.glsl', 'x']], cut: 4 }), 'glsl= is not whole gzip data'],
+      [glslPair({ bytes: Buffer.alloc(20 * 1024 * 1024) }), 'glsl= decompresses to more than 8,388,608 bytes'],
+      [`glsl=${'A'.repeat(600 * 1024)}`, 'glsl= is longer than 524,288 characters'],
+      [glslPair({ bytes: Buffer.from([0x5b, 0xff, 0xfe, 0x5d]) }), 'its GLSL edits are not JSON text'],
+      [glslPair({ list: { 'Lumora.glsl': 'x' } }), 'its GLSL edits are not a list of [file name, text] pairs'],
+      [glslPair({ list: [] }), 'its GLSL edits are not a list of [file name, text] pairs'],
+      [glslPair({ list: [['Lumora.glsl', 7]] }), 'its GLSL edits are not a list of [file name, text] pairs'],
+      [glslPair({ list: [['../index.html', 'x']] }), '"../index.html" is not a GLSL file of the demo'],
+      [glslPair({ list: [['__proto__', 'x']] }), '"__proto__" is not a GLSL file of the demo'],
+      [glslPair({ list: [['Lumora.glsl', 'a'], ['Lumora.glsl', 'b']] }), 'it carries Lumora.glsl twice'],
+      [glslPair({ list: [['Lumora.glsl', big]] }),
+       'its Lumora.glsl holds 1,048,577 characters, more than the 1,048,576 (1 MiB) a file may hold'],
+    ];
+    for (const [pair, words] of cases) {
+      const demo = await DemoPage.open(shared.chromium.browser, shared.site.url,
+                                       { query: `?clock=0.01#light2.on=off&${pair}` });
+      await demo.page.waitForFunction(() => document.getElementById('messages').textContent !== '',
+                                      { timeout: 30000 });
+      const messages = (await demo.messagesText()).trim().split('\n');
+      assert.deepEqual(messages, [`The address's GLSL edits were not used, because ${words}; ` +
+                                  'the GLSL editor keeps the files it has.'], pair.slice(0, 80));
+      assert.equal(await demo.panelValue('light2'), 'off', 'the view is used');
+      assert.equal(await demo.page.$('#glsl-editor'), null, 'the editor stays closed');
+      assert.deepEqual(demo.pageErrors, []);
+      await demo.page.close();
+    }
   });
 });

@@ -5,24 +5,23 @@
 // program, through the page's window.phongGlslProgram (glsl-editor-host.js), and marks what
 // its messages say at their lines. Restore puts the shipped files back and rebuilds from
 // them. Every edit is kept in the browser's local storage, so a reload brings it back; it is
-// drawn once applied.
+// drawn once applied. The editor opens at calcPhongLighting, the function a lesson edits.
 import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { cpp } from '@codemirror/lang-cpp';
 import { bracketMatching, indentOnInput } from '@codemirror/language';
 import { lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
 import { highlightSelectionMatches, searchKeymap } from '@codemirror/search';
-import { EditorSelection, EditorState, Facet, Prec } from '@codemirror/state';
+import { Annotation, EditorSelection, EditorState, Facet, Prec } from '@codemirror/state';
 import { oneDark } from '@codemirror/theme-one-dark';
 import {
   drawSelection, EditorView, highlightActiveLine, highlightActiveLineGutter,
   highlightSpecialChars, keymap, lineNumbers,
 } from '@codemirror/view';
 
-import { diagnosticsFromMessages, maxTextLength, textProblems } from './glsl-text.mjs';
+import { blocksOf, diagnosticsFromMessages, maxTextLength, textProblems } from './glsl-text.mjs';
 
 const program = window.parent.phongGlslProgram;
 const files = program.files;
-const storageKey = (file) => `phong-demo/glsl/${file}`;
 
 const statusLine = document.getElementById('status');
 const problemList = document.getElementById('problems');
@@ -43,33 +42,80 @@ function stateOf(file) {
   return file === shown ? view.state : states[file];
 }
 
-// Changes `file`'s state by `change`, shown or not.
+// Changes `file`'s state by `change`, shown or not. A change of the text is stored, but for
+// one from a link (the only changes made here with an annotation).
 function update(file, change) {
   if (file === shown) {
     view.dispatch(change);
   } else {
     states[file] = states[file].update(change).state;
-    keep(file, states[file].doc.toString());
+    if (change.changes && change.annotations === undefined) keep(file);
   }
 }
 
 // --- Local storage ---------------------------------------------------------------------------
-// The shipped text is not stored: Restore, or an edit undone, leaves nothing behind.
-function keep(file, text) {
+// A file's text is stored once typing pauses, not at every key: storing a file of 1 MiB takes
+// longer than a key's edit. What is not stored yet is stored at once when the page is hidden
+// or goes away. The shipped text is not stored: Restore, or an edit undone, leaves nothing
+// behind. A browser may refuse the storage altogether (site data blocked): the editor works
+// as well, and says that the edits will not be kept.
+const storePauseMs = 800;
+
+// The browser's local storage, or the error it was refused with.
+function openStorage() {
   try {
-    if (text === shipped[file]) {
-      localStorage.removeItem(storageKey(file));
-    } else {
-      localStorage.setItem(storageKey(file), text);
-    }
+    return window.localStorage;  // reading the property is what throws
   } catch (error) {
-    setStatus('refused', `Your edits of ${file} could not be kept for the next visit: the ` +
-                         `browser refused to store them (${error.name}).`);
+    return error;
+  }
+}
+const storage = openStorage();
+const storageRefused = storage instanceof Error ? storage : null;
+const unstored = new Set();  // the files edited since they were last stored
+let storeTimer = 0;
+
+function storedText(file) {
+  if (storageRefused) return null;
+  try {
+    return storage.getItem(program.storageKey(file));
+  } catch {
+    return null;
   }
 }
 
+// Notes that `file` has changed; it is stored when typing pauses.
+function keep(file) {
+  unstored.add(file);
+  clearTimeout(storeTimer);
+  storeTimer = setTimeout(storeEdits, storePauseMs);
+}
+
+function storeEdits() {
+  clearTimeout(storeTimer);
+  for (const file of storageRefused ? [] : unstored) {
+    const text = stateOf(file).doc.toString();
+    try {
+      if (text === shipped[file]) {
+        storage.removeItem(program.storageKey(file));
+      } else {
+        storage.setItem(program.storageKey(file), text);
+      }
+    } catch (error) {
+      setStatus('refused', `Your edits of ${file} could not be kept for the next visit: the ` +
+                           `browser refused to store them (${error.name}).`);
+    }
+  }
+  unstored.clear();
+  program.edited();
+}
+window.addEventListener('pagehide', storeEdits);
+document.addEventListener('visibilitychange', () => document.hidden && storeEdits());
+
 // --- The editor ------------------------------------------------------------------------------
 const fileName = Facet.define({ combine: (values) => values[0] });
+// A link's texts, put in by opening the link: not stored until the student edits them, so
+// that opening a link leaves the edits kept from the last visit as they are.
+const fromLink = Annotation.define();
 
 // A change that would make a file longer than a file may be is refused whole, before the
 // editor takes it in: a 10 MB paste leaves the text as it was.
@@ -94,13 +140,16 @@ function extensions(file) {
     indentOnInput(),
     bracketMatching(),
     highlightActiveLine(),
+    EditorView.lineWrapping,  // the start of every line stays in view, however narrow the frame
     highlightSelectionMatches(),
     cpp(),  // GLSL is close enough to C for its highlighting
     oneDark,
     lengthGuard,
     Prec.highest(keymap.of([{ key: 'Mod-Enter', run: () => (apply(), true) }])),
     keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, ...lintKeymap, indentWithTab]),
-    EditorView.updateListener.of((u) => u.docChanged && keep(file, u.state.doc.toString())),
+    EditorView.updateListener.of((u) => {
+      if (u.docChanged && !u.transactions.some((t) => t.annotation(fromLink))) keep(file);
+    }),
     EditorView.contentAttributes.of({ 'aria-label': `${file}, GLSL` }),
   ];
 }
@@ -235,12 +284,51 @@ function downloadLink(file) {
   return link;
 }
 
+// --- Texts from a link ----------------------------------------------------------------------
+// Each text goes in as a change, which Ctrl+Z takes back; nothing is drawn until Apply.
+function showTexts(texts) {
+  const changed = files.filter((file) => file in texts && texts[file] !== stateOf(file).doc.toString());
+  for (const file of changed) {
+    update(file, { changes: { from: 0, to: stateOf(file).doc.length, insert: texts[file] },
+                   annotations: fromLink.of(true) });
+  }
+  if (changed.length) show(changed[0]);
+  setStatus('', `The link's edits of ${Object.keys(texts).join(' and ')} are in the editor. They ` +
+                'are not drawn yet: Apply (Ctrl+Enter) draws them' +
+                (changed.length ? '; Ctrl+Z in the editor brings back the text before them.' : '.'));
+}
+
+// --- Where the editor opens ----------------------------------------------------------------
+// At the definition of calcPhongLighting in Lumora.glsl, the function a lesson edits: the
+// line in its block that starts "vec3 calcPhongLighting(" (the other blocks only declare
+// it). A text without it opens at its first line.
+const lesson = { file: 'Lumora.glsl', block: 'calcPhongLighting' };
+
+function lessonLine(text) {
+  const block = blocksOf(lesson.file, text).get(lesson.block);
+  if (!block) return 1;
+  const lines = text.split('\n');
+  const definition = new RegExp(`^\\s*vec3\\s+${lesson.block}\\s*\\(`);
+  for (let i = 0; i < block.lineCount; ++i) {
+    if (definition.test(lines[block.firstLine - 1 + i])) return block.firstLine + i;
+  }
+  return block.firstLine;
+}
+
+function openAtLesson() {
+  if (!files.includes(lesson.file)) return;
+  show(lesson.file);
+  const at = view.state.doc.line(lessonLine(view.state.doc.toString()));
+  view.dispatch({ selection: EditorSelection.cursor(at.from),
+                  effects: EditorView.scrollIntoView(at.from, { y: 'start' }) });
+}
+
 // --- Start -----------------------------------------------------------------------------------
 await program.started;
 const restored = [];
 for (const file of files) {
   shipped[file] = program.shippedText(file);
-  const kept = localStorage.getItem(storageKey(file));
+  const kept = storedText(file);
   if (kept !== null && kept !== shipped[file]) restored.push(file);
   states[file] = EditorState.create({ doc: kept ?? shipped[file], extensions: extensions(file) });
 
@@ -258,8 +346,19 @@ show(shown);
 document.getElementById('apply').addEventListener('click', apply);
 document.getElementById('restore').addEventListener('click', restore);
 document.getElementById('open-file').addEventListener('change', (event) => open(event.target));
-setStatus('', restored.length
-  ? `Your edits of ${restored.join(' and ')} from the last visit are back. They are not drawn ` +
-    'yet: Apply (Ctrl+Enter) draws them; Restore brings back the shipped files.'
-  : 'Edit the files, then Apply (Ctrl+Enter) to draw with them.');
+if (storageRefused) {
+  setStatus('refused', 'Edit the files, then Apply (Ctrl+Enter) to draw with them. Your edits ' +
+                       'will not be kept for the next visit: the browser does not let this page ' +
+                       `store anything (${storageRefused.name}).`);
+} else {
+  setStatus('', restored.length
+    ? `Your edits of ${restored.join(' and ')} from the last visit are back. They are not drawn ` +
+      'yet: Apply (Ctrl+Enter) draws them; Restore brings back the shipped files.'
+    : 'Edit the files, then Apply (Ctrl+Enter) to draw with them.');
+}
+if (program.linkTexts) showTexts(program.linkTexts);
+openAtLesson();
+program.editorTexts = () => Object.fromEntries(files.map((file) => [file, stateOf(file).doc.toString()]));
+program.showTexts = showTexts;
+view.focus();
 document.body.dataset.ready = 'true';

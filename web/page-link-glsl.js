@@ -1,0 +1,174 @@
+// page-link-glsl.js: the edited GLSL files in the link to the view. Beside "Copy link", a box
+// offers to carry them as well (it shows while a file differs from the shipped one), as one
+// more pair of the fragment:
+//
+//   index.html#light2.on=off&glsl=H4sIAAAAAAAAA...
+//
+// Its value is the edited files as a JSON list of [file name, text] pairs, gzip-compressed by
+// the browser (CompressionStream) and written in base64url (RFC 4648's URL alphabet, without
+// padding). Opened, the value is read as strictly as the rest of the link, all of it before
+// any of it is used: anything wrong and no edit is used, and one message says why; the rest of
+// the link follows its own rules (page-link.js). The edits go into the GLSL editor, which
+// opens with them, and are drawn only when the student applies them.
+//
+// The texts reach the editor through window.phongGlslProgram (glsl-editor-host.js), which
+// also tells which files are edited.
+
+const pairName = 'glsl';
+// Longer than both files at the most they may hold, as GLSL compresses (about 5 : 1), and
+// shorter than the address any current browser takes.
+export const maxGlslLinkLength = 512 * 1024;
+// Decompressed, the list takes a file's characters as UTF-8 (up to 3 bytes each, and 2 for
+// an escaped newline or quote): 4 bytes a character leaves room, and a gzip "bomb" is stopped
+// there.
+const bytesPerCharacter = 4;
+
+// The editor's limit of a file, from its own module (web/editor/src/glsl-text.mjs, which the
+// build copies beside the page's files as glsl-text.js), loaded only when a link needs it.
+const editorLimit = () => import('./glsl-text.js').then((module) => module.maxTextLength);
+const count = (n) => n.toLocaleString('en');
+
+class GlslLinkRefused extends Error {}
+
+function excerpt(text, n = 40) {
+  return text.length > n ? `${text.slice(0, n)}\u2026` : text;
+}
+
+// --- base64url and gzip ---------------------------------------------------------------------
+function toBase64Url(bytes) {
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+function fromBase64Url(text) {
+  if (!/^[A-Za-z0-9_-]+$/.test(text) || text.length % 4 === 1) {
+    throw new GlslLinkRefused(`${pairName}= is not base64url text`);
+  }
+  const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+  return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+}
+
+async function gzip(bytes) {
+  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('gzip'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// The bytes that `bytes` (gzip data) decompress to; refused past `limit` bytes, without
+// decompressing further.
+async function gunzip(bytes, limit) {
+  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')).getReader();
+  const chunks = [];
+  let length = 0;
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      length += value.length;
+      if (length > limit) {
+        reader.cancel();
+        throw new GlslLinkRefused(`${pairName}= decompresses to more than ${count(limit)} bytes`);
+      }
+      chunks.push(value);
+    }
+  } catch (error) {
+    if (error instanceof GlslLinkRefused) throw error;
+    throw new GlslLinkRefused(`${pairName}= is not whole gzip data`);
+  }
+  const whole = new Uint8Array(length);
+  let offset = 0;
+  for (const chunk of chunks) {
+    whole.set(chunk, offset);
+    offset += chunk.length;
+  }
+  return whole;
+}
+
+// --- Reading a link -------------------------------------------------------------------------
+// The texts carried by `value` ({ file name: text }), for the GLSL files `files`.
+async function readEdits(value, files) {
+  if (value.length > maxGlslLinkLength) {
+    throw new GlslLinkRefused(`${pairName}= is longer than ${count(maxGlslLinkLength)} characters`);
+  }
+  const maxTextLength = await editorLimit();
+  const bytes = await gunzip(fromBase64Url(value), files.length * maxTextLength * bytesPerCharacter);
+  let list;
+  try {
+    list = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(bytes));
+  } catch {
+    throw new GlslLinkRefused('its GLSL edits are not JSON text');
+  }
+  const isPair = (p) => Array.isArray(p) && p.length === 2 && typeof p[0] === 'string' &&
+                        typeof p[1] === 'string';
+  if (!Array.isArray(list) || list.length === 0 || !list.every(isPair)) {
+    throw new GlslLinkRefused('its GLSL edits are not a list of [file name, text] pairs');
+  }
+  const texts = {};
+  for (const [file, text] of list) {
+    if (!files.includes(file)) throw new GlslLinkRefused(`"${excerpt(file)}" is not a GLSL file of the demo`);
+    if (file in texts) throw new GlslLinkRefused(`it carries ${file} twice`);
+    if (text.length > maxTextLength) {
+      throw new GlslLinkRefused(`its ${file} holds ${count(text.length)} characters, more than the ` +
+                                `${count(maxTextLength)} (1 MiB) a file may hold`);
+    }
+    texts[file] = text;
+  }
+  return texts;
+}
+
+// The fragment `fragment` without its glsl= pair, whose edits go to the editor once read;
+// `warn(text)` says why they were not used.
+export function takeGlslEdits(fragment, warn) {
+  const pairs = fragment === '' ? [] : fragment.split('&');
+  const carried = pairs.filter((pair) => pair.startsWith(`${pairName}=`));
+  if (carried.length === 0) return fragment;
+  const refuse = (why) => warn(`The address's GLSL edits were not used, because ${why}; the ` +
+                               'GLSL editor keeps the files it has.');
+  if (carried.length > 1) {
+    refuse(`it carries ${pairName}= twice`);
+  } else {
+    const program = window.phongGlslProgram;
+    readEdits(carried[0].slice(pairName.length + 1), program.files).then(
+      (texts) => program.openWithTexts(texts),
+      (error) => {
+        if (!(error instanceof GlslLinkRefused)) throw error;
+        refuse(error.message);
+      });
+  }
+  return pairs.filter((pair) => !pair.startsWith(`${pairName}=`)).join('&');
+}
+
+// --- Writing a link -------------------------------------------------------------------------
+// The box beside "Copy link" (`button`), shown while there are edits to carry.
+export function setUpGlslInLink(button) {
+  const label = document.createElement('label');
+  label.className = 'glsl-in-link';
+  const box = document.createElement('input');
+  box.type = 'checkbox';
+  box.id = 'link-glsl';
+  label.append(box, ' with the edited GLSL');
+  button.after(label);
+  const refresh = () => {
+    label.hidden = Object.keys(window.phongGlslProgram?.editedTexts() ?? {}).length === 0;
+  };
+  refresh();
+  window.addEventListener('phong-glsl-edited', refresh);
+  return box;
+}
+
+// For "Copy link": the glsl= pair ('' for none) and what to add to the status.
+export async function glslLinkPair(box) {
+  if (!box.checked || box.closest('label').hidden) return { pair: '', note: '' };
+  const texts = window.phongGlslProgram.editedTexts();
+  const files = Object.keys(texts);
+  if (files.length === 0) return { pair: '', note: '' };
+  const json = new TextEncoder().encode(JSON.stringify(Object.entries(texts)));
+  const value = toBase64Url(await gzip(json));
+  if (value.length > maxGlslLinkLength) {
+    return { pair: '', note: ` The edited GLSL is not in it: compressed, it takes ${count(value.length)} ` +
+                             `characters, and a link carries at most ${count(maxGlslLinkLength)}.` };
+  }
+  return { pair: `${pairName}=${value}`, note: ` It carries the edits of ${files.join(' and ')}.` };
+}
