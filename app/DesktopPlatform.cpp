@@ -71,12 +71,14 @@ std::string LoaderLine() {
 }
 
 // The frame loop, with the parameter panel over the picture when Tab has shown it. The panel
-// lives as long as the loop, and so ends before the window library does.
+// lives as long as the loop, and so ends before the window library does. Its widgets run
+// before the scene is drawn, so that what a slider changed is in the picture it is seen with.
 void RunFrameLoop(GLFWwindow* window) {
     DesktopPanel panel(window);
     while (!glfwWindowShouldClose(window)) {
+        panel.BuildFrame();
         RenderFrame();
-        panel.Draw();
+        panel.DrawFrame();
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
         RebuildProgramsIfGlslChanged();     // the GLSL files, edited while the demo runs
