@@ -249,7 +249,57 @@ void FollowAttenuation(PhongLight& light) {
                            light.QuadraticAttenuation == 0.0f);
 }
 
-void SendOn(ParameterEffect effect) {
+ParameterResult Report(ParameterResult result) {
+    if (!result.message.empty()) {
+        std::fputs(result.message.c_str(), stderr);
+    }
+    return result;
+}
+
+std::string Refusal(const std::string& given, const std::string& problem, int index) {
+    return "ParameterTable: " + given + " " + problem + "; " + GetParameterInfo(index).name +
+           " keeps " + GetParameterText(index) + ".\n";
+}
+
+// Clamps and writes a parsed value; `given` is how the value came, for the note.
+ParameterResult Write(int index, const ParameterValue& value, const std::string& given) {
+    const ParameterInfo& info = GetParameterInfo(index);
+    ParameterResult result;
+    const ParameterValue inside =
+        ClampParameterValue(value, info.kind, info.range, &result.clamped);
+    WriteStored(info.member, Stored(info, inside));
+    SendParameterEffect(info.effect);
+    result.accepted = true;
+    if (result.clamped) {
+        const ParameterValue bounds[2] = {{{info.range.minimum}}, {{info.range.maximum}}};
+        result.message = "ParameterTable: " + given + " is outside " +
+                         FormatParameterValue(bounds[0], ParameterKind::kNumber) + " to " +
+                         FormatParameterValue(bounds[1], ParameterKind::kNumber) + "; " +
+                         info.name + " is set to " + GetParameterText(index) + ".\n";
+    }
+    return result;
+}
+
+// The entry whose member is at `address`, or -1.
+int EntryOfMember(const void* address) {
+    for (int i = 0; i < ParameterCount(); ++i) {
+        const ParameterMember& m = GetParameterInfo(i).member;
+        if (m.flag == address || m.integer == address || m.real == address) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void SetMember(const void* address, double value) {
+    const int index = EntryOfMember(address);
+    PH_ASSERT("ParameterTable", index >= 0);
+    SetParameter(index, {{value}});
+}
+
+}  // namespace
+
+void SendParameterEffect(ParameterEffect effect) {
     switch (effect) {
         case ParameterEffect::kNone: break;
         case ParameterEffect::kGlobalLighting: globalLighting.WriteToUniformBuffer(); break;
@@ -276,39 +326,6 @@ void SendOn(ParameterEffect effect) {
         case ParameterEffect::kCamera: UpdateCamera(); break;
     }
 }
-
-ParameterResult Report(ParameterResult result) {
-    if (!result.message.empty()) {
-        std::fputs(result.message.c_str(), stderr);
-    }
-    return result;
-}
-
-std::string Refusal(const std::string& given, const std::string& problem, int index) {
-    return "ParameterTable: " + given + " " + problem + "; " + GetParameterInfo(index).name +
-           " keeps " + GetParameterText(index) + ".\n";
-}
-
-// Clamps and writes a parsed value; `given` is how the value came, for the note.
-ParameterResult Write(int index, const ParameterValue& value, const std::string& given) {
-    const ParameterInfo& info = GetParameterInfo(index);
-    ParameterResult result;
-    const ParameterValue inside =
-        ClampParameterValue(value, info.kind, info.range, &result.clamped);
-    WriteStored(info.member, Stored(info, inside));
-    SendOn(info.effect);
-    result.accepted = true;
-    if (result.clamped) {
-        const ParameterValue bounds[2] = {{{info.range.minimum}}, {{info.range.maximum}}};
-        result.message = "ParameterTable: " + given + " is outside " +
-                         FormatParameterValue(bounds[0], ParameterKind::kNumber) + " to " +
-                         FormatParameterValue(bounds[1], ParameterKind::kNumber) + "; " +
-                         info.name + " is set to " + GetParameterText(index) + ".\n";
-    }
-    return result;
-}
-
-}  // namespace
 
 int ParameterCount() {
     return static_cast<int>(Entries().size());
@@ -369,6 +386,18 @@ ParameterResult SetParameterByName(const std::string& name, const std::string& t
     return Report(Write(index, parsed.value, "\"" + text + "\""));
 }
 
+void SetParameterMember(bool& member, bool value) {
+    SetMember(&member, value ? 1.0 : 0.0);
+}
+
+void SetParameterMember(int& member, int value) {
+    SetMember(&member, value);
+}
+
+void SetParameterMember(double& member, double value) {
+    SetMember(&member, value);
+}
+
 void RecordParameterStartValues() {
     for (Entry& entry : Entries()) {
         entry.start = ReadStored(entry.info.member);
@@ -378,7 +407,7 @@ void RecordParameterStartValues() {
 void ResetParameter(int index) {
     const Entry& entry = EntryAt(index);
     WriteStored(entry.info.member, entry.start);
-    SendOn(entry.info.effect);
+    SendParameterEffect(entry.info.effect);
 }
 
 void ResetAllParameters() {
@@ -388,6 +417,6 @@ void ResetAllParameters() {
         effects.insert(entry.info.effect);
     }
     for (ParameterEffect effect : effects) {  // each once, with every member back
-        SendOn(effect);
+        SendParameterEffect(effect);
     }
 }

@@ -43,8 +43,8 @@ void PrintBanner() {
 void SetFixedGlState() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glPolygonMode(GL_FRONT_AND_BACK, wireframeMode ? GL_LINE : GL_FILL);
-    glEnable(GL_CULL_FACE);  // default cull mode and winding: back faces, CCW is front
+    SendParameterEffect(ParameterEffect::kPolygonMode);
+    SendParameterEffect(ParameterEffect::kCulling);  // default mode and winding: back, CCW front
 }
 
 // Makes proceduralProgram current and looks up its per-draw uniforms.
