@@ -108,9 +108,9 @@ std::vector<Entry> BuildEntries() {
     group = "Global lighting";
     addColour("global.ambient", "ambient", globalLighting.GlobalAmbientColor, E::kGlobalLighting);
 
-    const char* const lightGroups[4] = {"Light 1 (left)", "Light 2 (middle)", "Light 3 (right)",
-                                        "Light 4 (spotlight)"};
-    for (int k = 0; k < 4; ++k) {
+    const char* const lightGroups[numSceneLights] = {"Light 1 (left)", "Light 2 (middle)",
+                                                     "Light 3 (right)", "Light 4 (spotlight)"};
+    for (int k = 0; k < numSceneLights; ++k) {
         PhongLight& light = sceneLights[k];
         const std::string prefix = "light" + std::to_string(k + 1) + ".";
         group = lightGroups[k];
@@ -118,7 +118,7 @@ std::vector<Entry> BuildEntries() {
         addColour(prefix + "ambient", "ambient", light.AmbientColor, E::kLights);
         addColour(prefix + "diffuse", "diffuse", light.DiffuseColor, E::kLights);
         addColour(prefix + "specular", "specular", light.SpecularColor, E::kLights);
-        if (k < 3) {
+        if (k != spotLightIndex) {
             add(prefix + "position", "position", "units", K::kPosition, kPositionRange,
                 kPositionStep, Vector(lightWorldPositions[k]), E::kLights);
         } else {

@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "app/SceneSetup.h"
 #include "bench/BenchNames.h"
+#include "common/DemoFileNames.h"
 #include "shader/GlShaderMgr.h"
 
 namespace {
@@ -73,7 +75,7 @@ GLuint Link(GLuint a, GLuint b) {
 
 // The floor: true when every shader compiled and both programs linked.
 bool DriverWork() {
-    const char* const files[] = {"Lumora.glsl", "MyShadersDemo.glsl"};
+    const char* const files[] = {PHONG_GLSL_FILE_NAMES};
     std::size_t total = 0;
     for (const char* name : files) {
         total += ReadFile(name).size();
@@ -127,8 +129,9 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     if (floor) {
-        GlShaderMgr::LoadShaderSource("Lumora.glsl");
-        GlShaderMgr::LoadShaderSource("MyShadersDemo.glsl");
+        for (const char* name : {PHONG_GLSL_FILE_NAMES}) {
+            GlShaderMgr::LoadShaderSource(name);
+        }
     }
     glFinish();
     const Clock::time_point start = Clock::now();

@@ -6,22 +6,27 @@
 // every key of the page's window: keys typed into the editor would also reach the demo (Escape
 // would end it, Backspace would be taken). Keys in a frame stay in its own window.
 //
-// The frame reaches the program through window.phongGlslProgram (below): the shipped texts of
-// the two GLSL files, and a rebuild of the programs from edited texts, with the messages the
-// program printed meanwhile (page.js hands each line of standard error to
-// Module.onMessageLine).
+// The frame reaches the program through window.phongGlslProgram (below): the names and the
+// shipped texts of the GLSL files, and a rebuild of the programs from edited texts, with the
+// messages the program printed meanwhile (page.js hands each line of standard error to
+// Module.onMessageLine). The names come from the program once it has started, so the frame
+// is loaded only then.
 
 const editedFolder = '/glsl-editor';  // where the edited texts are handed over
-const glslFiles = ['Lumora.glsl', 'MyShadersDemo.glsl'];
+let glslFiles = [];  // filled in by the program's start
 
 let heard = null;  // the lines of standard error while a rebuild runs
 Module.onMessageLine = (line) => heard?.push(line);
 
 const program = {
-  files: glslFiles,
+  get files() { return glslFiles; },
   // Resolves once the program has started (its file system holds the shipped files).
   started: new Promise((resolve) => {
-    const look = () => (Module.calledRun ? resolve() : requestAnimationFrame(look));
+    const look = () => {
+      if (!Module.calledRun) return requestAnimationFrame(look);
+      glslFiles = Module.ccall('PhongWebGlslFiles', 'string', [], []).split('\n');
+      return resolve();
+    };
     look();
   }),
   shippedText: (file) => Module.FS.readFile(file, { encoding: 'utf8' }),
@@ -54,9 +59,11 @@ function openEditor() {
   section.id = 'glsl-editor';
   section.setAttribute('aria-label', 'GLSL editor');
   const frame = document.createElement('iframe');
-  frame.src = 'editor.html';
-  frame.title = 'GLSL editor: Lumora.glsl and MyShadersDemo.glsl';
   section.appendChild(frame);
+  program.started.then(() => {
+    frame.title = `GLSL editor: ${glslFiles.join(' and ')}`;
+    frame.src = 'editor.html';
+  });
   document.getElementById('stage').after(section);
 }
 
