@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/SceneSetup.h"
+#include "app/ShadingModels.h"
 #include "bench/BenchNames.h"
 #include "common/DemoFileNames.h"
 #include "shader/GlShaderMgr.h"
@@ -80,12 +81,10 @@ bool DriverWork() {
     for (const char* name : files) {
         total += ReadFile(name).size();
     }
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, {"vertexShader_PhongPhong"});
-    const GLuint textured = Compile(
-        GL_FRAGMENT_SHADER, {"fragmentShader_PhongPhong", "calcPhongLighting", "applyTextureMap"});
-    const GLuint procedural =
-        Compile(GL_FRAGMENT_SHADER,
-                {"fragmentShader_PhongPhong", "calcPhongLighting", "MyProcTextureDemo"});
+    const StageBlocks& blocks = BlocksOfStage(LightingStage::PerPixel);  // the start programs
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, blocks.vertex);
+    const GLuint textured = Compile(GL_FRAGMENT_SHADER, blocks.textured);
+    const GLuint procedural = Compile(GL_FRAGMENT_SHADER, blocks.procedural);
     const bool linked = Link(vertex, textured) != 0 && Link(vertex, procedural) != 0;
 
     GLuint textures[numTextures];

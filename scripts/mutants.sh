@@ -95,8 +95,8 @@ faults() {
 - max(Lights[k].QuadraticAttenuation, 0.0) * dist * dist;
 + Lights[k].QuadraticAttenuation * dist * dist;
 @ glsl-normals-through-modelview | glsl/Lumora.glsl | normals go through the model-view itself, not its inverse transpose
-- mvNormal = cofactorA * vertNormal;
-+ mvNormal = A * vertNormal;
+- return cofactorA * modelNormal;
++ return A * modelNormal;
 @ glsl-highlight-unlit-side | glsl/Lumora.glsl | highlights also on the unlit side (n.l <= 0)
 - if (EnableSpecular && nDotL > 0.0) {
 + if (EnableSpecular) {
