@@ -249,6 +249,34 @@ void FollowAttenuation(PhongLight& light) {
                            light.QuadraticAttenuation == 0.0f);
 }
 
+void SendOn(ParameterEffect effect) {
+    switch (effect) {
+        case ParameterEffect::kNone: break;
+        case ParameterEffect::kGlobalLighting: globalLighting.WriteToUniformBuffer(); break;
+        case ParameterEffect::kAttenuation:
+            for (PhongLight& light : sceneLights) {
+                FollowAttenuation(light);
+            }
+            LoadLights();
+            break;
+        case ParameterEffect::kLights: LoadLights(); break;
+        case ParameterEffect::kFloorMaterial: floorMaterial.WriteToVertexAttribs(); break;
+        case ParameterEffect::kObjectMaterial: objectMaterial.WriteToVertexAttribs(); break;
+        case ParameterEffect::kPolygonMode:
+            glPolygonMode(GL_FRONT_AND_BACK, wireframeMode ? GL_LINE : GL_FILL);
+            break;
+        case ParameterEffect::kCulling:
+            if (cullBackFaces) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            break;
+        case ParameterEffect::kMeshResolution: Remesh(); break;
+        case ParameterEffect::kCamera: UpdateCamera(); break;
+    }
+}
+
 ParameterResult Report(ParameterResult result) {
     if (!result.message.empty()) {
         std::fputs(result.message.c_str(), stderr);
@@ -268,7 +296,7 @@ ParameterResult Write(int index, const ParameterValue& value, const std::string&
     const ParameterValue inside =
         ClampParameterValue(value, info.kind, info.range, &result.clamped);
     WriteStored(info.member, Stored(info, inside));
-    SendParameterEffect(info.effect);
+    SendOn(info.effect);
     result.accepted = true;
     if (result.clamped) {
         const ParameterValue bounds[2] = {{{info.range.minimum}}, {{info.range.maximum}}};
@@ -300,31 +328,7 @@ void SetMember(const void* address, double value) {
 }  // namespace
 
 void SendParameterEffect(ParameterEffect effect) {
-    switch (effect) {
-        case ParameterEffect::kNone: break;
-        case ParameterEffect::kGlobalLighting: globalLighting.WriteToUniformBuffer(); break;
-        case ParameterEffect::kAttenuation:
-            for (PhongLight& light : sceneLights) {
-                FollowAttenuation(light);
-            }
-            LoadLights();
-            break;
-        case ParameterEffect::kLights: LoadLights(); break;
-        case ParameterEffect::kFloorMaterial: floorMaterial.WriteToVertexAttribs(); break;
-        case ParameterEffect::kObjectMaterial: objectMaterial.WriteToVertexAttribs(); break;
-        case ParameterEffect::kPolygonMode:
-            glPolygonMode(GL_FRONT_AND_BACK, wireframeMode ? GL_LINE : GL_FILL);
-            break;
-        case ParameterEffect::kCulling:
-            if (cullBackFaces) {
-                glEnable(GL_CULL_FACE);
-            } else {
-                glDisable(GL_CULL_FACE);
-            }
-            break;
-        case ParameterEffect::kMeshResolution: Remesh(); break;
-        case ParameterEffect::kCamera: UpdateCamera(); break;
-    }
+    SendOn(effect);
 }
 
 int ParameterCount() {
@@ -407,7 +411,7 @@ void RecordParameterStartValues() {
 void ResetParameter(int index) {
     const Entry& entry = EntryAt(index);
     WriteStored(entry.info.member, entry.start);
-    SendParameterEffect(entry.info.effect);
+    SendOn(entry.info.effect);
 }
 
 void ResetAllParameters() {
@@ -417,6 +421,6 @@ void ResetAllParameters() {
         effects.insert(entry.info.effect);
     }
     for (ParameterEffect effect : effects) {  // each once, with every member back
-        SendParameterEffect(effect);
+        SendOn(effect);
     }
 }
