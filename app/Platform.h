@@ -5,10 +5,11 @@
 //
 // RunPhongDemo (PhongDemo.h) calls them in this order, on the program's one thread:
 //
-//   glfwSetErrorCallback(OnGlfwError)       the first call, before the window library starts
-//   CreateDemoWindow()                      after glfwInit; the window's context is made current
-//   LoaderLine()                            in the banner, by PrepareDemo
-//   RunFrameLoop(window)                    after PrepareDemo, until the window closes
+//   glfwSetErrorCallback(OnGlfwError)   the first call, before the window library starts
+//   CreateDemoWindow()                  after glfwInit; then its context is made current
+//                                       and the loader started
+//   LoaderLine()                        in the banner, by PrepareDemo
+//   RunFrameLoop(window)                after PrepareDemo, until the window closes
 //
 // Each platform draws a frame with RenderFrame (PhongDemo.h) and takes the key and resize
 // callbacks that PrepareDemo installed; what it adds around them is its own.
