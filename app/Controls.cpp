@@ -51,9 +51,12 @@ void ToggleEntry(bool& flag) {
     SetParameterMember(flag, !flag);
 }
 
-// G: the next shading model, and which one it is on standard output.
+// G: the next shading model, written through the parameter table as the panels write it, and
+// which one it is on standard output. A model whose programs do not build is refused there,
+// in one line on standard error, and the model in use stays.
 void NextShadingModelKey() {
-    if (SelectShadingModel(NextShadingModel(shadingModel))) {
+    const ParameterValue next{{static_cast<double>(NextShadingModel(shadingModel))}};
+    if (SetParameter(FindParameter(shadingModelParameter), next).accepted) {
         std::printf("%s\n", shadingModels[shadingModel].name);
         std::fflush(stdout);
     }

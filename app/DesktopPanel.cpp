@@ -162,6 +162,8 @@ void DesktopPanel::DrawLine(int index) {
         if (ImGui::Checkbox("##on", &on)) {
             Apply(index, on ? "on" : "off");
         }
+    } else if (info.kind == ParameterKind::kChoice) {
+        DrawChoice(index);
     } else {
         ParameterValue edited = value;
         bool changed = false;
@@ -211,13 +213,28 @@ void DesktopPanel::DrawLine(int index) {
         }
     }
 
-    if (GetParameterText(index) != FormatParameterValue(GetParameterStartValue(index), info.kind)) {
+    if (GetParameterText(index) != GetParameterStartText(index)) {
         ImGui::SameLine();
         if (ImGui::SmallButton("reset")) {
             ResetParameter(index);
         }
     }
     ImGui::PopID();
+}
+
+// A choice: a list of its options' labels, as wide as a slider and its field together.
+void DesktopPanel::DrawChoice(int index) {
+    const ParameterInfo& info = GetParameterInfo(index);
+    const std::size_t chosen = static_cast<std::size_t>(GetParameterValue(index).v[0]);
+    ImGui::SetNextItemWidth(kSliderWidth + ImGui::GetStyle().ItemSpacing.x + kFieldWidth);
+    if (ImGui::BeginCombo("##choice", info.options[chosen].label.c_str())) {
+        for (std::size_t i = 0; i < info.options.size(); ++i) {
+            if (ImGui::Selectable(info.options[i].label.c_str(), i == chosen)) {
+                Apply(index, info.options[i].name);
+            }
+        }
+        ImGui::EndCombo();
+    }
 }
 
 void DesktopPanel::Apply(int index, const std::string& text) {

@@ -5,7 +5,8 @@
 // frame, so the picture and the frame time are those of the demo without it. While a field
 // of it is being typed into or a slider dragged, it holds the keyboard (panelHoldsKeyboard)
 // and the keys do not reach the demo. Each number has a slider and a field that takes a
-// typed value on Enter; each colour a swatch that opens a colour picker, and a field.
+// typed value on Enter; each colour a swatch that opens a colour picker, and a field; a choice
+// (the shading model) a list of its options.
 //
 // It draws on the context's own default framebuffer size with GLSL 1.40, which every context
 // the demo runs on offers (3.1 and later, compatibility or core), and leaves the OpenGL state
@@ -61,6 +62,7 @@ class DesktopPanel {
 
     void DrawLines();
     void DrawLine(int index);
+    void DrawChoice(int index);
     // Writes the text typed for entry `index`; keeps the note or refusal to show it.
     void Apply(int index, const std::string& text);
     void Show(const ParameterResult& result);

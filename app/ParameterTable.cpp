@@ -11,8 +11,12 @@
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
 #include "app/SceneSetup.h"
+#include "app/ShaderPrograms.h"
+#include "app/ShadingModels.h"
 #include "common/Assert.h"
 #include "common/MathConstants.h"
+
+const char* const shadingModelParameter = "view.shadingModel";
 
 namespace {
 
@@ -104,6 +108,11 @@ std::vector<Entry> BuildEntries() {
     add("view.meshResolution", "mesh resolution (M, m)", "", K::kInteger,
         {minMeshResolution, maxMeshResolution}, 1.0, Integer(meshResolution), E::kMeshResolution);
     addSwitch("view.hideObjects", "objects hidden (Q)", hideObjects, E::kNone);
+    add(shadingModelParameter, "shading model (G)", "", K::kChoice, {0.0, numShadingModels - 1.0},
+        1.0, Integer(shadingModel), E::kShadingModel);
+    for (const ShadingModel& model : shadingModels) {
+        entries.back().info.options.push_back({model.shortName, model.label});
+    }
 
     group = "Global lighting";
     addColour("global.ambient", "ambient", globalLighting.GlobalAmbientColor, E::kGlobalLighting);
@@ -249,7 +258,9 @@ void FollowAttenuation(PhongLight& light) {
                            light.QuadraticAttenuation == 0.0f);
 }
 
-void SendOn(ParameterEffect effect) {
+// Sends the members of `effect` on; why they could not be, or "" (only a shading model's
+// programs can fail to build, and the model in use then stays).
+std::string SendOn(ParameterEffect effect) {
     switch (effect) {
         case ParameterEffect::kNone: break;
         case ParameterEffect::kGlobalLighting: globalLighting.WriteToUniformBuffer(); break;
@@ -274,7 +285,13 @@ void SendOn(ParameterEffect effect) {
             break;
         case ParameterEffect::kMeshResolution: Remesh(); break;
         case ParameterEffect::kCamera: UpdateCamera(); break;
+        case ParameterEffect::kShadingModel:
+            if (!SelectShadingModel(shadingModel)) {
+                return "cannot be drawn: its programs do not build";
+            }
+            break;
     }
+    return "";
 }
 
 ParameterResult Report(ParameterResult result) {
@@ -289,14 +306,22 @@ std::string Refusal(const std::string& given, const std::string& problem, int in
            " keeps " + GetParameterText(index) + ".\n";
 }
 
-// Clamps and writes a parsed value; `given` is how the value came, for the note.
+// Clamps and writes a parsed value; `given` is how the value came, for the note. A value
+// that cannot be sent on is refused, and the member has its old value again.
 ParameterResult Write(int index, const ParameterValue& value, const std::string& given) {
     const ParameterInfo& info = GetParameterInfo(index);
     ParameterResult result;
     const ParameterValue inside =
         ClampParameterValue(value, info.kind, info.range, &result.clamped);
+    const StoredValue before = ReadStored(info.member);
     WriteStored(info.member, Stored(info, inside));
-    SendOn(info.effect);
+    const std::string problem = SendOn(info.effect);
+    if (!problem.empty()) {
+        WriteStored(info.member, before);
+        ParameterResult refused;
+        refused.message = Refusal(given, problem, index);
+        return refused;
+    }
     result.accepted = true;
     if (result.clamped) {
         const ParameterValue bounds[2] = {{{info.range.minimum}}, {{info.range.maximum}}};
@@ -359,12 +384,18 @@ ParameterValue GetParameterStartValue(int index) {
 }
 
 std::string GetParameterText(int index) {
-    return FormatParameterValue(GetParameterValue(index), GetParameterInfo(index).kind);
+    const ParameterInfo& info = GetParameterInfo(index);
+    return FormatParameterValue(GetParameterValue(index), info.kind, info.options);
+}
+
+std::string GetParameterStartText(int index) {
+    const ParameterInfo& info = GetParameterInfo(index);
+    return FormatParameterValue(GetParameterStartValue(index), info.kind, info.options);
 }
 
 ParameterResult SetParameter(int index, const ParameterValue& value) {
     const ParameterInfo& info = GetParameterInfo(index);
-    const std::string given = FormatParameterValue(value, info.kind);
+    const std::string given = FormatParameterValue(value, info.kind, info.options);
     const std::string problem = ValueProblem(value, info.kind);
     if (!problem.empty()) {
         ParameterResult refused;
@@ -378,16 +409,18 @@ ParameterResult SetParameterByName(const std::string& name, const std::string& t
     const int index = FindParameter(name);
     if (index < 0) {
         ParameterResult unknown;
-        unknown.message = "ParameterTable: no parameter is named \"" + name + "\".\n";
+        unknown.message =
+            "ParameterTable: no parameter is named " + QuoteParameterText(name) + ".\n";
         return Report(unknown);
     }
-    const ParsedValue parsed = ParseParameterText(text, GetParameterInfo(index).kind);
+    const ParameterInfo& info = GetParameterInfo(index);
+    const ParsedValue parsed = ParseParameterText(text, info.kind, info.options);
     if (!parsed.ok) {
         ParameterResult refused;
-        refused.message = Refusal("\"" + text + "\"", parsed.problem, index);
+        refused.message = Refusal(QuoteParameterText(text), parsed.problem, index);
         return Report(refused);
     }
-    return Report(Write(index, parsed.value, "\"" + text + "\""));
+    return Report(Write(index, parsed.value, QuoteParameterText(text)));
 }
 
 void SetParameterMember(bool& member, bool value) {
@@ -408,6 +441,8 @@ void RecordParameterStartValues() {
     }
 }
 
+// A reset sends on what cannot fail: the start model's programs were built at the set-up, and
+// a rebuild only ever replaces them with programs that build.
 void ResetParameter(int index) {
     const Entry& entry = EntryAt(index);
     WriteStored(entry.info.member, entry.start);

@@ -1,14 +1,16 @@
 // The one table of what a student may change while the demo runs: every light's switch,
 // colours, place, attenuation and cone, the global ambient light, both materials, and what
-// the keys change. Each parameter panel (the desktop's, the page's) is built from it.
+// the keys change, the shading model included. Each parameter panel (the desktop's, the
+// page's) and the page's link to the view are built from it, and the keys that step a value
+// of it write through it.
 //
 // A value written here goes the way the start values went: into the member (a lighting
 // record, a material, a global of the demo), then on to OpenGL as the keys send theirs (the
-// uniform buffer, the material attributes, the polygon mode, the meshes, the camera), so the
-// next frame shows it. The rules for a written value:
+// uniform buffer, the material attributes, the polygon mode, the meshes, the camera, the
+// shading model's programs), so the next frame shows it. The rules for a written value:
 //  - out of its range, it is clamped into it, with a note;
 //  - NaN, an infinity or text that is not a value is refused with a message, and the member
-//    keeps its value.
+//    keeps its value; so is a shading model whose programs do not build.
 // Notes and messages go to standard error, as the demo's other diagnostics, and are returned.
 //
 // Reset puts the start values back, those the members held when RecordParameterStartValues
@@ -32,6 +34,7 @@ enum class ParameterEffect {
     kCulling,         // back-face culling on or off, as C sets it
     kMeshResolution,  // the meshes rebuilt, as M and m do
     kCamera,          // view, projection and eye-space lights, as the camera keys do
+    kShadingModel,    // the model's programs put in use, built first if need be, as G does
 };
 
 // The member an entry writes: exactly one pointer is set, of the member's own type.
@@ -54,8 +57,12 @@ struct ParameterInfo {
     double step;           // a slider's or an arrow key's step, in the shown unit
     ParameterMember member;
     ParameterEffect effect;
-    bool degreesOfCosine = false;  // shown in degrees, stored as the cosine
+    bool degreesOfCosine = false;   // shown in degrees, stored as the cosine
+    ParameterOptions options = {};  // a choice's, by index; empty for the other kinds
 };
+
+// The entry of the shading model, which key G steps through its options.
+extern const char* const shadingModelParameter;  // "view.shadingModel"
 
 // What came of writing a value.
 struct ParameterResult {
@@ -74,8 +81,9 @@ int FindParameter(const std::string& name);
 // The member's value and its start value, in the shown unit.
 ParameterValue GetParameterValue(int index);
 ParameterValue GetParameterStartValue(int index);
-// The current value as FormatParameterValue writes it.
+// The current value and the start value as FormatParameterValue writes them.
 std::string GetParameterText(int index);
+std::string GetParameterStartText(int index);
 
 // Writes a value, clamped to the entry's range; a value with a non-finite component is refused.
 ParameterResult SetParameter(int index, const ParameterValue& value);

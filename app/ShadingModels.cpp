@@ -2,13 +2,15 @@
 #include "app/ShadingModels.h"
 
 const ShadingModel shadingModels[numShadingModels] = {
-    {"Shading model: per pixel, reflection vector (Phong).", LightingStage::PerPixel, false},
-    {"Shading model: per pixel, halfway vector (Blinn-Phong).", LightingStage::PerPixel, true},
+    {"Shading model: per pixel, reflection vector (Phong).", "phong",
+     "per pixel, reflection vector", LightingStage::PerPixel, false},
+    {"Shading model: per pixel, halfway vector (Blinn-Phong).", "blinn-phong",
+     "per pixel, halfway vector", LightingStage::PerPixel, true},
     {"Shading model: per vertex, reflection vector (Gouraud with Phong's highlight).",
-     LightingStage::PerVertex, false},
+     "gouraud-phong", "per vertex, reflection vector", LightingStage::PerVertex, false},
     {"Shading model: per vertex, halfway vector (Gouraud with Blinn-Phong's highlight, as "
      "OpenGL's fixed function).",
-     LightingStage::PerVertex, true},
+     "gouraud-blinn-phong", "per vertex, halfway vector", LightingStage::PerVertex, true},
 };
 
 int NextShadingModel(int model) {

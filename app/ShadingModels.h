@@ -1,7 +1,8 @@
 // The shading models that key G cycles through, two choices each: where the lighting equation
 // is evaluated, at every pixel or at every vertex with the colours interpolated between
 // (Gouraud), and which vector its highlight uses, the reflection vector (Phong) or the halfway
-// vector (Blinn-Phong). Also the code blocks that each place's programs are made of.
+// vector (Blinn-Phong). The parameter table has them as the options of one entry. Also the
+// code blocks that each place's programs are made of.
 #pragma once
 
 #include <vector>
@@ -11,9 +12,11 @@ enum class LightingStage : int { PerPixel = 0, PerVertex = 1 };
 constexpr int numLightingStages = 2;
 
 struct ShadingModel {
-    const char* name;     // the line printed when G selects the model
-    LightingStage stage;  // which pair of programs draws
-    bool halfwayVector;   // the value of PhongGlobal::UseHalfwayVector
+    const char* name;       // the line printed when G selects the model
+    const char* shortName;  // as it is typed and as a link carries it: "blinn-phong"
+    const char* label;      // as the panels show it: "per pixel, halfway vector"
+    LightingStage stage;    // which pair of programs draws
+    bool halfwayVector;     // the value of PhongGlobal::UseHalfwayVector
 };
 
 // Model 0 is the start model, per pixel with the reflection vector; G steps to the next and

@@ -1,6 +1,5 @@
-// WebParameters: the parameter table (app/ParameterTable.h) and the shading model as the page
-// reads and writes them, for its parameter panel (web/page-params.js) and its link to the view
-// (web/page-link.js).
+// WebParameters: the parameter table (app/ParameterTable.h) as the page reads and writes it,
+// for its parameter panel (web/page-params.js) and its link to the view (web/page-link.js).
 //
 // Each function returns its text in one buffer of this file, valid until the next call: the
 // page copies it at once (Module.ccall with the return type 'string'). Every write ends with
@@ -13,10 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/DemoGlobals.h"
 #include "app/ParameterTable.h"
-#include "app/ShaderPrograms.h"
-#include "app/ShadingModels.h"
 #include "web/WebPlatform.h"
 
 namespace {
@@ -49,6 +45,7 @@ const char* KindName(ParameterKind kind) {
         case ParameterKind::kColour: return "colour";
         case ParameterKind::kPosition: return "position";
         case ParameterKind::kDirection: return "direction";
+        case ParameterKind::kChoice: return "choice";
     }
     return "number";
 }
@@ -88,12 +85,24 @@ const char* Answer(std::string text) {
     return answer.c_str();
 }
 
+// A choice's options as a JSON array of {name, label}.
+std::string Options(const ParameterOptions& options) {
+    std::string json;
+    for (const ParameterOption& option : options) {
+        json += std::string(json.empty() ? "" : ",") + "{\"name\":" + Quoted(option.name) +
+                ",\"label\":" + Quoted(option.label) + "}";
+    }
+    return "[" + json + "]";
+}
+
 }  // namespace
 
 extern "C" {
 
 // The table, as the page builds its panel from it: {"parameters": [{name, group, label, unit,
-// kind, min, max, step, start}], "shadingModels": [the line G prints for each]}.
+// kind, min, max, step, start, and a choice's options: [{name, label}] by index}],
+// "shadingModel": the name of the entry of the shading model, "textLimits": {maxLength: the
+// longest text a value is read from, quotedLength: the most of it a message repeats}}.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
     std::string json = "{\"parameters\":[";
     for (int i = 0; i < ParameterCount(); ++i) {
@@ -103,17 +112,16 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
                 ",\"unit\":" + Quoted(info.unit) + ",\"kind\":\"" + KindName(info.kind) +
                 "\",\"min\":" + Exact(info.range.minimum) +
                 ",\"max\":" + Exact(info.range.maximum) + ",\"step\":" + Exact(info.step) +
-                ",\"start\":[" + Components(GetParameterStartValue(i), info.kind, ",") + "]}";
+                ",\"start\":[" + Components(GetParameterStartValue(i), info.kind, ",") + "]" +
+                (info.options.empty() ? "" : ",\"options\":" + Options(info.options)) + "}";
     }
-    json += "],\"shadingModels\":[";
-    for (int m = 0; m < numShadingModels; ++m) {
-        json += std::string(m > 0 ? "," : "") + Quoted(shadingModels[m].name);
-    }
-    return Answer(json + "]}");
+    return Answer(json + "],\"shadingModel\":" + Quoted(shadingModelParameter) +
+                  ",\"textLimits\":{\"maxLength\":" + std::to_string(kMaxParameterTextLength) +
+                  ",\"quotedLength\":" + std::to_string(kQuotedParameterTextLength) + "}}");
 }
 
 // The current values, in the table's order: {"values": [[components]], "texts": [as a student
-// reads them], "shadingModel": index}.
+// reads them: a choice as its option's name]}.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterValues() {
     std::string values;
     std::string texts;
@@ -123,8 +131,7 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterValues() {
             comma + ("[" + Components(GetParameterValue(i), GetParameterInfo(i).kind, ",") + "]");
         texts += comma + Quoted(GetParameterText(i));
     }
-    return Answer("{\"values\":[" + values + "],\"texts\":[" + texts +
-                  "],\"shadingModel\":" + std::to_string(shadingModel) + "}");
+    return Answer("{\"values\":[" + values + "],\"texts\":[" + texts + "]}");
 }
 
 // Writes `text` to the entry called `name` by the table's rules: {"accepted", "clamped",
@@ -150,16 +157,6 @@ EMSCRIPTEN_KEEPALIVE void PhongWebResetAllParameters() {
     ShowStateOnPage();
 }
 
-// Selects shading model `model` as G would; false if there is no such model or its programs
-// cannot be built.
-EMSCRIPTEN_KEEPALIVE bool PhongWebSelectShadingModel(int model) {
-    if (model < 0 || model >= numShadingModels || !SelectShadingModel(model)) {
-        return false;
-    }
-    ShowStateOnPage();
-    return true;
-}
-
 // Why `text` cannot be the value of `name` in a link ("" when it can), without writing it: a
 // link's value must be one the table takes as it is, so out of range is refused, not clamped.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebCheckLinkValue(const char* name, const char* text) {
@@ -168,7 +165,7 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebCheckLinkValue(const char* name, const 
         return Answer("is not a parameter");
     }
     const ParameterInfo& info = GetParameterInfo(index);
-    const ParsedValue parsed = ParseParameterText(text, info.kind);
+    const ParsedValue parsed = ParseParameterText(text, info.kind, info.options);
     if (!parsed.ok) {
         return Answer(parsed.problem);
     }
@@ -186,8 +183,9 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebCheckLinkValue(const char* name, const 
 }
 
 // The state as a link's fragment: name=value for every entry that differs from its start
-// value, with every digit, and shading=N when the model is not the first; apart by '&'. The
-// names and the values use only letters, digits and . , + -, which an address keeps as they are.
+// value, with every digit (a switch as on or off, a choice as its option's name), apart by
+// '&'. The names and the values use only letters, digits and . , + -, which an address keeps
+// as they are.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebLinkState() {
     std::string link;
     for (int i = 0; i < ParameterCount(); ++i) {
@@ -196,13 +194,10 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebLinkState() {
         if (SameValue(value, GetParameterStartValue(i), info.kind)) {
             continue;
         }
-        const std::string text = info.kind == ParameterKind::kSwitch
-                                     ? GetParameterText(i)
-                                     : Components(value, info.kind, ",");
+        const bool named =
+            info.kind == ParameterKind::kSwitch || info.kind == ParameterKind::kChoice;
+        const std::string text = named ? GetParameterText(i) : Components(value, info.kind, ",");
         link += (link.empty() ? "" : "&") + info.name + "=" + text;
-    }
-    if (shadingModel != 0) {
-        link += (link.empty() ? "" : "&") + std::string("shading=") + std::to_string(shadingModel);
     }
     return Answer(link);
 }

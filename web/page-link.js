@@ -1,8 +1,11 @@
 // page-link.js: a link to the view. "Copy link" writes the whole state into the address's
 // fragment, as name=value for every parameter that differs from its start (the keys' state,
-// the camera, the lights, the materials, the clock) and shading=N for the shading model:
+// the shading model, the camera, the lights, the materials, the clock):
 //
-//   index.html?clock=0.01#light1.on=off&objects.shininess=64&camera.zoom=-3.2&shading=1
+//   index.html?clock=0.01#light1.on=off&view.shadingModel=blinn-phong&camera.zoom=-3.2
+//
+// Links written before the shading model was a parameter carry it as shading=N, N its index
+// from 0; they are read as that model's name.
 //
 // Opened, the page reads the fragment strictly, all of it before any of it is used: every
 // name must be the table's and appear once, every value one the table takes as it stands. A
@@ -13,7 +16,7 @@ import { program } from './page-params.js';
 
 // Longer than any state the page writes (about 60 parameters of at most 60 characters).
 export const maxLinkLength = 4096;
-const shadingName = 'shading';
+const oldShadingName = 'shading';
 
 // At most `n` characters of address text, for a message.
 function excerpt(text, n = 40) {
@@ -22,8 +25,9 @@ function excerpt(text, n = 40) {
 
 class LinkRefused extends Error {}
 
-// The pairs of `fragment` (without its '#') as [name, value] texts, or a LinkRefused.
-function readPairs(fragment, names, shadingModelCount) {
+// The pairs of `fragment` (without its '#') as [name, value] texts, or a LinkRefused; an old
+// shading=N is the pair of the shading model's entry and its option N's name.
+function readPairs(fragment, names, shadingEntry) {
   if (fragment.length > maxLinkLength) {
     throw new LinkRefused(`it is longer than ${maxLinkLength} characters`);
   }
@@ -40,41 +44,40 @@ function readPairs(fragment, names, shadingModelCount) {
     } catch {
       throw new LinkRefused(`"${excerpt(pair)}" is not well encoded`);
     }
+    if (name === oldShadingName) {
+      const models = shadingEntry.options;
+      if (!/^\d$/.test(value) || Number(value) >= models.length) {
+        throw new LinkRefused(`shading=${excerpt(value)} is not a shading model from 0 to ` +
+                              `${models.length - 1}`);
+      }
+      name = shadingEntry.name;
+      value = models[Number(value)].name;
+    }
     if (seen.has(name)) throw new LinkRefused(`it names ${excerpt(name)} twice`);
     seen.add(name);
-    if (name === shadingName) {
-      if (!/^\d$/.test(value) || Number(value) >= shadingModelCount) {
-        throw new LinkRefused(`shading=${excerpt(value)} is not a shading model from 0 to ` +
-                              `${shadingModelCount - 1}`);
-      }
-    } else if (!names.has(name)) {
-      throw new LinkRefused(`"${excerpt(name)}" is not a parameter`);
-    } else {
-      const problem = program.checkLinkValue(name, value);
-      if (problem) throw new LinkRefused(`${name}=${excerpt(value)} ${problem}`);
-    }
+    if (!names.has(name)) throw new LinkRefused(`"${excerpt(name)}" is not a parameter`);
+    const problem = program.checkLinkValue(name, value);
+    if (problem) throw new LinkRefused(`${name}=${excerpt(value)} ${problem}`);
     pairs.push([name, value]);
   }
   return pairs;
 }
 
 // Applies the state in `location.hash`, if there is one; `warn(text)` says why it was not
-// used. `parameters` and `shadingModels` are the program's table (page-params.js).
-export function applyLinkState(hash, { parameters, shadingModels }, warn) {
+// used. `parameters` and `shadingModelParameter` are the program's table (page-params.js).
+export function applyLinkState(hash, { parameters, shadingModelParameter }, warn) {
   const fragment = hash.startsWith('#') ? hash.slice(1) : hash;
   if (fragment === '') return false;
   let pairs;
   try {
-    pairs = readPairs(fragment, new Set(parameters.map((p) => p.name)), shadingModels.length);
+    pairs = readPairs(fragment, new Set(parameters.map((p) => p.name)),
+                      parameters.find((p) => p.name === shadingModelParameter));
   } catch (error) {
     if (!(error instanceof LinkRefused)) throw error;
     warn(`The address's view was not used, because ${error.message}; the demo starts as usual.`);
     return false;
   }
-  for (const [name, value] of pairs) {
-    if (name === shadingName) program.selectShadingModel(Number(value));
-    else program.set(name, value);
-  }
+  for (const [name, value] of pairs) program.set(name, value);
   return true;
 }
 

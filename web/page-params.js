@@ -3,7 +3,8 @@
 //
 // One folded group per heading of the table (a light, a material, the camera...), one line
 // per entry: a number has a slider and a field, a colour a colour picker and a field, a
-// position or a direction a slider per component and a field, a switch a check box; each line
+// position or a direction a slider per component and a field, a switch a check box, a choice
+// (the shading model) a list of its options; each line
 // has its reset button, and the panel one for everything. A field takes the text a student
 // types ("0.4 0.4 0.13" for a colour); the table decides what it means, clamps it into range
 // or refuses it, and its sentence shows under the line. The panel writes nothing itself: it
@@ -18,7 +19,6 @@ export const program = {
                                                ['string', 'string'], [name, text])),
   reset: (name) => Module.ccall('PhongWebResetParameter', null, ['string'], [name]),
   resetAll: () => Module._PhongWebResetAllParameters(),
-  selectShadingModel: (model) => Module._PhongWebSelectShadingModel(model) !== 0,
   checkLinkValue: (name, text) => Module.ccall('PhongWebCheckLinkValue', 'string',
                                                ['string', 'string'], [name, text]),
   linkState: () => Module.ccall('PhongWebLinkState', 'string', [], []),
@@ -68,6 +68,12 @@ function entryLine(entry, index, write, reset) {
     box.addEventListener('change', () => write(entry.name, box.checked ? 'on' : 'off', note));
     controls.append(box);
     show = (value) => { box.checked = value[0] !== 0; };
+  } else if (entry.kind === 'choice') {
+    const list = element('select', { id, className: 'choice' },
+                         entry.options.map((o) => element('option', { value: o.name, textContent: o.label })));
+    list.addEventListener('change', () => write(entry.name, list.value, note));
+    controls.append(list);
+    show = (value, text) => { list.value = text; };
   } else {
     const field = element('input', { type: 'text', id, className: 'value', spellcheck: false,
                                      autocomplete: 'off' });
@@ -116,9 +122,10 @@ export class ParamsPanel {
   // Builds the panel into `container` from the program's table, once the program runs.
   constructor(container) {
     this.container = container;
-    const { parameters, shadingModels } = program.table();
+    const { parameters, shadingModel, textLimits } = program.table();
     this.parameters = parameters;
-    this.shadingModels = shadingModels;
+    this.shadingModelParameter = shadingModel;
+    this.textLimits = textLimits;
     this.lines = [];
     const write = (name, text, note) => this.write(name, text, note);
     const reset = (name) => { program.reset(name); };
@@ -153,6 +160,12 @@ export class ParamsPanel {
     note.classList.toggle('refused', !result.accepted);
   }
 
+  // The label of shading model `index`, as the entry of the shading model has it.
+  shadingModelLabel(index) {
+    const entry = this.parameters.find((p) => p.name === this.shadingModelParameter);
+    return entry.options[index]?.label ?? '';
+  }
+
   // Shows the values the program holds now.
   refresh() {
     const { values, texts } = program.values();
@@ -160,6 +173,6 @@ export class ParamsPanel {
   }
 
   setLive(live) {
-    for (const control of this.container.querySelectorAll('input, button')) control.disabled = !live;
+    for (const control of this.container.querySelectorAll('input, button, select')) control.disabled = !live;
   }
 }

@@ -39,11 +39,9 @@ function setUpParameters() {
   applyLinkState(location.hash, params, warn);
   setUpCopyLink(document.getElementById('copy-link'), document.getElementById('link-status'));
 }
-// The key panel's line of the shading model shows its name as G prints it, without the
-// heading and the aside: "per pixel, reflection vector".
+// The key panel's line of the shading model shows its label: "per pixel, reflection vector".
 function shadingModelName(index) {
-  const line = params?.shadingModels[index] ?? '';
-  return line.replace(/^Shading model: /, '').replace(/( \(.*)?\.$/, '');
+  return params?.shadingModelLabel(index) ?? '';
 }
 function showState(state) {
   params?.refresh();

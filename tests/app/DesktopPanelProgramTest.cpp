@@ -307,3 +307,69 @@ TEST(DesktopPanelProgram, ASliderChangeIsDrawnInTheSwapThatShowsIt) {
         }
     }
 }
+
+// The shading model's line, after the mesh resolution and "objects hidden", is a list of the
+// four models: one chosen there is drawn, "Reset all" brings back the start model, and the
+// next G steps on from that.
+TEST(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest) {
+    if (std::getenv("DISPLAY") == nullptr || std::system("xdpyinfo >/dev/null 2>&1") != 0) {
+        if (std::getenv("CI") != nullptr) {
+            FAIL() << "a display is required under CI";
+        }
+        GTEST_SKIP() << "no display";
+    }
+    RgbaImage defaultView, clockMask, picture;
+    ASSERT_TRUE(ReadReference("default-view", defaultView));
+    ASSERT_TRUE(ReadReference("default-view-clock-mask", clockMask));
+    const RgbaImage panelMask = WithPanelColumn(clockMask);
+    auto isDefaultView = [&](const RgbaImage& shown) {
+        return ComparePictures(shown, defaultView, sceneTolerance, &panelMask)
+            .Within(sceneTolerance);
+    };
+
+    DemoProcess demo;
+    ASSERT_TRUE(demo.Start());
+    const std::string window = demo.FindWindow();
+    ASSERT_NE(window, "") << demo.Err();
+    ASSERT_TRUE(demo.SendKeys(window, "Tab"));
+    ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return isDefaultView(shown) && DifferingPixelsInColumn(shown, defaultView) > 50000;
+    })) << "no panel shown";
+
+    // The list opens under its line, its options a line of text (13 pixels) and 4 apart,
+    // after 8 pixels of padding; the third is per vertex with the reflection vector.
+    constexpr int kShadingModelLine = kMeshResolutionLine + 2;
+    constexpr int kListTop = kFirstGroupTop + kShadingModelLine * kLineStep;
+    constexpr int kThirdOption = kListTop + kFrameHeight + 8 + 2 * (13 + 4) + 6;
+    const std::string at = "mousemove --window " + window + " ";
+    const std::string choose =
+        Xdotool(window, at + std::to_string(kSliderLeft + 30) + " " +
+                            std::to_string(kListTop + kFrameHeight / 2) + " click 1 sleep 0.3 " +
+                            at + std::to_string(kSliderLeft + 30) + " " +
+                            std::to_string(kThirdOption) + " click 1");
+    ASSERT_EQ(std::system(choose.c_str()), 0);
+    EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return !isDefaultView(shown);
+    })) << "the chosen model is not drawn";
+    WritePng("panel-gouraud.png", picture);
+    ASSERT_TRUE(demo.SendKeys(window, "g"));  // from that model to the next
+    EXPECT_TRUE(
+        demo.WaitForOutput("Shading model: per vertex, halfway vector (Gouraud with "
+                           "Blinn-Phong's highlight, as OpenGL's fixed function).\n"))
+        << demo.Out();
+
+    const std::string resetAll =
+        at + std::to_string(static_cast<int>(DesktopPanel::kLeft) + 8 + 20) + " " +
+        std::to_string(static_cast<int>(DesktopPanel::kTop) + kFrameHeight + 8 + kFrameHeight / 2) +
+        " click 1";
+    ASSERT_EQ(std::system(Xdotool(window, resetAll).c_str()), 0);
+    EXPECT_TRUE(ShowsWithin(window, picture, isDefaultView))
+        << ComparePictures(picture, defaultView, sceneTolerance, &panelMask).Describe();
+
+    ASSERT_TRUE(demo.SendKeys(window, "g"));
+    EXPECT_TRUE(demo.WaitForOutput("Shading model: per pixel, halfway vector (Blinn-Phong).\n"))
+        << demo.Out();
+    ASSERT_TRUE(demo.SendKeys(window, "Escape"));
+    EXPECT_EQ(demo.WaitForExit(), 0);
+    EXPECT_EQ(demo.Err(), "");
+}

@@ -23,6 +23,7 @@
 #include "app/PhongDemo.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
+#include "app/ShadingModels.h"
 #include "common/VertexAttribLocations.h"
 #include "lighting/PhongReference.h"
 #include "lighting/UniformBufferBytes.h"
@@ -56,7 +57,7 @@ ParameterValue ChangedValue(int index) {
     const double shares[3] = {0.37, 0.61, 0.83};
     for (int i = 0; i < 3; ++i) {
         value.v[i] = info.range.minimum + shares[i] * (info.range.maximum - info.range.minimum);
-        if (info.kind == ParameterKind::kInteger) {
+        if (info.kind == ParameterKind::kInteger || info.kind == ParameterKind::kChoice) {
             value.v[i] = std::round(value.v[i]);
         }
     }
@@ -185,6 +186,15 @@ void ExpectLanded(const ParameterInfo& info, const ParameterValue& value) {
         EXPECT_EQ(sphereGeom.GetNumSlices(), static_cast<int>(v));
         EXPECT_EQ(cylinderGeom.GetNumCapRings(), static_cast<int>(v));
         EXPECT_EQ(torusGeom.GetNumRings(), static_cast<int>(v));
+    } else if (name == "view.shadingModel") {
+        // The model's pair of programs draws, with its highlight vector in "phGlobal".
+        const ShadingModel& model = shadingModels[static_cast<int>(v)];
+        const StagePrograms& stage = stagePrograms[static_cast<int>(model.stage)];
+        EXPECT_EQ(shadingModel, static_cast<int>(v));
+        EXPECT_EQ(texturedProgram, stage.textured);
+        EXPECT_EQ(proceduralProgram, stage.procedural);
+        EXPECT_EQ(WordAt(ubo, GlobalOffset(gUseHalfwayVector)),
+                  model.halfwayVector ? kTrueWord : 0u);
     } else if (name == "view.hideObjects") {
         EXPECT_EQ(hideObjects, v != 0.0);  // the scene drawing reads it
     } else if (name == "animation.running") {
@@ -242,8 +252,7 @@ TEST_F(ParameterTableTest, NamesAreUniqueAndStartValuesAreTheScenesOwn) {
         EXPECT_EQ(FindParameter(info.name), i) << info.name;
         EXPECT_LT(info.range.minimum, info.range.maximum) << info.name;
         EXPECT_GT(info.step, 0.0) << info.name;
-        EXPECT_EQ(GetParameterText(i), FormatParameterValue(GetParameterStartValue(i), info.kind))
-            << info.name;
+        EXPECT_EQ(GetParameterText(i), GetParameterStartText(i)) << info.name;
     }
     EXPECT_EQ(FindParameter("no.such"), -1);
     // A few start values as the scene states them, in the shown units.
@@ -254,7 +263,8 @@ TEST_F(ParameterTableTest, NamesAreUniqueAndStartValuesAreTheScenesOwn) {
                   {"light3.position", "5 7 0"},       {"light4.direction", "0 -1 -0.5"},
                   {"floor.shininess", "80"},          {"objects.diffuse", "0.7 0.7 0.7"},
                   {"view.meshResolution", "4"},       {"camera.elevation", "0.25"},
-                  {"light1.constant", "1"},           {"view.culling", "on"}};
+                  {"light1.constant", "1"},           {"view.culling", "on"},
+                  {"view.shadingModel", "phong"}};
     for (const auto& s : starts) {
         EXPECT_EQ(GetParameterText(FindParameter(s.name)), s.text) << s.name;
     }
@@ -294,9 +304,7 @@ TEST_F(ParameterTableTest, ResetRestoresTheStartStateByteForByte) {
     CaptureOutput([] { ResetAllParameters(); });
     EXPECT_EQ(ReadWholeUniformBuffer(), startBuffer);
     for (int i = 0; i < ParameterCount(); ++i) {
-        EXPECT_EQ(GetParameterText(i),
-                  FormatParameterValue(GetParameterStartValue(i), GetParameterInfo(i).kind))
-            << GetParameterInfo(i).name;
+        EXPECT_EQ(GetParameterText(i), GetParameterStartText(i)) << GetParameterInfo(i).name;
     }
     // Everything else the entries reach: the frame is the program's first frame exactly.
     const RgbaImage frame = RenderFrameOffscreen(FirstFrame().width, FirstFrame().height);
@@ -305,8 +313,8 @@ TEST_F(ParameterTableTest, ResetRestoresTheStartStateByteForByte) {
 
 TEST_F(ParameterTableTest, RefusedValuesLeaveEverythingAsItWasAndSaySo) {
     const struct {
-        const char* name;
-        const char* text;
+        std::string name;
+        std::string text;
         const char* message;
     } cases[] = {
         {"floor.shininess", "shiny",
@@ -323,10 +331,33 @@ TEST_F(ParameterTableTest, RefusedValuesLeaveEverythingAsItWasAndSaySo) {
         {"view.wireframe", "maybe",
          "ParameterTable: \"maybe\" is neither on nor off; view.wireframe keeps off.\n"},
         {"floor.glow", "1", "ParameterTable: no parameter is named \"floor.glow\".\n"},
+        // What the text rules refuse, whichever panel or link it comes from.
+        {"light4.direction", "1e-200 0 0",
+         "ParameterTable: \"1e-200 0 0\" is too short to have a direction; light4.direction keeps "
+         "0 -1 -0.5.\n"},
+        {"view.meshResolution", "0x10",
+         "ParameterTable: \"0x10\" is not a decimal number; view.meshResolution keeps 4.\n"},
+        {"floor.shininess",
+         std::string("8\0"
+                     "0",
+                     3),
+         "ParameterTable: \"8\\x000\" has a NUL character in it; floor.shininess keeps 80.\n"},
+        {"light1.diffuse", "0,5 1 1",
+         "ParameterTable: \"0,5 1 1\" has a decimal comma where a decimal point belongs (0.5, not "
+         "0,5); light1.diffuse keeps 0.8 0.8 0.8.\n"},
+        {"floor.shininess", std::string(3000000, '7'),
+         "ParameterTable: \"7777777777777777777777777777777777777777...\" is longer than 256 "
+         "characters; floor.shininess keeps 80.\n"},
+        {std::string(3000000, 'x'), "1",
+         "ParameterTable: no parameter is named "
+         "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\".\n"},
+        {"view.shadingModel", "flat",
+         "ParameterTable: \"flat\" is not one of phong, blinn-phong, gouraud-phong, "
+         "gouraud-blinn-phong; view.shadingModel keeps phong.\n"},
     };
     const std::vector<std::uint8_t> startBuffer = ReadWholeUniformBuffer();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 40));
         const NamedWrite w = SetByName(c.name, c.text);
         EXPECT_FALSE(w.result.accepted);
         EXPECT_EQ(w.result.message, c.message);

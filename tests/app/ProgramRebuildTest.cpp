@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,11 +20,6 @@
 namespace {
 
 using ProgramRebuildTest = DemoSceneTest;
-
-std::string ShippedText(const char* file) {
-    std::ifstream in(DemoRunDirectory() + "/" + file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 int LineCount(const std::string& text) {
     int lines = 0;
@@ -135,7 +128,7 @@ bool HoldsInOrder(const std::string& err, const std::string& expected) {
 }  // namespace
 
 TEST_F(ProgramRebuildTest, AnEditThatBuildsIsDrawnAndOneThatDoesNotKeepsThePicture) {
-    const Texts shipped{ShippedText("Lumora.glsl"), ShippedText("MyShadersDemo.glsl")};
+    const Texts shipped{RunFileText("Lumora.glsl"), RunFileText("MyShadersDemo.glsl")};
     ASSERT_NE(shipped.lumora, "");
     ASSERT_NE(shipped.shadersDemo, "");
     for (const RebuildCase& c : rebuildCases) {

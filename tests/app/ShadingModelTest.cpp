@@ -1,18 +1,24 @@
 // The shading models of key G on the real scene, in-process: G steps through the four models
-// and back to the start picture, and the halfway vector changes the highlights alone.
+// and back to the start picture, the halfway vector changes the highlights alone, a reset of
+// the parameter table puts the start model back, and a model whose programs do not build is
+// refused in one line while the model drawn stays.
 #include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DemoScene.h"
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
+#include "app/ParameterTable.h"
 #include "app/ShaderPrograms.h"
+#include "shader/GlShaderMgr.h"
 #include "support/CaptureOutput.h"
+#include "support/DemoFiles.h"
 
 namespace {
 
@@ -104,4 +110,85 @@ TEST_F(ShadingModelTest, TheHalfwayVectorChangesOnlyThePixelsWithHighlights) {
         EXPECT_GT(Count(byModel), 1000) << "the halfway vector moves and widens the highlights";
         EXPECT_EQ(outsideHighlights, 0);
     }
+}
+
+TEST_F(ShadingModelTest, ResetAllPutsTheStartModelBackAndGStepsOnFromIt) {
+    const double clock = animationClock;
+    CaptureOutput([] {
+        Press(GLFW_KEY_G);
+        Press(GLFW_KEY_G);
+    });
+    ASSERT_EQ(GetParameterText(FindParameter("view.shadingModel")), "gouraud-phong");
+    CaptureOutput([] { ResetAllParameters(); });
+    EXPECT_EQ(GetParameterText(FindParameter("view.shadingModel")), "phong");
+    EXPECT_EQ(FrameAt(clock).rgba, FirstFrame().rgba) << "the start model draws again";
+    const CapturedOutput output = CaptureOutput([] { Press(GLFW_KEY_G); });
+    EXPECT_EQ(output.out, "Shading model: per pixel, halfway vector (Blinn-Phong).\n")
+        << "the next G steps from the start model";
+}
+
+// As at start, the per-vertex programs are built when a model first needs them; here the
+// blocks they are made of do not compile by then.
+TEST_F(ShadingModelTest, AModelWhoseProgramsDoNotBuildIsRefusedInOneLineAndTheModelStays) {
+    const std::string lumora = RunFileText("Lumora.glsl");
+    const std::string shadersDemo = RunFileText("MyShadersDemo.glsl");
+    const std::string gouraud = "#beginglsl vertexshader vertexShader_Gouraud\n";
+    const std::size_t at = lumora.find(gouraud);
+    ASSERT_NE(at, std::string::npos);
+    std::string broken = lumora;
+    broken.insert(at + gouraud.size(), "this is not GLSL;\n");
+
+    const double clock = animationClock;
+    ASSERT_TRUE(SelectShadingModel(1));
+    const RgbaImage before = FrameAt(clock);
+    const GLuint programBefore = texturedProgram;
+    StagePrograms& perVertex = stagePrograms[static_cast<int>(LightingStage::PerVertex)];
+    for (GLuint program : {perVertex.textured, perVertex.procedural}) {
+        glDeleteProgram(program);
+    }
+    for (GLuint shader :
+         {perVertex.vertexShader, perVertex.texturedShader, perVertex.proceduralShader}) {
+        glDeleteShader(shader);
+    }
+    perVertex = StagePrograms();
+    GlShaderMgr::ForgetBlocks();
+    CaptureOutput([&] {
+        GlShaderMgr::LoadShaderText("Lumora.glsl", broken);
+        GlShaderMgr::LoadShaderText("MyShadersDemo.glsl", shadersDemo);
+    });
+
+    const struct {
+        const char* way;
+        std::function<void()> choose;
+        const char* line;  // the last line on standard error, after the manager's messages
+    } ways[] = {
+        {"key G", [] { Press(GLFW_KEY_G); },
+         "ParameterTable: gouraud-phong cannot be drawn: its programs do not build; "
+         "view.shadingModel keeps blinn-phong.\n"},
+        {"a panel", [] { SetParameterByName("view.shadingModel", "gouraud-blinn-phong"); },
+         "ParameterTable: \"gouraud-blinn-phong\" cannot be drawn: its programs do not build; "
+         "view.shadingModel keeps blinn-phong.\n"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const CapturedOutput output = CaptureOutput(way.choose);
+        EXPECT_EQ(output.out, "") << "no model is announced";
+        EXPECT_NE(output.err.find("Shader compilation failed"), std::string::npos) << output.err;
+        const std::size_t lastLine = output.err.rfind('\n', output.err.size() - 2) + 1;
+        EXPECT_EQ(output.err.substr(lastLine), way.line);
+        EXPECT_EQ(shadingModel, 1);
+        EXPECT_EQ(texturedProgram, programBefore);
+        EXPECT_EQ(FrameAt(clock).rgba, before.rgba) << "the model drawn stays";
+    }
+
+    GlShaderMgr::ForgetBlocks();
+    CaptureOutput([&] {
+        GlShaderMgr::LoadShaderText("Lumora.glsl", lumora);
+        GlShaderMgr::LoadShaderText("MyShadersDemo.glsl", shadersDemo);
+    });
+    const CapturedOutput output = CaptureOutput([] { Press(GLFW_KEY_G); });
+    EXPECT_EQ(output.out,
+              "Shading model: per vertex, reflection vector (Gouraud with Phong's highlight).\n")
+        << "with blocks that compile, the same G builds the model";
+    EXPECT_EQ(output.err, "");
 }

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "app/SceneSetup.h"      // the texture files the set-up reads
@@ -30,6 +32,11 @@ std::string MissingRunFiles(const std::string& dir) {
     return "the demo's run directory " + dir + " lacks" + missing +
            ". Build the targets shaders and textures, or set PHONG_RUN_DIR to a directory that "
            "holds the two GLSL files and the seven BMP textures.";
+}
+
+std::string RunFileText(const std::string& file) {
+    std::ifstream in(DemoRunDirectory() + "/" + file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string CopyOfRunDirectory(const std::string& name) {

@@ -12,6 +12,10 @@ std::string DemoRunDirectory();
 // directory, the missing files and how to provide them.
 std::string MissingRunFiles(const std::string& dir = DemoRunDirectory());
 
+// The whole text of `file` in the run directory as the demo ships it ("Lumora.glsl"); "" when
+// it cannot be read.
+std::string RunFileText(const std::string& file);
+
 // A fresh copy of the run directory, named `name`, in the current directory: for a test that
 // removes or breaks a file in it. Its path.
 std::string CopyOfRunDirectory(const std::string& name);

@@ -14,7 +14,7 @@ async function panelsText(demo) {
   return demo.page.evaluate(() => ({
     keys: [...document.querySelectorAll('#panel output')].map((o) => `${o.dataset.state}=${o.textContent}`),
     params: [...document.querySelectorAll('#params .param')].map((l) => {
-      const field = l.querySelector('input.value, input[type="checkbox"]');
+      const field = l.querySelector('input.value, input[type="checkbox"], select');
       return `${l.dataset.name}=${field.type === 'checkbox' ? field.checked : field.value}`;
     }),
   }));
@@ -35,7 +35,7 @@ test('a copied link opened again gives the same picture and the same panels', as
   await demo.page.waitForFunction(() => document.getElementById('link-status').textContent !== '');
   const link = demo.page.url();
   assert.match(link, /#.*light2\.on=off/);
-  assert.match(link, /shading=1/);
+  assert.match(link, /view\.shadingModel=blinn-phong/);
   const picture = await demo.picture();
   const state = { values: await values(demo), panels: await panelsText(demo) };
 
@@ -64,6 +64,9 @@ test('a broken or hostile address gives the start state and one message', async 
     ['objects.shininess=%E0%A4%A', 'is not well encoded'],
     ['light1.on=off&objects.shininess=NaN', 'objects.shininess=NaN is not a finite number'],
     ['shading=7', 'shading=7 is not a shading model from 0 to 3'],
+    ['shading=1&view.shadingModel=phong', 'it names view.shadingModel twice'],
+    ['view.shadingModel=flat',
+     'view.shadingModel=flat is not one of phong, blinn-phong, gouraud-phong, gouraud-blinn-phong'],
     ['light1.on', '"light1.on" is not name=value'],
     ['light1.on=off&&', '"" is not name=value'],
     ['constructor=1&__proto__=2', '"constructor" is not a parameter'],
@@ -76,7 +79,6 @@ test('a broken or hostile address gives the start state and one message', async 
     const { parameters } = await table(demo);
     const now = await values(demo);
     assert.deepEqual(now.values, parameters.map((p) => p.start), fragment);
-    assert.equal(now.shadingModel, 0);
     const messages = (await demo.messagesText()).trim().split('\n');
     assert.equal(messages.length, 1, `${fragment}: ${messages.join(' | ')}`);
     assert.ok(messages[0].startsWith("The address's view was not used, because ") &&
@@ -90,4 +92,24 @@ test('a broken or hostile address gives the start state and one message', async 
     assert.equal(await demo.panelValue('light1'), 'on');
     await demo.page.close();
   }
+});
+
+// Pages have written the shading model as shading=N: such a link gives the model it named.
+test('an old link with shading=N gives that shading model', async () => {
+  const keyed = await DemoPage.open(shared.chromium.browser, shared.site.url);
+  await keyed.press('Digit2');
+  await keyed.clickPanel('G');
+  await keyed.clickPanel('G');
+  const picture = await keyed.picture();
+  const state = { values: await values(keyed), panels: await panelsText(keyed) };
+
+  const old = await DemoPage.open(shared.chromium.browser, shared.site.url,
+                                  { query: '?clock=0.01#shading=2&light2.on=off' });
+  assert.equal(await old.panelValue('shadingModel'), 'per vertex, reflection vector');
+  assert.deepEqual(await values(old), state.values);
+  assert.deepEqual(await panelsText(old), state.panels);
+  assert.equal(shareOfDifferingPixels(await old.picture(), picture, 0), 0);
+  assert.equal(await old.messagesText(), '');
+  assert.deepEqual([...keyed.problems(), ...old.problems()], []);
+  await Promise.all([keyed.page.close(), old.page.close()]);
 });

@@ -169,13 +169,16 @@ test('text that is not a value is refused on the page, and the old value kept', 
     ['camera.zoom', '2 3', 'is not one number'],
     ['light1.diffuse', '0.5 0.5', 'is not three numbers'],
     ['light4.direction', '0 0 0', 'has no direction'],
+    ['light4.direction', '1e-200 0 0', 'is too short to have a direction'],
+    ['view.meshResolution', '0x10', 'is not a decimal number'],
+    ['light1.diffuse', '0,5 1 1', 'has a decimal comma where a decimal point belongs (0.5, not 0,5)'],
   ];
   for (const [name, text, problem] of cases) {
     const old = await fieldText(demo, name);
     await typeInto(demo, name, text);
     assert.equal(await noteOf(demo, name), `"${text}" ${problem}; ${name} keeps ${old}.`);
     assert.equal(await fieldText(demo, name), old, `${name} shows its old value again`);
-    assert.match(await demo.messagesText(), new RegExp(`"${text}" ${problem}`));
+    assert.ok((await demo.messagesText()).includes(`"${text}" ${problem}`), `${name}: ${text}`);
   }
   assert.equal(shareOfDifferingPixels(await demo.picture(), before, 0), 0);
   // A value out of range is clamped, and the note says so.
@@ -199,5 +202,61 @@ test('the shading model\'s line shows the model and G cycles it, from the key or
   await demo.press('KeyG', { times: 2 });
   assert.equal(await demo.panelValue('shadingModel'), 'per pixel, reflection vector');
   expectLike(await demo.picture(), 'default-view');
+  await demo.page.close();
+});
+
+test('the shading model chosen in the panel: the key panel follows, Reset all brings the start ' +
+     'model back, and G steps on from it', async () => {
+  const demo = await open();
+  const list = `${line('view.shadingModel')} select`;
+  const start = await demo.picture();
+  await openLineOf(demo, 'view.shadingModel');
+  assert.deepEqual(await demo.page.$$eval(`${list} option`, (os) => os.map((o) => [o.value, o.textContent])), [
+    ['phong', 'per pixel, reflection vector'],
+    ['blinn-phong', 'per pixel, halfway vector'],
+    ['gouraud-phong', 'per vertex, reflection vector'],
+    ['gouraud-blinn-phong', 'per vertex, halfway vector'],
+  ]);
+  await demo.page.select(list, 'gouraud-phong');
+  assert.equal(await demo.panelValue('shadingModel'), 'per vertex, reflection vector');
+  assert.ok(shareOfDifferingPixels(await demo.picture(), start, 0) > 0.01, 'the model draws');
+  // G moves the list too, and Reset all both.
+  await demo.clickPanel('G');
+  assert.equal(await demo.page.$eval(list, (l) => l.value), 'gouraud-blinn-phong');
+  await demo.page.click('#params button.reset-all');
+  assert.equal(await demo.page.$eval(list, (l) => l.value), 'phong');
+  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, reflection vector');
+  assert.equal(shareOfDifferingPixels(await demo.picture(), start, 0), 0);
+  await demo.clickPanel('G');
+  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
+  assert.deepEqual(demo.problems(), []);
+  await demo.page.close();
+});
+
+// The per-vertex programs are built when a model first needs them, from the blocks of the last
+// rebuild: after an edit of the vertex shader that does not build, G cannot have that model.
+test('a G whose model\'s programs do not build says so in one line, and the model stays', async () => {
+  const demo = await open();
+  const rebuilt = await demo.page.evaluate(() => {
+    const glsl = window.phongGlslProgram;
+    const texts = Object.fromEntries(glsl.files.map((f) => [f, glsl.shippedText(f)]));
+    const gouraud = '#beginglsl vertexshader vertexShader_Gouraud\n';
+    texts['Lumora.glsl'] = texts['Lumora.glsl'].replace(gouraud, `${gouraud}this is not GLSL;\n`);
+    return glsl.rebuild(texts).result;
+  });
+  assert.equal(rebuilt, 'kept');
+  await demo.page.focus('#canvas');
+  await demo.press('KeyG');
+  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
+  const before = await demo.picture();
+  await demo.press('KeyG');
+  const refusal = 'ParameterTable: gouraud-phong cannot be drawn: its programs do not build; ' +
+                  'view.shadingModel keeps blinn-phong.';
+  await demo.page.waitForFunction((line) => document.getElementById('messages').textContent.includes(line),
+                                  { timeout: 10000 }, refusal);
+  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
+  assert.equal(await demo.page.$eval(`${line('view.shadingModel')} select`, (l) => l.value), 'blinn-phong');
+  assert.equal(shareOfDifferingPixels(await demo.picture(), before, 0), 0);
+  assert.doesNotMatch(await demo.outputText(), /per vertex/);
   await demo.page.close();
 });
