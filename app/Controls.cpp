@@ -3,7 +3,9 @@
 // Every command finishes its effect before the callback returns: a camera key recomputes
 // the view, the projection and the eye-space lights; a lighting key rewrites "phGlobal";
 // a light key rewrites the lights. Only the sphere, cylinder and torus defer their rebuild
-// to their next draw.
+// to their next draw. A key that changes a parameter table entry writes it through the table
+// (SetParameterMember), which has each effect in one place; the keys' steps and limits are
+// the keys' own. F is the exception: its step has no limit, the table's slider has one.
 #include "app/Controls.h"
 
 #include <GL/glew.h>
@@ -40,14 +42,13 @@ void Remesh() {
 
 namespace {
 
-bool Toggle(bool& flag) {
+void Toggle(bool& flag) {
     flag = !flag;
-    return flag;
 }
 
-void ToggleLight(int index) {
-    Toggle(sceneLights[index].IsEnabled);
-    LoadLights();
+// A switch of the parameter table turned over, with its effect.
+void ToggleEntry(bool& flag) {
+    SetParameterMember(flag, !flag);
 }
 
 // G: the next shading model, written through the parameter table as the panels write it, and
@@ -61,9 +62,15 @@ void NextShadingModelKey() {
     }
 }
 
-void ToggleLightingTerm(bool& term) {
-    Toggle(term);
-    globalLighting.WriteToUniformBuffer();
+// The azimuth turned by `angle`, wrapped once into [-pi, pi].
+double TurnedAzimuth(double angle) {
+    double azimuth = cameraAzimuth + angle;
+    if (azimuth > kPi) {
+        azimuth -= kTwoPi;
+    } else if (azimuth < -kPi) {
+        azimuth += kTwoPi;
+    }
+    return azimuth;
 }
 
 }  // namespace
@@ -82,61 +89,39 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
         case GLFW_KEY_1:
         case GLFW_KEY_2:
         case GLFW_KEY_3:
-        case GLFW_KEY_4: ToggleLight(key - GLFW_KEY_1); break;
-        case GLFW_KEY_R: Toggle(runAnimation); break;
-        case GLFW_KEY_W:
-            glPolygonMode(GL_FRONT_AND_BACK, Toggle(wireframeMode) ? GL_LINE : GL_FILL);
-            break;
-        case GLFW_KEY_C:
-            if (Toggle(cullBackFaces)) {
-                glEnable(GL_CULL_FACE);
-            } else {
-                glDisable(GL_CULL_FACE);
-            }
-            break;
-        case GLFW_KEY_M:
-            meshResolution = shift ? std::min(meshResolution + 1, maxMeshResolution)
-                                   : std::max(meshResolution - 1, minMeshResolution);
-            Remesh();  // even when the resolution stayed at its limit
+        case GLFW_KEY_4: ToggleEntry(sceneLights[key - GLFW_KEY_1].IsEnabled); break;
+        case GLFW_KEY_R: ToggleEntry(runAnimation); break;
+        case GLFW_KEY_W: ToggleEntry(wireframeMode); break;
+        case GLFW_KEY_C: ToggleEntry(cullBackFaces); break;
+        case GLFW_KEY_M:  // remeshes even when the resolution stays at its limit
+            SetParameterMember(meshResolution,
+                               shift ? std::min(meshResolution + 1, maxMeshResolution)
+                                     : std::max(meshResolution - 1, minMeshResolution));
             break;
         case GLFW_KEY_F: animationStep *= shift ? std::sqrt(2.0) : std::sqrt(0.5); break;
-        case GLFW_KEY_E: ToggleLightingTerm(globalLighting.EnableEmissive); break;
-        case GLFW_KEY_A: ToggleLightingTerm(globalLighting.EnableAmbient); break;
-        case GLFW_KEY_D: ToggleLightingTerm(globalLighting.EnableDiffuse); break;
-        case GLFW_KEY_S: ToggleLightingTerm(globalLighting.EnableSpecular); break;
-        case GLFW_KEY_V: ToggleLightingTerm(globalLighting.LocalViewer); break;
-        case GLFW_KEY_Q: Toggle(hideObjects); break;
+        case GLFW_KEY_E: ToggleEntry(globalLighting.EnableEmissive); break;
+        case GLFW_KEY_A: ToggleEntry(globalLighting.EnableAmbient); break;
+        case GLFW_KEY_D: ToggleEntry(globalLighting.EnableDiffuse); break;
+        case GLFW_KEY_S: ToggleEntry(globalLighting.EnableSpecular); break;
+        case GLFW_KEY_V: ToggleEntry(globalLighting.LocalViewer); break;
+        case GLFW_KEY_Q: ToggleEntry(hideObjects); break;
         case GLFW_KEY_G: NextShadingModelKey(); break;
         case GLFW_KEY_F5: ForceProgramRebuild(); break;
-        case GLFW_KEY_RIGHT:
-            cameraAzimuth += angleStep;
-            if (cameraAzimuth > kPi) {
-                cameraAzimuth -= kTwoPi;
-            }
-            UpdateCamera();
-            break;
-        case GLFW_KEY_LEFT:
-            cameraAzimuth -= angleStep;
-            if (cameraAzimuth < -kPi) {
-                cameraAzimuth += kTwoPi;
-            }
-            UpdateCamera();
-            break;
+        case GLFW_KEY_RIGHT: SetParameterMember(cameraAzimuth, TurnedAzimuth(angleStep)); break;
+        case GLFW_KEY_LEFT: SetParameterMember(cameraAzimuth, TurnedAzimuth(-angleStep)); break;
         case GLFW_KEY_DOWN:
-            cameraElevation = std::max(cameraElevation - angleStep, -maxElevation);
-            UpdateCamera();
+            SetParameterMember(cameraElevation,
+                               std::max(cameraElevation - angleStep, -maxElevation));
             break;
         case GLFW_KEY_UP:
-            cameraElevation = std::min(cameraElevation + angleStep, maxElevation);
-            UpdateCamera();
+            SetParameterMember(cameraElevation,
+                               std::min(cameraElevation + angleStep, maxElevation));
             break;
         case GLFW_KEY_HOME:
-            cameraZoom = std::max(cameraZoom - zoomStep, minZoom);
-            UpdateCamera();
+            SetParameterMember(cameraZoom, std::max(cameraZoom - zoomStep, minZoom));
             break;
         case GLFW_KEY_END:
-            cameraZoom = std::min(cameraZoom + zoomStep, maxZoom);
-            UpdateCamera();
+            SetParameterMember(cameraZoom, std::min(cameraZoom + zoomStep, maxZoom));
             break;
         default: break;  // any other key does nothing
     }

@@ -38,7 +38,7 @@ DesktopPanel::DesktopPanel(GLFWwindow* window) : window_(window) {
     ImGui::StyleColorsDark();
     ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = kPanelOpacity;
     ImGui_ImplGlfw_InitForOpenGL(window, /*install_callbacks=*/true);
-    ImGui_ImplOpenGL3_Init(kGlslVersion);  // the shaders and fonts wait for the first Draw
+    ImGui_ImplOpenGL3_Init(kGlslVersion);  // the shaders and fonts wait for the first frame
     latchingPanel = this;
     libraryKeyCallback_ = glfwSetKeyCallback(window, LatchKey);
 }
@@ -83,7 +83,8 @@ void DesktopPanel::HoldLatchedKeys(bool latched) {
     io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
 }
 
-void DesktopPanel::Draw() {
+void DesktopPanel::BuildFrame() {
+    frameBuilt_ = panelShown;
     if (!panelShown) {
         pressedKeys_.clear();
         return;  // hidden: not even a frame of the library, so no cost at all
@@ -105,10 +106,17 @@ void DesktopPanel::Draw() {
     // slider held keeps them (the library's own flag would only follow at the next frame).
     panelHoldsKeyboard = ImGui::IsAnyItemActive();
 
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImGui::Render();  // the draw data only, no OpenGL yet
     HoldLatchedKeys(false);
     pressedKeys_.clear();
+}
+
+void DesktopPanel::DrawFrame() {
+    if (!frameBuilt_) {
+        return;
+    }
+    frameBuilt_ = false;
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void DesktopPanel::DrawLines() {

@@ -41,9 +41,17 @@ class DesktopPanel {
     DesktopPanel(const DesktopPanel&) = delete;
     DesktopPanel& operator=(const DesktopPanel&) = delete;
 
-    // Shown: draws the panel over what the bound framebuffer holds, and writes what the
+    // A frame of the panel comes in two halves around the scene's, so that a change shows in
+    // the frame that made it:
+    //   panel.BuildFrame();  // the widgets: what the student changed goes through the table
+    //   RenderFrame();       // the scene, drawn with the changed values
+    //   panel.DrawFrame();   // the panel over it
+    // Shown: lays out the panel's frame from the input since the last one, and writes what the
     // student changed through the parameter table. Hidden: returns at once.
-    void Draw();
+    void BuildFrame();
+    // Draws the frame that BuildFrame laid out over what the bound framebuffer holds; nothing
+    // when it laid out none (the panel was hidden).
+    void DrawFrame();
 
   private:
     // The window library delivers a quick key's press and release in the same event wait,
@@ -62,5 +70,6 @@ class DesktopPanel {
     GLFWwindow* window_;
     void (*libraryKeyCallback_)(GLFWwindow*, int, int, int, int);  // calls the demo's too
     std::vector<int> pressedKeys_;                                 // since the last frame
-    std::string message_;  // the last note or refusal, shown at the top until the next
+    std::string message_;      // the last note or refusal, shown at the top until the next
+    bool frameBuilt_ = false;  // BuildFrame laid out a frame that DrawFrame has not drawn
 };

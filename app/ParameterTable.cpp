@@ -117,9 +117,9 @@ std::vector<Entry> BuildEntries() {
     group = "Global lighting";
     addColour("global.ambient", "ambient", globalLighting.GlobalAmbientColor, E::kGlobalLighting);
 
-    const char* const lightGroups[4] = {"Light 1 (left)", "Light 2 (middle)", "Light 3 (right)",
-                                        "Light 4 (spotlight)"};
-    for (int k = 0; k < 4; ++k) {
+    const char* const lightGroups[numSceneLights] = {"Light 1 (left)", "Light 2 (middle)",
+                                                     "Light 3 (right)", "Light 4 (spotlight)"};
+    for (int k = 0; k < numSceneLights; ++k) {
         PhongLight& light = sceneLights[k];
         const std::string prefix = "light" + std::to_string(k + 1) + ".";
         group = lightGroups[k];
@@ -127,7 +127,7 @@ std::vector<Entry> BuildEntries() {
         addColour(prefix + "ambient", "ambient", light.AmbientColor, E::kLights);
         addColour(prefix + "diffuse", "diffuse", light.DiffuseColor, E::kLights);
         addColour(prefix + "specular", "specular", light.SpecularColor, E::kLights);
-        if (k < 3) {
+        if (k != spotLightIndex) {
             add(prefix + "position", "position", "units", K::kPosition, kPositionRange,
                 kPositionStep, Vector(lightWorldPositions[k]), E::kLights);
         } else {
@@ -333,7 +333,28 @@ ParameterResult Write(int index, const ParameterValue& value, const std::string&
     return result;
 }
 
+// The entry whose member is at `address`, or -1.
+int EntryOfMember(const void* address) {
+    for (int i = 0; i < ParameterCount(); ++i) {
+        const ParameterMember& m = GetParameterInfo(i).member;
+        if (m.flag == address || m.integer == address || m.real == address) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void SetMember(const void* address, double value) {
+    const int index = EntryOfMember(address);
+    PH_ASSERT("ParameterTable", index >= 0);
+    SetParameter(index, {{value}});
+}
+
 }  // namespace
+
+void SendParameterEffect(ParameterEffect effect) {
+    SendOn(effect);
+}
 
 int ParameterCount() {
     return static_cast<int>(Entries().size());
@@ -400,6 +421,18 @@ ParameterResult SetParameterByName(const std::string& name, const std::string& t
         return Report(refused);
     }
     return Report(Write(index, parsed.value, QuoteParameterText(text)));
+}
+
+void SetParameterMember(bool& member, bool value) {
+    SetMember(&member, value ? 1.0 : 0.0);
+}
+
+void SetParameterMember(int& member, int value) {
+    SetMember(&member, value);
+}
+
+void SetParameterMember(double& member, double value) {
+    SetMember(&member, value);
 }
 
 void RecordParameterStartValues() {

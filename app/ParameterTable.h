@@ -90,6 +90,17 @@ ParameterResult SetParameter(int index, const ParameterValue& value);
 // Writes the value that `text` gives (see ParseParameterText) to the entry called `name`.
 ParameterResult SetParameterByName(const std::string& name, const std::string& text);
 
+// The keys' write (Controls.cpp): `value` to the entry whose member is `member` (asserted to
+// have one), sent on as SetParameter sends it, so that a key and a panel have each effect in
+// one place. The keys keep their own steps and limits: the value is inside the entry's range.
+void SetParameterMember(bool& member, bool value);
+void SetParameterMember(int& member, int value);
+void SetParameterMember(double& member, double value);
+
+// Does what a written member needs before the next frame shows it. The set-up starts the
+// polygon mode and culling with it, as a write of their entries would.
+void SendParameterEffect(ParameterEffect effect);
+
 // Keeps every member's current value as its start value. Called once, after the set-up.
 void RecordParameterStartValues();
 // Puts one entry, or all of them, back to the start value and sends it on.

@@ -1,4 +1,4 @@
-// Program entry and frame loop.
+// The demo between its platform and its subsystems: start, banner, set-up and one frame.
 #include "app/PhongDemo.h"
 
 #include <GL/glew.h>
@@ -6,23 +6,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <string>
 
 #include "app/Camera.h"
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
-#include "app/GlContextChoice.h"
 #include "app/GlErrorReport.h"
 #include "app/ParameterTable.h"
+#include "app/Platform.h"  // the window, the loader line and the frame loop of this platform
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
-#include "app/ShaderPrograms.h"
-#ifdef __EMSCRIPTEN__
-#include "web/WebPlatform.h"  // what the browser build does differently
-#else
-#include "app/DesktopPanel.h"  // a page has its own parameter panel
-#endif
 
 namespace {
 
@@ -30,11 +22,7 @@ void PrintBanner() {
     std::printf("Renderer: %s\n", glGetString(GL_RENDERER));
     std::printf("OpenGL version supported %s\n", glGetString(GL_VERSION));
     std::printf("Supported GLSL version is %s.\n", glGetString(GL_SHADING_LANGUAGE_VERSION));
-#ifdef __EMSCRIPTEN__
-    std::printf("%s", webLoaderLine);  // no loader in a browser
-#else
-    std::printf("Using GLEW version %s.\n", glewGetString(GLEW_VERSION));
-#endif
+    std::printf("%s", LoaderLine().c_str());
     std::printf("------------------------------\n");
     // F, C and 1 to 4 work as well but are not listed.
     std::printf("Press 'r' or 'R' (Run) to toggle(off and on) running the animation.\n");
@@ -55,57 +43,9 @@ void PrintBanner() {
 void SetFixedGlState() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glPolygonMode(GL_FRONT_AND_BACK, wireframeMode ? GL_LINE : GL_FILL);
-    glEnable(GL_CULL_FACE);  // default cull mode and winding: back faces, CCW is front
+    SendParameterEffect(ParameterEffect::kPolygonMode);
+    SendParameterEffect(ParameterEffect::kCulling);  // default mode and winding: back, CCW front
 }
-
-// Whether the window library's last description on standard error still waits for its end
-// of line: it is written as it comes, with no newline added.
-bool glfwErrorLineOpen = false;
-
-#ifdef __EMSCRIPTEN__
-// The "Phong Demo" canvas with its context; a page always gets WebGL 2 (WebPlatform.h).
-GLFWwindow* CreateDemoWindow() {
-    return glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
-}
-#else
-// Writes a line of the demo's own on standard error, on a line of its own.
-void PrintErrorLine(const std::string& line) {
-    if (glfwErrorLineOpen) {
-        std::fputc('\n', stderr);
-        glfwErrorLineOpen = false;
-    }
-    std::fputs(line.c_str(), stderr);
-}
-
-// The "Phong Demo" window with its context, not yet current; null when none can be made. A
-// default context older than OpenGL 3.1 is replaced by a core one where the driver has one
-// (GlContextChoice.h). The first window goes only once its successor exists: the program
-// ends only when it has no window at all.
-GLFWwindow* CreateDemoWindow() {
-    GLFWwindow* window =
-        glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
-    if (window == nullptr) {
-        return nullptr;
-    }
-    const GlContextChoice choice =
-        ChooseGlContext(glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR),
-                        glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MINOR));
-    if (!choice.makeCoreContext) {
-        return window;
-    }
-    PrintErrorLine(choice.notice);
-    HintCoreGlContext();
-    GLFWwindow* core = glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
-    glfwDefaultWindowHints();
-    if (core == nullptr) {
-        PrintErrorLine(choice.keepNotice);
-        return window;
-    }
-    glfwDestroyWindow(window);
-    return core;
-}
-#endif
 
 // Makes proceduralProgram current and looks up its per-draw uniforms.
 void UseProceduralProgram() {
@@ -113,21 +53,6 @@ void UseProceduralProgram() {
     modelviewLocation = glGetUniformLocation(proceduralProgram, "modelviewMatrix");
     applyTextureLocation = glGetUniformLocation(proceduralProgram, "applyTexture");
 }
-
-#ifndef __EMSCRIPTEN__
-// The frame loop, with the parameter panel over the picture when Tab has shown it. The panel
-// lives as long as the loop, and so ends before the window library does.
-void RunFrameLoop(GLFWwindow* window) {
-    DesktopPanel panel(window);
-    while (!glfwWindowShouldClose(window)) {
-        RenderFrame();
-        panel.Draw();
-        glfwSwapBuffers(window);
-        glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
-        RebuildProgramsIfGlslChanged();     // the GLSL files, edited while the demo runs
-    }
-}
-#endif
 
 }  // namespace
 
@@ -152,12 +77,6 @@ void RenderFrame() {
     DrawScene();
 
     ReportGlErrors();
-}
-
-void OnGlfwError(int /*code*/, const char* description) {
-    std::fputs(description, stderr);
-    const size_t length = std::strlen(description);
-    glfwErrorLineOpen = length > 0 && description[length - 1] != '\n';
 }
 
 void AdvanceAnimationClock() {
@@ -185,11 +104,7 @@ int RunPhongDemo() {
     }
 
     PrepareDemo(window);
-#ifdef __EMSCRIPTEN__
-    RunFrameLoopInBrowser(window);  // a page may not block: the browser calls each frame
-#else
-    RunFrameLoop(window);
-#endif
+    RunFrameLoop(window);  // a browser page never comes back from it (Platform.h)
 
     glfwTerminate();
     return 0;

@@ -1,4 +1,5 @@
-// Entry point of the demo: window, OpenGL loader, banner, set-up and the frame loop.
+// The demo's start and its frame, the same on every platform: the platform (Platform.h) gives
+// the window, the loader line and the frame loop, which draws each frame with RenderFrame.
 #pragma once
 
 struct GLFWwindow;
@@ -10,9 +11,6 @@ int RunPhongDemo();
 // Everything between the loaded OpenGL and the frame loop, on the window's current context:
 // the banner, the callbacks, the fixed OpenGL state, the scene and the first projection.
 void PrepareDemo(GLFWwindow* window);
-
-// The window library's error callback: writes the description to standard error as it is.
-void OnGlfwError(int code, const char* description);
 
 // Advances the animation clock by one step, keeping it in [0, 1).
 void AdvanceAnimationClock();

@@ -6,6 +6,7 @@
 #include "app/GlErrorReport.h"
 #include "app/SceneMeshes.h"
 #include "app/ShaderPrograms.h"
+#include "common/DemoFileNames.h"  // textureFiles, in the order of SceneTexture
 #include "common/VertexAttribLocations.h"
 #include "image/BmpImage.h"
 
@@ -18,16 +19,9 @@ PhongMaterial objectMaterial;
 PhongMaterial floorMaterial;
 
 GLuint textures[numTextures];
-const char* const textureFiles[numTextures] = {
-    "BrickWallTexture.bmp",   // kWallTexture
-    "KalachakraSera.bmp",     // kSurfaceTexture
-    "RoughWood.bmp",          // kCylinderSideTexture
-    "earth_clouds.bmp",       // kLeftSphereTexture
-    "jupitermap.bmp",         // kRightSphereTexture
-    "marble-background.bmp",  // kFloorTexture
-    "631pxGreenStar_1.bmp",   // kCylinderCapTexture
-};
+const char* const textureFiles[numTextures] = {PHONG_TEXTURE_FILE_NAMES};
 static_assert(kCylinderCapTexture == numTextures - 1, "one file for each SceneTexture");
+static_assert(PHONG_TEXTURE_FILE_COUNT == numTextures, "one SceneTexture for each file");
 
 namespace {
 

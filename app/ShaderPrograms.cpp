@@ -10,10 +10,12 @@
 #include "app/GlErrorReport.h"
 #include "app/GlslWatcher.h"
 #include "app/SceneSetup.h"
+#include "common/DemoFileNames.h"  // glslFiles
 #include "lighting/Lumora.h"
 #include "shader/GlShaderMgr.h"
 
-const char* const glslFiles[numGlslFiles] = {"Lumora.glsl", "MyShadersDemo.glsl"};
+const char* const glslFiles[numGlslFiles] = {PHONG_GLSL_FILE_NAMES};
+static_assert(PHONG_GLSL_FILE_COUNT == numGlslFiles, "the programs are built from two files");
 
 namespace {
 

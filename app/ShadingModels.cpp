@@ -18,14 +18,16 @@ int NextShadingModel(int model) {
 }
 
 const StageBlocks& BlocksOfStage(LightingStage stage) {
-    // Both stages share the lighting equation (calcPhongLighting) and the texturing steps;
-    // only the shaders around them differ.
+    // Both stages share the vertex inputs and the normal's transform (vertexInputs,
+    // eyeNormal), the lighting equation (calcPhongLighting) and the texturing steps; only the
+    // shaders around them differ.
     static const StageBlocks perPixel{
-        {"vertexShader_PhongPhong"},
+        {"vertexInputs", "vertexShader_PhongPhong", "eyeNormal"},
         {"fragmentShader_PhongPhong", "calcPhongLighting", "applyTextureMap"},
         {"fragmentShader_PhongPhong", "calcPhongLighting", "MyProcTextureDemo"}};
-    static const StageBlocks perVertex{{"vertexShader_Gouraud", "calcPhongLighting"},
-                                       {"fragmentShader_Gouraud", "applyTextureMap"},
-                                       {"fragmentShader_Gouraud", "MyProcTextureDemo"}};
+    static const StageBlocks perVertex{
+        {"vertexInputs", "vertexShader_Gouraud", "calcPhongLighting", "eyeNormal"},
+        {"fragmentShader_Gouraud", "applyTextureMap"},
+        {"fragmentShader_Gouraud", "MyProcTextureDemo"}};
     return stage == LightingStage::PerVertex ? perVertex : perPixel;
 }

@@ -1,7 +1,7 @@
 // What the desktop's parameter panel costs a frame: the scene's frame alone, paired with the
-// same frame followed by the panel's Draw while the panel is hidden (the start, and whenever
-// Tab has hidden it), in one context, each pair timed one right after the other in
-// alternating order so that whatever else the machine does weighs on both. Then the same with
+// same frame with the panel's BuildFrame and DrawFrame around it while the panel is hidden (the
+// start, and whenever Tab has hidden it), in one context, each pair timed one right after the other
+// in alternating order so that whatever else the machine does weighs on both. Then the same with
 // the panel shown, for scale. Both end with glFinish, so that the software renderer has
 // really drawn. Prints, one "NAME<tab>VALUE" per line, the median of each in nanoseconds and
 // the median of the pairs' ratios (panel / alone): 1.000 means no measurable cost.
@@ -31,8 +31,9 @@ void MeasurePanelPairs(DesktopPanel& panel, bool shown, int pairs) {
     const PairedMedians m = MeasurePairs(
         RenderFrame,
         [&panel] {
+            panel.BuildFrame();
             RenderFrame();
-            panel.Draw();
+            panel.DrawFrame();
         },
         pairs, warmUpPairs);
     const std::string item = shown ? "Shown" : "Hidden";

@@ -12,11 +12,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "app/SceneSetup.h"
+#include "app/ShadingModels.h"
 #include "bench/BenchNames.h"
+#include "common/DemoFileNames.h"
 #include "shader/GlShaderMgr.h"
 
 namespace {
@@ -73,17 +76,15 @@ GLuint Link(GLuint a, GLuint b) {
 
 // The floor: true when every shader compiled and both programs linked.
 bool DriverWork() {
-    const char* const files[] = {"Lumora.glsl", "MyShadersDemo.glsl"};
+    const char* const files[] = {PHONG_GLSL_FILE_NAMES};
     std::size_t total = 0;
     for (const char* name : files) {
         total += ReadFile(name).size();
     }
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, {"vertexShader_PhongPhong"});
-    const GLuint textured = Compile(
-        GL_FRAGMENT_SHADER, {"fragmentShader_PhongPhong", "calcPhongLighting", "applyTextureMap"});
-    const GLuint procedural =
-        Compile(GL_FRAGMENT_SHADER,
-                {"fragmentShader_PhongPhong", "calcPhongLighting", "MyProcTextureDemo"});
+    const StageBlocks& blocks = BlocksOfStage(LightingStage::PerPixel);  // the start programs
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, blocks.vertex);
+    const GLuint textured = Compile(GL_FRAGMENT_SHADER, blocks.textured);
+    const GLuint procedural = Compile(GL_FRAGMENT_SHADER, blocks.procedural);
     const bool linked = Link(vertex, textured) != 0 && Link(vertex, procedural) != 0;
 
     GLuint textures[numTextures];
@@ -127,8 +128,9 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     if (floor) {
-        GlShaderMgr::LoadShaderSource("Lumora.glsl");
-        GlShaderMgr::LoadShaderSource("MyShadersDemo.glsl");
+        for (const char* name : {PHONG_GLSL_FILE_NAMES}) {
+            GlShaderMgr::LoadShaderSource(name);
+        }
     }
     glFinish();
     const Clock::time_point start = Clock::now();

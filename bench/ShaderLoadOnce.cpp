@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchNames.h"
+#include "common/DemoFileNames.h"
 #include "shader/GlShaderMgr.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::size_t ReadWhole(const char* name, std::vector<char>& bytes) {
 }  // namespace
 
 int main() {
-    const char* const files[] = {"Lumora.glsl", "MyShadersDemo.glsl"};  // the program's order
+    const char* const files[] = {PHONG_GLSL_FILE_NAMES};  // the program's order
     int status = 0;
     for (const char* name : files) {
         std::vector<char> bytes(1 << 20);

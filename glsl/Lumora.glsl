@@ -2,7 +2,8 @@
 //
 // Each block runs from a "#beginglsl <type> <name>" line to the next "#endglsl" line; lines
 // outside blocks, like these, are commentary. The demo builds:
-//   - one vertex shader from vertexShader_PhongPhong, shared by both programs;
+//   - one vertex shader from vertexInputs, vertexShader_PhongPhong and eyeNormal, shared by
+//     both programs;
 //   - the textured program's fragment shader from fragmentShader_PhongPhong, calcPhongLighting
 //     and applyTextureMap, joined in that order;
 //   - the procedural program's fragment shader from the same with MyProcTextureDemo in place
@@ -12,7 +13,8 @@
 // Those programs light every pixel. For comparison (key G) the demo also builds a pair that
 // lights every vertex and interpolates the colours between them (Gouraud shading), from the
 // same lighting and texturing blocks:
-//   - the vertex shader from vertexShader_Gouraud and calcPhongLighting;
+//   - the vertex shader from vertexInputs, vertexShader_Gouraud, calcPhongLighting and
+//     eyeNormal;
 //   - the fragment shaders from fragmentShader_Gouraud and applyTextureMap, or
 //     fragmentShader_Gouraud and MyProcTextureDemo.
 // Whether a highlight uses the reflection vector (Phong) or the halfway vector (Blinn-Phong)
@@ -22,11 +24,11 @@
 // along -z; light positions and spot directions arrive already in eye coordinates.
 
 
-#beginglsl vertexshader vertexShader_PhongPhong
+#beginglsl codeblock vertexInputs
 #version 140
 #extension GL_ARB_explicit_attrib_location : require
-// Vertex shader of both programs: takes the vertex to eye and clip coordinates and hands the
-// material (constant attributes, one value per draw) on to the fragment shader.
+// The head of both vertex shaders, vertexShader_PhongPhong and vertexShader_Gouraud, which
+// are joined after it: the vertex's inputs and the matrices.
 
 // Inputs. 0 to 2 come from the mesh buffers; the light markers have positions only, so their
 // normal and texture coordinates are the current constant values. 3 to 8 are the material,
@@ -39,10 +41,17 @@ layout(location = 4) in vec3 AmbientColor;
 layout(location = 5) in vec3 DiffuseColor;
 layout(location = 6) in vec3 SpecularColor;
 layout(location = 7) in float SpecularExponent;
-layout(location = 8) in float ShaderFlag;       // 1.0 or 0.0; its meaning is in main below
+layout(location = 8) in float ShaderFlag;       // 1.0: the normals shown as colours; else 0.0
 
 uniform mat4 projectionMatrix;  // eye to clip coordinates
 uniform mat4 modelviewMatrix;   // model to eye coordinates, set before each draw
+#endglsl
+
+
+#beginglsl vertexshader vertexShader_PhongPhong
+// Vertex shader of both programs: takes the vertex to eye and clip coordinates and hands the
+// material (constant attributes, one value per draw) on to the fragment shader. Its inputs and
+// uniforms are in vertexInputs, joined before it.
 
 // Outputs, read by fragmentShader_PhongPhong.
 out vec3 mvPosition;                // eye coordinates
@@ -55,21 +64,14 @@ flat out vec3 matSpecular;
 flat out float matShininess;
 flat out float matShowNormals;
 
+// From eyeNormal: the normal in eye coordinates.
+vec3 eyeNormal(vec3 modelNormal);
+
 void main() {
     vec4 eyePosition = modelviewMatrix * vec4(vertPosition, 1.0);
     gl_Position = projectionMatrix * eyePosition;
     mvPosition = eyePosition.xyz;
-    // Normals go through the cofactor matrix of the model-view's linear part A, which is
-    // det(A) times its inverse transpose: under a non-uniform scale (the surface of revolution
-    // is stretched by (1, 8, 1)) A itself would tip them off perpendicular. The fragment
-    // shader normalises, so the factor det(A) is harmless (under a mirroring A it flips the
-    // normal as the mirror flips the winding). GLSL 1.40 has inverse(), and
-    // transpose(inverse(A)) would draw the demo's scene the same but for rounding in a few
-    // pixels; the cofactors, whose columns are cross products of A's columns, are kept
-    // because they need no division, so they stay finite for a singular A.
-    mat3 A = mat3(modelviewMatrix);
-    mat3 cofactorA = mat3(cross(A[1], A[2]), cross(A[2], A[0]), cross(A[0], A[1]));
-    mvNormal = cofactorA * vertNormal;
+    mvNormal = eyeNormal(vertNormal);
     theTexCoords = vertTexCoords;
     matEmissive = EmissiveColor;
     matAmbient = AmbientColor;
@@ -77,6 +79,26 @@ void main() {
     matSpecular = SpecularColor;
     matShininess = SpecularExponent;
     matShowNormals = ShaderFlag;
+}
+#endglsl
+
+
+#beginglsl codeblock eyeNormal
+// The normal's way to eye coordinates, for both vertex shaders; joined after them.
+
+// A model-coordinate normal in eye coordinates, not normalised. Normals go through the
+// cofactor matrix of the model-view's linear part A, which is det(A) times its inverse
+// transpose: under a non-uniform scale (the surface of revolution is stretched by (1, 8, 1))
+// A itself would tip them off perpendicular. Whoever uses the normal normalises it, so the
+// factor det(A) is harmless (under a mirroring A it flips the normal as the mirror flips the
+// winding). GLSL 1.40 has inverse(), and transpose(inverse(A)) would draw the demo's scene
+// the same but for rounding in a few pixels; the cofactors, whose columns are cross products
+// of A's columns, are kept because they need no division, so they stay finite for a singular
+// A.
+vec3 eyeNormal(vec3 modelNormal) {
+    mat3 A = mat3(modelviewMatrix);
+    mat3 cofactorA = mat3(cross(A[1], A[2]), cross(A[2], A[0]), cross(A[0], A[1]));
+    return cofactorA * modelNormal;
 }
 #endglsl
 
@@ -280,26 +302,11 @@ vec3 safeNormalize(vec3 v, vec3 fallback) {
 
 
 #beginglsl vertexshader vertexShader_Gouraud
-#version 140
-#extension GL_ARB_explicit_attrib_location : require
 // Vertex shader of the per-vertex (Gouraud) programs: evaluates the lighting equation
 // (calcPhongLighting, compiled after this block) at the vertex, and hands the colours on to
 // be interpolated across each triangle. The rasteriser only learns later which side of a
-// triangle is seen, so both sides are lit here and fragmentShader_Gouraud picks one.
-
-// Inputs and uniforms: those of vertexShader_PhongPhong.
-layout(location = 0) in vec3 vertPosition;     // model coordinates
-layout(location = 1) in vec3 vertNormal;       // model coordinates, any length, may be zero
-layout(location = 2) in vec2 vertTexCoords;
-layout(location = 3) in vec3 EmissiveColor;
-layout(location = 4) in vec3 AmbientColor;
-layout(location = 5) in vec3 DiffuseColor;
-layout(location = 6) in vec3 SpecularColor;
-layout(location = 7) in float SpecularExponent;
-layout(location = 8) in float ShaderFlag;       // 1.0: the normals shown as colours
-
-uniform mat4 projectionMatrix;  // eye to clip coordinates
-uniform mat4 modelviewMatrix;   // model to eye coordinates, set before each draw
+// triangle is seen, so both sides are lit here and fragmentShader_Gouraud picks one. Its
+// inputs and uniforms are in vertexInputs, joined before it, as for vertexShader_PhongPhong.
 
 // Outputs, read by fragmentShader_Gouraud: for the front side and for the back side, the lit
 // colour without its highlights and the highlights alone, each clamped to [0, 1] here, as a
@@ -315,16 +322,14 @@ flat out float matShowNormals;
 vec3 calcPhongLighting(vec3 p, vec3 n, vec3 emissive, vec3 ambient, vec3 diffuse,
                        vec3 specular, float shininess, out vec3 specularPart);
 vec3 safeNormalize(vec3 v, vec3 fallback);
+vec3 eyeNormal(vec3 modelNormal);
 
 void main() {
     vec4 eyePosition = modelviewMatrix * vec4(vertPosition, 1.0);
     gl_Position = projectionMatrix * eyePosition;
     theTexCoords = vertTexCoords;
     matShowNormals = ShaderFlag;
-    // The normal as vertexShader_PhongPhong takes it to eye coordinates (see there why).
-    mat3 A = mat3(modelviewMatrix);
-    mat3 cofactorA = mat3(cross(A[1], A[2]), cross(A[2], A[0]), cross(A[0], A[1]));
-    vec3 mvNormal = cofactorA * vertNormal;
+    vec3 mvNormal = eyeNormal(vertNormal);
     // A mesh without normals (the light markers) faces the viewer from either side.
     bool hasNormal = dot(mvNormal, mvNormal) >= 1.0e-20;
     vec3 n = safeNormalize(mvNormal, vec3(0.0, 0.0, 1.0));

@@ -40,40 +40,10 @@ const char* const phLightNames[] = {"Lights[0].IsEnabled",         "Lights[0].Is
                                     "Lights[0].LinearAttenuation", "Lights[0].QuadraticAttenuation",
                                     "Lights[1].IsEnabled"};
 
-// Indices into phGlobalOffsets and phLightOffsets, in the order of the name tables.
-enum GlobalMember {
-    gGlobalAmbientColor,
-    gNumLights,
-    gLocalViewer,
-    gEnableEmissive,
-    gEnableDiffuse,
-    gEnableAmbient,
-    gEnableSpecular,
-    gUseHalfwayVector,
-    gNumMembers
-};
-enum LightMember {
-    lIsEnabled,
-    lIsAttenuated,
-    lIsSpotLight,
-    lIsDirectional,
-    lPosition,
-    lAmbientColor,
-    lDiffuseColor,
-    lSpecularColor,
-    lSpotDirection,
-    lSpotCosCutoff,
-    lSpotExponent,
-    lConstantAttenuation,
-    lLinearAttenuation,
-    lQuadraticAttenuation,
-    lNextLightIsEnabled,
-    lNumNames
-};
 static_assert(std::size(phGlobalNames) == phNumGlobalMembers && gNumMembers == phNumGlobalMembers,
-              "phGlobalNames, GlobalMember and phNumGlobalMembers must agree");
+              "phGlobalNames, PhGlobalMember and phNumGlobalMembers must agree");
 static_assert(std::size(phLightNames) == phNumLightNames && lNumNames == phNumLightNames,
-              "phLightNames, LightMember and phNumLightNames must agree");
+              "phLightNames, PhLightMember and phNumLightNames must agree");
 
 // Reads the byte offsets of the named block members into `offsets`, one per name.
 template <int count>

@@ -28,6 +28,37 @@ constexpr int phMaxNumLights = 8;
 constexpr int phNumGlobalMembers = 8;
 constexpr int phNumLightNames = 15;
 
+// Indices into phGlobalOffsets and phLightOffsets (also those of PhUniformBufferState below),
+// in the order of the name tables: the one list of the blocks' members in C++.
+enum PhGlobalMember : int {
+    gGlobalAmbientColor,
+    gNumLights,
+    gLocalViewer,
+    gEnableEmissive,
+    gEnableDiffuse,
+    gEnableAmbient,
+    gEnableSpecular,
+    gUseHalfwayVector,
+    gNumMembers
+};
+enum PhLightMember : int {
+    lIsEnabled,
+    lIsAttenuated,
+    lIsSpotLight,
+    lIsDirectional,
+    lPosition,
+    lAmbientColor,
+    lDiffuseColor,
+    lSpecularColor,
+    lSpotDirection,
+    lSpotCosCutoff,
+    lSpotExponent,
+    lConstantAttenuation,
+    lLinearAttenuation,
+    lQuadraticAttenuation,
+    lNextLightIsEnabled,
+    lNumNames
+};
 // Global lighting switches and the ambient light that comes from no particular light.
 // Field names equal the members of block "phGlobal".
 struct PhongGlobal {

@@ -83,10 +83,10 @@ faults() {
 - vertices.Put(c * R + j, x, -1.0f, z, 0.0f, -1.0f, 0.0f, 1.0f - u, v);
 + vertices.Put(c * R + j, x, -1.0f, z, 0.0f, -1.0f, 0.0f, u, v);
 @ glsl-no-light-ambient | glsl/Lumora.glsl | the lights' ambient term is dropped
-- colour += att * Lights[k].AmbientColor * matAmbient;
+- colour += att * Lights[k].AmbientColor * ambient;
 + colour += vec3(0.0);
 @ glsl-no-global-ambient | glsl/Lumora.glsl | the global ambient term is dropped
-- colour += GlobalAmbientColor * matAmbient;
+- colour += GlobalAmbientColor * ambient;
 + colour += vec3(0.0);
 @ glsl-negative-linear-attenuation | glsl/Lumora.glsl | a negative linear attenuation is used as it is, not as 0
 - max(Lights[k].LinearAttenuation, 0.0) * dist +
@@ -95,8 +95,8 @@ faults() {
 - max(Lights[k].QuadraticAttenuation, 0.0) * dist * dist;
 + Lights[k].QuadraticAttenuation * dist * dist;
 @ glsl-normals-through-modelview | glsl/Lumora.glsl | normals go through the model-view itself, not its inverse transpose
-- mvNormal = cofactorA * vertNormal;
-+ mvNormal = A * vertNormal;
+- return cofactorA * modelNormal;
++ return A * modelNormal;
 @ glsl-highlight-unlit-side | glsl/Lumora.glsl | highlights also on the unlit side (n.l <= 0)
 - if (EnableSpecular && nDotL > 0.0) {
 + if (EnableSpecular) {
@@ -118,15 +118,15 @@ faults() {
 @ banner-version-format | app/PhongDemo.cpp | the banner's OpenGL version line gets a colon
 - std::printf("OpenGL version supported %s\n", glGetString(GL_VERSION));
 + std::printf("OpenGL version supported: %s\n", glGetString(GL_VERSION));
-@ mesh-limit-81 | app/Controls.cpp | M raises the mesh resolution to 81, one past its limit
-- const int maxMeshResolution = 80;
-+ const int maxMeshResolution = 81;
-@ elevation-limit | app/Controls.cpp | the camera's elevation limit is 0.04 from straight up, not 0.05
-- const double maxElevation = kHalfPi - 0.05;
-+ const double maxElevation = kHalfPi - 0.04;
+@ mesh-limit-81 | app/Controls.h | M raises the mesh resolution to 81, one past its limit
+- constexpr int maxMeshResolution = 80;
++ constexpr int maxMeshResolution = 81;
+@ elevation-limit | app/Controls.h | the camera's elevation limit is 0.04 from straight up, not 0.05
+- constexpr double maxElevation = kHalfPi - 0.05;
++ constexpr double maxElevation = kHalfPi - 0.04;
 @ light-key-shifted | app/Controls.cpp | key 1 switches light 2, and so on round
-- case GLFW_KEY_4: ToggleLight(key - GLFW_KEY_1); break;
-+ case GLFW_KEY_4: ToggleLight((key - GLFW_KEY_1 + 1) % 4); break;
+- case GLFW_KEY_4: ToggleEntry(sceneLights[key - GLFW_KEY_1].IsEnabled); break;
++ case GLFW_KEY_4: ToggleEntry(sceneLights[(key - GLFW_KEY_1 + 1) % 4].IsEnabled); break;
 @ speed-factor-2 | app/Controls.cpp | F doubles the animation speed instead of multiplying it by the square root of 2
 - animationStep *= shift ? std::sqrt(2.0) : std::sqrt(0.5);
 + animationStep *= shift ? 2.0 : std::sqrt(0.5);
@@ -137,13 +137,13 @@ faults() {
 - globalLighting.GlobalAmbientColor = Vector3(0.1, 0.1, 0.1);
 + globalLighting.GlobalAmbientColor = Vector3(0.2, 0.1, 0.1);
 @ spot-cone-wider | app/SceneSetup.cpp | the spotlight's cone is wider: cut-off cosine 0.9, not 0.95
-- sceneLights[3].SpotCosCutoff = 0.95f;
-+ sceneLights[3].SpotCosCutoff = 0.9f;
-@ planet-files-swapped | app/SceneSetup.cpp | the Earth and Jupiter files are read into each other's textures
--     "earth_clouds.bmp",       // kLeftSphereTexture
--     "jupitermap.bmp",         // kRightSphereTexture
-+     "jupitermap.bmp",         // kLeftSphereTexture
-+     "earth_clouds.bmp",       // kRightSphereTexture
+- spot.SpotCosCutoff = 0.95f;
++ spot.SpotCosCutoff = 0.9f;
+@ planet-files-swapped | app/SceneSetup.h | the Earth and Jupiter files are read into each other's textures
+-     kLeftSphereTexture = 3,   // the Earth
+-     kRightSphereTexture = 4,  // Jupiter
++     kLeftSphereTexture = 4,   // the Earth
++     kRightSphereTexture = 3,  // Jupiter
 TABLE
 }
 

@@ -33,25 +33,8 @@
 #include <utility>
 #include <vector>
 
+#include "web/WebGlStandIns.h"
 #include "web/WebGlTranslation.h"
-
-// Emscripten's own implementations; its headers declare only the usual names.
-extern "C" {
-void emscripten_glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings,
-                               const GLint* lengths);
-void emscripten_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
-void emscripten_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
-void emscripten_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
-GLboolean emscripten_glUnmapBuffer(GLenum target);
-GLuint emscripten_glGetUniformBlockIndex(GLuint program, const GLchar* name);
-void emscripten_glCullFace(GLenum mode);
-void emscripten_glEnable(GLenum capability);
-void emscripten_glDisable(GLenum capability);
-void emscripten_glUseProgram(GLuint program);
-void emscripten_glFrontFace(GLenum mode);
-void emscripten_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
-                                   const GLfloat* value);
-}
 
 // Queues an OpenGL error for glGetError, as Emscripten's own calls do.
 EM_JS(void, RecordGlError, (GLenum error), { GL.recordError(error); });
@@ -290,18 +273,7 @@ extern "C" {
 
 void glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings,
                     const GLint* lengths) {
-    std::string source;
-    for (GLsizei i = 0; i < count; ++i) {
-        if (lengths != nullptr && lengths[i] >= 0) {
-            source.append(strings[i], static_cast<std::size_t>(lengths[i]));
-        } else {
-            source.append(strings[i]);  // a negative or absent length: zero-terminated
-        }
-    }
-    const std::string esSource = GlslForWebGl2(source);
-    const GLchar* text = esSource.c_str();
-    const GLint length = static_cast<GLint>(esSource.size());
-    emscripten_glShaderSource(shader, 1, &text, &length);
+    ShaderSourceForWebGl2(shader, count, strings, lengths);
 }
 
 void glPolygonMode(GLenum /*face*/, GLenum mode) {

@@ -1,5 +1,6 @@
 // WebGlslEditing: the programs rebuilt from the page's GLSL editor (web/glsl-editor-host.js).
 //
+// The page learns the files' names from PhongWebGlslFiles, so that they have one home.
 // The page writes the editor's two texts into a folder of the in-memory file system, under
 // the files' own names, and calls PhongWebRebuildProgramsFrom with that folder. The shipped
 // files in the working directory stay as they are, for the editor's Restore. What the rebuild
@@ -31,6 +32,18 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 }  // namespace
 
 extern "C" {
+
+// The GLSL files' names, in the order the programs are built from them, one a line.
+EMSCRIPTEN_KEEPALIVE const char* PhongWebGlslFiles() {
+    static const std::string names = [] {
+        std::string lines;
+        for (int i = 0; i < numGlslFiles; ++i) {
+            lines += std::string(i > 0 ? "\n" : "") + glslFiles[i];
+        }
+        return lines;
+    }();
+    return names.c_str();
+}
 
 // 1: the programs were rebuilt from the texts in `folder`; 0: they were not, and the programs
 // drawn stay (the messages say why); -1: the demo is not running (not yet, or no more after

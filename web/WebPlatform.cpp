@@ -1,4 +1,4 @@
-// WebPlatform: the browser's frame loop, and the page's view of the demo's state.
+// WebPlatform: the demo in the browser (app/Platform.h), and the page's view of its state.
 #include "web/WebPlatform.h"
 
 #include <GLFW/glfw3.h>
@@ -6,14 +6,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
+#include "app/Platform.h"
 #include "app/SceneSetup.h"
-
-const char* const webLoaderLine =
-    "Using no OpenGL loader: the calls are Emscripten's WebGL 2 bindings.\n";
 
 namespace {
 
@@ -54,6 +53,22 @@ EM_JS(void, TellPageEnded, (), {
 });
 
 }  // namespace
+
+// The page shows standard error as it comes, line by line (web/page-lines.js).
+void OnGlfwError(int /*code*/, const char* description) {
+    std::fputs(description, stderr);
+}
+
+// The "Phong Demo" canvas with its context; a page always gets WebGL 2, so there is no
+// context to choose (WebPlatform.h).
+GLFWwindow* CreateDemoWindow() {
+    return glfwCreateWindow(windowWidth, windowHeight, "Phong Demo", nullptr, nullptr);
+}
+
+// No loader runs in a browser.
+std::string LoaderLine() {
+    return "Using no OpenGL loader: the calls are Emscripten's WebGL 2 bindings.\n";
+}
 
 void ShowStateOnPage() {
     const auto on = [](bool flag) { return flag ? "true" : "false"; };
@@ -99,7 +114,7 @@ void BrowserFrame() {
 
 }  // namespace
 
-void RunFrameLoopInBrowser(GLFWwindow* window) {
+void RunFrameLoop(GLFWwindow* window) {
     demoWindow = window;
     glfwSetKeyCallback(window, OnKeyInBrowser);
     TakeKeysFromCanvasOnly();

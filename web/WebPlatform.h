@@ -5,14 +5,16 @@
 //
 // - The frame loop. A page must never block: the browser calls one frame function per
 //   display refresh, and key and resize events arrive between frames, as they do inside the
-//   desktop loop's wait. PhongDemo.cpp hands its loop over to RunFrameLoopInBrowser.
+//   desktop loop's wait. WebPlatform.cpp's RunFrameLoop (app/Platform.h) hands the frames
+//   over to the browser.
 // - The loader line of the banner. No loader runs: Emscripten binds the OpenGL calls to WebGL 2
-//   itself, and its GLEW stand-in only pretends to be GLEW 1.10. PhongDemo.cpp prints
-//   webLoaderLine instead of the GLEW version.
+//   itself, and its GLEW stand-in only pretends to be GLEW 1.10. WebPlatform.cpp's LoaderLine
+//   says so instead of giving the GLEW version.
 // - Buffer mapping. WebGL 2 maps no buffers; Emscripten emulates glMapBufferRange for a write
 //   that may discard the old contents, which is what geom/GlGeomBase.cpp asks for here.
 // - The context. The page asks for WebGL 2, whose GLSL ES 3.00 the shaders meet once their
-//   version line is rewritten (below), so PhongDemo.cpp makes no choice of context version.
+//   version line is rewritten (below), so WebPlatform.cpp's CreateDemoWindow makes no choice
+//   of context version.
 // - The GLSL version line and wireframe: stand-ins for glShaderSource, glPolygonMode and
 //   glDrawElements (with glUniformMatrix4fv and the buffer writes, whose data the wireframe
 //   reads) in WebGlStandIns.cpp. The stand-in for glGetUniformBlockIndex there records
@@ -29,15 +31,10 @@
 // WebParameters.cpp.
 #pragma once
 
-struct GLFWwindow;
-
-// The banner's loader line in the browser, newline included.
-extern const char* const webLoaderLine;
-
-// Runs the frame loop in the browser: RenderFrame and a buffer swap once per display refresh,
-// until Escape closes the window; then the window library is shut down and the page told.
-// Does not return: the browser keeps calling the frame function after main has gone.
-void RunFrameLoopInBrowser(GLFWwindow* window);
+// The platform's functions (app/Platform.h) are defined in WebPlatform.cpp. Its RunFrameLoop
+// draws RenderFrame and swaps once per display refresh, until Escape closes the window; then
+// the window library is shut down and the page told. It does not return: the browser keeps
+// calling the frame function after main has gone.
 
 // Hands the state that the keys change to the page (Module.onDemoState in web/page.js), as
 // one JSON object; the page shows it in its key panel, and its parameter panel reads the table

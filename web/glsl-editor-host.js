@@ -7,16 +7,17 @@
 // styles (editor.css, CodeMirror's) and the page's (page.css) cannot reach each other, and
 // the bundle and its document come and go with the frame, without touching the page's.
 //
-// The frame reaches the program through window.phongGlslProgram (below): the shipped texts of
-// the two GLSL files, where their edits are stored, the texts a link carries
-// (page-link-glsl.js, which also asks for the edited texts), and a rebuild of the programs from edited texts, with the messages the
-// program printed meanwhile (page.js hands each line of standard error to
-// Module.onMessageLine, and they stay in the page's Messages). A good rebuild takes the lines
-// of the failed rebuilds before it out of Messages: they no longer hold.
+// The frame reaches the program through window.phongGlslProgram (below): the names and the
+// shipped texts of the GLSL files, where their edits are stored, the texts a link carries
+// (page-link-glsl.js, which also asks for the edited texts), and a rebuild of the programs
+// from edited texts, with the messages the program printed meanwhile (page.js hands each line
+// of standard error to Module.onMessageLine, and they stay in the page's Messages). A good
+// rebuild takes the lines of the failed rebuilds before it out of Messages: they no longer
+// hold. The names come from the program once it has started, so the frame is loaded only then.
 import { callProgram, ProgramStopped } from './page-program.js';
 
 const editedFolder = '/glsl-editor';  // where the edited texts are handed over
-const glslFiles = ['Lumora.glsl', 'MyShadersDemo.glsl'];
+let glslFiles = [];  // filled in by the program's start
 
 let heard = null;  // the lines of standard error while a rebuild runs
 Module.onMessageLine = (line) => heard?.push(line);
@@ -37,10 +38,14 @@ function clearFailedLines() {
 }
 
 const program = {
-  files: glslFiles,
+  get files() { return glslFiles; },
   // Resolves once the program has started (its file system holds the shipped files).
   started: new Promise((resolve) => {
-    const look = () => (Module.calledRun ? resolve() : requestAnimationFrame(look));
+    const look = () => {
+      if (!Module.calledRun) return requestAnimationFrame(look);
+      glslFiles = callProgram('PhongWebGlslFiles', 'string', [], []).split('\n');
+      return resolve();
+    };
     look();
   }),
   shippedText: (file) => Module.FS.readFile(file, { encoding: 'utf8' }),
@@ -110,9 +115,11 @@ function openEditor() {
   section.id = 'glsl-editor';
   section.setAttribute('aria-label', 'GLSL editor');
   const frame = document.createElement('iframe');
-  frame.src = 'editor.html';
-  frame.title = 'GLSL editor: Lumora.glsl and MyShadersDemo.glsl';
   section.appendChild(frame);
+  program.started.then(() => {
+    frame.title = `GLSL editor: ${glslFiles.join(' and ')}`;
+    frame.src = 'editor.html';
+  });
   document.getElementById('stage').after(section);
   return frame;
 }

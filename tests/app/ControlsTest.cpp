@@ -32,17 +32,7 @@ void PressTimes(int key, int times, int mods = 0) {
     }
 }
 
-// Offsets of members in "phGlobal", by their order there.
-enum GlobalMember {
-    NumLightsMember = 1,
-    LocalViewerMember,
-    EmissiveMember,
-    DiffuseMember,
-    AmbientMember,
-    SpecularMember
-};
-
-std::uint32_t GlobalWord(GlobalMember member) {
+std::uint32_t GlobalWord(PhGlobalMember member) {
     return WordAt(ReadWholeUniformBuffer(), phGetUniformBufferState().phGlobalOffsets[member]);
 }
 
@@ -50,7 +40,7 @@ std::uint32_t GlobalWord(GlobalMember member) {
 std::uint32_t LightEnabledWord(int k) {
     const PhUniformBufferState s = phGetUniformBufferState();
     return WordAt(ReadWholeUniformBuffer(),
-                  s.phLightArrayOffset + k * s.phLightStride + s.phLightOffsets[0]);
+                  s.phLightArrayOffset + k * s.phLightStride + s.phLightOffsets[lIsEnabled]);
 }
 
 GLint PolygonMode() {
@@ -108,16 +98,16 @@ using OnFramebufferSizeTest = DemoSceneTest;
 TEST_F(OnKeyTest, LightingTermKeysToggleTheirWordInPhGlobal) {
     struct Case {
         int key;
-        GlobalMember member;
+        PhGlobalMember member;
         bool PhongGlobal::*flag;
         std::uint32_t startWord;
     };
     const Case cases[] = {
-        {GLFW_KEY_E, EmissiveMember, &PhongGlobal::EnableEmissive, 0xFFFFFFFFu},
-        {GLFW_KEY_A, AmbientMember, &PhongGlobal::EnableAmbient, 0xFFFFFFFFu},
-        {GLFW_KEY_D, DiffuseMember, &PhongGlobal::EnableDiffuse, 0xFFFFFFFFu},
-        {GLFW_KEY_S, SpecularMember, &PhongGlobal::EnableSpecular, 0xFFFFFFFFu},
-        {GLFW_KEY_V, LocalViewerMember, &PhongGlobal::LocalViewer, 0u},
+        {GLFW_KEY_E, gEnableEmissive, &PhongGlobal::EnableEmissive, 0xFFFFFFFFu},
+        {GLFW_KEY_A, gEnableAmbient, &PhongGlobal::EnableAmbient, 0xFFFFFFFFu},
+        {GLFW_KEY_D, gEnableDiffuse, &PhongGlobal::EnableDiffuse, 0xFFFFFFFFu},
+        {GLFW_KEY_S, gEnableSpecular, &PhongGlobal::EnableSpecular, 0xFFFFFFFFu},
+        {GLFW_KEY_V, gLocalViewer, &PhongGlobal::LocalViewer, 0u},
     };
     for (const Case& c : cases) {
         const bool start = globalLighting.*c.flag;
@@ -125,7 +115,7 @@ TEST_F(OnKeyTest, LightingTermKeysToggleTheirWordInPhGlobal) {
         Press(c.key);
         EXPECT_EQ(globalLighting.*c.flag, !start) << "key " << c.key;
         EXPECT_EQ(GlobalWord(c.member), ~c.startWord) << "key " << c.key;
-        EXPECT_EQ(GlobalWord(NumLightsMember), 4u) << "the rest of the record is rewritten too";
+        EXPECT_EQ(GlobalWord(gNumLights), 4u) << "the rest of the record is rewritten too";
         Press(c.key);
         EXPECT_EQ(GlobalWord(c.member), c.startWord) << "key " << c.key << " twice";
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,10 @@ TEST_F(DemoProgramOnDisplay, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
         RunCommand("glxinfo -B 2>/dev/null | sed -n 's/^OpenGL renderer string: //p'");
     EXPECT_EQ(out.rfind(versions + "\nOpenGL version supported ", 0), 0u) << out;
     EXPECT_NE(out.find("\nSupported GLSL version is "), std::string::npos) << out;
-    EXPECT_NE(out.find(".\nUsing GLEW version 2."), std::string::npos) << out;
+    // The loader line, whole, between the GLSL line and the dashes.
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex("\\.\nUsing GLEW version 2\\.[0-9]+\\.[0-9]+\\.\n-{30}\n")))
+        << out;
     const size_t listAt = out.find("------------------------------\n");
     ASSERT_NE(listAt, std::string::npos) << out;
     EXPECT_EQ(out.substr(listAt), commandList) << "nothing but the banner on standard output";

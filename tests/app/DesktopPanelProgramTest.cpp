@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/DesktopPanel.h"
 #include "support/DemoFiles.h"
@@ -103,13 +107,62 @@ std::string Xdotool(const std::string& window, const std::string& commands) {
     return "xdotool windowfocus --sync " + window + " " + commands + " 2>/dev/null";
 }
 
+// The mesh resolution's slider dragged from its left end past the panel's right edge: 80.
+std::string DragToTheEnd(const std::string& window) {
+    const std::string y = std::to_string(kMeshResolutionY);
+    return Xdotool(window, "mousemove --window " + window + " " + std::to_string(kSliderLeft + 5) +
+                               " " + y + " mousedown 1 sleep 0.2 mousemove --window " + window +
+                               " " + std::to_string(kPastPanel) + " " + y + " sleep 0.2 mouseup 1");
+}
+
+bool RequireDisplay() {
+    if (std::getenv("DISPLAY") == nullptr || std::system("xdpyinfo >/dev/null 2>&1") != 0) {
+        EXPECT_EQ(std::getenv("CI"), nullptr) << "a display is required under CI";
+        return false;
+    }
+    return true;
+}
+
+// The frames support/SwapRecorder.cpp wrote into `folder`, in the order they were swapped.
+std::vector<RgbaImage> RecordedSwaps(const std::string& folder) {
+    std::map<std::string, RgbaImage> byName;  // the names sort by swap number
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".rgba") {
+            continue;
+        }
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::int32_t size[2] = {0, 0};
+        file.read(reinterpret_cast<char*>(size), sizeof size);
+        RgbaImage& frame = byName[entry.path().filename().string()];
+        frame.width = size[0];
+        frame.height = size[1];
+        frame.rgba.resize(4 * static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]));
+        file.read(reinterpret_cast<char*>(frame.rgba.data()),
+                  static_cast<std::streamsize>(frame.rgba.size()));
+        EXPECT_TRUE(file) << entry.path();
+    }
+    std::vector<RgbaImage> frames;
+    for (auto& named : byName) {
+        frames.push_back(std::move(named.second));
+    }
+    return frames;
+}
+
+// The pixels right of the panel: the scene alone.
+std::vector<std::uint8_t> SceneBesidePanel(const RgbaImage& frame) {
+    const int right = static_cast<int>(DesktopPanel::kLeft + DesktopPanel::kWidth) + 2;
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < frame.height; ++y) {
+        const auto row = frame.rgba.begin() + 4 * static_cast<std::ptrdiff_t>(y) * frame.width;
+        pixels.insert(pixels.end(), row + 4 * right, row + 4 * frame.width);
+    }
+    return pixels;
+}
+
 }  // namespace
 
 TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesIt) {
-    if (std::getenv("DISPLAY") == nullptr || std::system("xdpyinfo >/dev/null 2>&1") != 0) {
-        if (std::getenv("CI") != nullptr) {
-            FAIL() << "a display is required under CI";
-        }
+    if (!RequireDisplay()) {
         GTEST_SKIP() << "no display";
     }
     RgbaImage defaultView, meshAt80, clockMask, picture;
@@ -143,10 +196,7 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
     // The mesh resolution's slider dragged past its right end, and past the panel's: 80, as
     // Shift+M 76 times.
     const std::string y = std::to_string(kMeshResolutionY);
-    const std::string drag =
-        Xdotool(window, "mousemove --window " + window + " " + std::to_string(kSliderLeft + 5) +
-                            " " + y + " mousedown 1 sleep 0.2 mousemove --window " + window + " " +
-                            std::to_string(kPastPanel) + " " + y + " sleep 0.2 mouseup 1");
+    const std::string drag = DragToTheEnd(window);
     EXPECT_TRUE(ShowsWithin(window, picture, matches(meshAt80, panelMask), [&] {
         EXPECT_EQ(std::system(drag.c_str()), 0);
     })) << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
@@ -194,6 +244,68 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
         << "nothing printed after the command list";
     EXPECT_EQ(demo.Err(), refusal) << "nothing on standard error but the refusal";
     EXPECT_FALSE(std::filesystem::exists(DemoRunDirectory() + "/imgui.ini"));
+}
+
+// A slider's change is drawn in the very swap whose panel first shows it, not a frame later:
+// among the swaps from before the drag to after it, those whose mesh resolution field reads
+// alike show the same scene. With the clock stopped, only the drag changes the picture.
+TEST(DesktopPanelProgram, ASliderChangeIsDrawnInTheSwapThatShowsIt) {
+    if (!RequireDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    RgbaImage meshAt80, clockMask, picture;
+    ASSERT_TRUE(ReadReference("mesh-resolution-80", meshAt80));
+    ASSERT_TRUE(ReadReference("default-view-clock-mask", clockMask));
+    const RgbaImage panelMask = WithPanelColumn(clockMask);
+    const std::string swaps = std::filesystem::absolute("swaps").string();
+    std::filesystem::remove_all(swaps);
+    std::filesystem::create_directory(swaps);
+
+    DemoProcess demo;
+    DemoStart start;
+    start.environment = {"LD_PRELOAD=" PHONG_SWAP_RECORDER, "PHONG_SWAP_DIR=" + swaps};
+    ASSERT_TRUE(demo.Start(start));
+    const std::string window = demo.FindWindow();
+    ASSERT_NE(window, "") << demo.Err();
+    ASSERT_TRUE(demo.SendKeys(window, "r Tab"));
+    RgbaImage still;
+    ASSERT_TRUE(ShowsWithin(window, still, [&](const RgbaImage& shown) {
+        return DifferingPixelsInColumn(shown, meshAt80) > 50000 && Screenshot(window, picture) &&
+               picture.rgba == shown.rgba;
+    })) << "no still picture with the panel";
+
+    std::ofstream(swaps + "/record").put('\n');
+    const std::string drag = DragToTheEnd(window);
+    EXPECT_TRUE(ShowsWithin(
+        window, picture,
+        [&](const RgbaImage& shown) {
+            return ComparePictures(shown, meshAt80, sceneTolerance, &panelMask)
+                .Within(sceneTolerance);
+        },
+        [&] { EXPECT_EQ(std::system(drag.c_str()), 0); }))
+        << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
+    // The swap on the screen was recorded before it was swapped.
+    std::filesystem::remove(swaps + "/record");
+    ASSERT_TRUE(demo.SendKeys(window, "Escape"));
+    EXPECT_EQ(demo.WaitForExit(), 0);
+
+    const std::vector<RgbaImage> frames = RecordedSwaps(swaps);
+    ASSERT_GE(frames.size(), 2u) << "the drag changed no swap";
+    EXPECT_GT(DifferingPixelsInField(frames.front(), frames.back(), kMeshResolutionY), 0)
+        << "the field shows no change";
+    EXPECT_NE(SceneBesidePanel(frames.front()), SceneBesidePanel(frames.back()))
+        << "the scene beside the panel shows no change";
+    for (size_t i = 1; i < frames.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (DifferingPixelsInField(frames[i], frames[j], kMeshResolutionY) == 0 &&
+                SceneBesidePanel(frames[i]) != SceneBesidePanel(frames[j])) {
+                ADD_FAILURE() << "swaps " << j << " and " << i << " of the recorded "
+                              << frames.size() << " show the same field over different scenes";
+                WritePng("swap-" + std::to_string(j) + ".png", frames[j]);
+                WritePng("swap-" + std::to_string(i) + ".png", frames[i]);
+            }
+        }
+    }
 }
 
 // The shading model's line, after the mesh resolution and "objects hidden", is a list of the

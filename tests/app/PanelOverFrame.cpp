@@ -17,15 +17,18 @@
 namespace {
 
 // One frame as the frame loop draws it before the swap, from the same clock each time: the
-// scene, then the panel when there is one.
+// panel's widgets when there is a panel, the scene, then the panel over it.
 RgbaImage DrawFrame(int width, int height, DesktopPanel* panel) {
     const double clock = animationClock;
     OffscreenTarget target(width, height);
     EXPECT_TRUE(target.IsComplete());
     const CapturedOutput output = CaptureOutput([&] {
+        if (panel != nullptr) {
+            panel->BuildFrame();
+        }
         RenderFrame();
         if (panel != nullptr) {
-            panel->Draw();
+            panel->DrawFrame();
         }
         glFinish();
     });

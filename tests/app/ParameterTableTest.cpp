@@ -33,38 +33,10 @@
 
 namespace {
 
-// Order of the members in Lumora's offset tables.
-enum GlobalMember {
-    kGlobalAmbient,
-    kNumLights,
-    kLocalViewer,
-    kEmissive,
-    kDiffuse,
-    kAmbient,
-    kSpecular,
-    kUseHalfwayVector
-};
-enum LightMember {
-    kIsEnabled,
-    kIsAttenuated,
-    kIsSpotLight,
-    kIsDirectional,
-    kPosition,
-    kLightAmbient,
-    kLightDiffuse,
-    kLightSpecular,
-    kSpotDirection,
-    kSpotCosCutoff,
-    kSpotExponent,
-    kConstant,
-    kLinear,
-    kQuadratic
-};
-
-int GlobalOffset(GlobalMember member) {
+int GlobalOffset(PhGlobalMember member) {
     return phGetUniformBufferState().phGlobalOffsets[member];
 }
-int LightOffset(int k, LightMember member) {
+int LightOffset(int k, PhLightMember member) {
     const PhUniformBufferState s = phGetUniformBufferState();
     return s.phLightArrayOffset + k * s.phLightStride + s.phLightOffsets[member];
 }
@@ -120,12 +92,12 @@ void ExpectLanded(const ParameterInfo& info, const ParameterValue& value) {
     const std::uint32_t word = v != 0.0 ? kTrueWord : 0u;
     const struct {
         const char* name;
-        GlobalMember member;
-    } terms[] = {{"terms.emissive", kEmissive},
-                 {"terms.ambient", kAmbient},
-                 {"terms.diffuse", kDiffuse},
-                 {"terms.specular", kSpecular},
-                 {"view.localViewer", kLocalViewer}};
+        PhGlobalMember member;
+    } terms[] = {{"terms.emissive", gEnableEmissive},
+                 {"terms.ambient", gEnableAmbient},
+                 {"terms.diffuse", gEnableDiffuse},
+                 {"terms.specular", gEnableSpecular},
+                 {"view.localViewer", gLocalViewer}};
     for (const auto& t : terms) {
         if (name == t.name) {
             EXPECT_EQ(WordAt(ubo, GlobalOffset(t.member)), word);
@@ -133,7 +105,7 @@ void ExpectLanded(const ParameterInfo& info, const ParameterValue& value) {
         }
     }
     if (name == "global.ambient") {
-        ExpectVector3At(ubo, GlobalOffset(kGlobalAmbient), AsVector(value));
+        ExpectVector3At(ubo, GlobalOffset(gGlobalAmbientColor), AsVector(value));
         return;
     }
     if (name.rfind("light", 0) == 0) {
@@ -141,14 +113,14 @@ void ExpectLanded(const ParameterInfo& info, const ParameterValue& value) {
         const std::string member = name.substr(7);
         const struct {
             const char* member;
-            LightMember light;
-        } colours[] = {{"ambient", kLightAmbient},
-                       {"diffuse", kLightDiffuse},
-                       {"specular", kLightSpecular}},
-          scalars[] = {{"exponent", kSpotExponent},
-                       {"constant", kConstant},
-                       {"linear", kLinear},
-                       {"quadratic", kQuadratic}};
+            PhLightMember light;
+        } colours[] = {{"ambient", lAmbientColor},
+                       {"diffuse", lDiffuseColor},
+                       {"specular", lSpecularColor}},
+          scalars[] = {{"exponent", lSpotExponent},
+                       {"constant", lConstantAttenuation},
+                       {"linear", lLinearAttenuation},
+                       {"quadratic", lQuadraticAttenuation}};
         for (const auto& c : colours) {
             if (member == c.member) {
                 ExpectVector3At(ubo, LightOffset(k, c.light), AsVector(value));
@@ -158,24 +130,24 @@ void ExpectLanded(const ParameterInfo& info, const ParameterValue& value) {
         for (const auto& s : scalars) {
             if (member == s.member) {
                 EXPECT_EQ(FloatAt(ubo, LightOffset(k, s.light)), static_cast<float>(v));
-                if (s.light != kSpotExponent) {  // coefficients other than 1, 0, 0 attenuate
-                    EXPECT_EQ(WordAt(ubo, LightOffset(k, kIsAttenuated)), kTrueWord);
+                if (s.light != lSpotExponent) {  // coefficients other than 1, 0, 0 attenuate
+                    EXPECT_EQ(WordAt(ubo, LightOffset(k, lIsAttenuated)), kTrueWord);
                 }
                 return;
             }
         }
         if (member == "on") {
-            EXPECT_EQ(WordAt(ubo, LightOffset(k, kIsEnabled)), word);
+            EXPECT_EQ(WordAt(ubo, LightOffset(k, lIsEnabled)), word);
         } else if (member == "position") {
-            ExpectNearVector3At(ubo, LightOffset(k, kPosition),
+            ExpectNearVector3At(ubo, LightOffset(k, lPosition),
                                 EyePoint(viewMatrix, AsVector(value)));
         } else if (member == "direction") {
             Vector3 d = AsVector(value);
             viewMatrix.TransformDirection(d);
             d.Normalize();
-            ExpectNearVector3At(ubo, LightOffset(k, kSpotDirection), d);
+            ExpectNearVector3At(ubo, LightOffset(k, lSpotDirection), d);
         } else if (member == "cutoff") {
-            EXPECT_EQ(FloatAt(ubo, LightOffset(k, kSpotCosCutoff)),
+            EXPECT_EQ(FloatAt(ubo, LightOffset(k, lSpotCosCutoff)),
                       static_cast<float>(std::cos(v * 3.14159265358979323846 / 180.0)));
         } else {
             ADD_FAILURE() << "no read-back for " << name;
@@ -221,7 +193,7 @@ void ExpectLanded(const ParameterInfo& info, const ParameterValue& value) {
         EXPECT_EQ(shadingModel, static_cast<int>(v));
         EXPECT_EQ(texturedProgram, stage.textured);
         EXPECT_EQ(proceduralProgram, stage.procedural);
-        EXPECT_EQ(WordAt(ubo, GlobalOffset(kUseHalfwayVector)),
+        EXPECT_EQ(WordAt(ubo, GlobalOffset(gUseHalfwayVector)),
                   model.halfwayVector ? kTrueWord : 0u);
     } else if (name == "view.hideObjects") {
         EXPECT_EQ(hideObjects, v != 0.0);  // the scene drawing reads it
@@ -234,7 +206,7 @@ void ExpectLanded(const ParameterInfo& info, const ParameterValue& value) {
     } else if (name.rfind("camera.", 0) == 0) {
         // The camera reaches the shaders through the eye-space lights and the projection.
         const Matrix4 view = OrbitViewMatrix(cameraAzimuth, cameraElevation, cameraZoom);
-        ExpectNearVector3At(ubo, LightOffset(0, kPosition), EyePoint(view, lightWorldPositions[0]));
+        ExpectNearVector3At(ubo, LightOffset(0, lPosition), EyePoint(view, lightWorldPositions[0]));
         const double set = name == "camera.azimuth"     ? cameraAzimuth
                            : name == "camera.elevation" ? cameraElevation
                                                         : cameraZoom;
@@ -325,9 +297,9 @@ TEST_F(ParameterTableTest, ResetRestoresTheStartStateByteForByte) {
     const int diffuse = FindParameter("light1.diffuse");
     CaptureOutput([&] { ResetParameter(diffuse); });
     const std::vector<std::uint8_t> afterOne = ReadWholeUniformBuffer();
-    ExpectVector3At(afterOne, LightOffset(0, kLightDiffuse), {0.8, 0.8, 0.8});
-    EXPECT_NE(WordAt(afterOne, GlobalOffset(kEmissive)),
-              WordAt(startBuffer, GlobalOffset(kEmissive)));
+    ExpectVector3At(afterOne, LightOffset(0, lDiffuseColor), {0.8, 0.8, 0.8});
+    EXPECT_NE(WordAt(afterOne, GlobalOffset(gEnableEmissive)),
+              WordAt(startBuffer, GlobalOffset(gEnableEmissive)));
 
     CaptureOutput([] { ResetAllParameters(); });
     EXPECT_EQ(ReadWholeUniformBuffer(), startBuffer);
@@ -429,7 +401,7 @@ TEST_F(ParameterTableTest, ValuesOutOfRangeAreClampedWithANote) {
     }
     EXPECT_EQ(meshResolution, 80);
     EXPECT_EQ(cameraElevation, 1.5207963267948965) << "the Up key's own limit";
-    EXPECT_EQ(FloatAt(ReadWholeUniformBuffer(), LightOffset(3, kSpotCosCutoff)),
+    EXPECT_EQ(FloatAt(ReadWholeUniformBuffer(), LightOffset(3, lSpotCosCutoff)),
               static_cast<float>(std::cos(30.0 * 3.14159265358979323846 / 180.0)));
 }
 

@@ -19,34 +19,6 @@ namespace {
 
 using SceneSetupTest = DemoSceneTest;
 
-// Order of the members in the module's offset tables.
-enum GlobalMember {
-    kAmbient,
-    kNumLights,
-    kLocalViewer,
-    kEmissive,
-    kDiffuse,
-    kAmbientOn,
-    kSpecular,
-    kHalfway
-};
-enum LightMember {
-    kIsEnabled,
-    kIsAttenuated,
-    kIsSpotLight,
-    kIsDirectional,
-    kPosition,
-    kLightAmbient,
-    kLightDiffuse,
-    kLightSpecular,
-    kSpotDirection,
-    kSpotCosCutoff,
-    kSpotExponent,
-    kConstant,
-    kLinear,
-    kQuadratic
-};
-
 // The start camera: eye coordinates of a world point under T(0, 0, -29) Rx(0.25) T(0, -3.5, 0).
 Vector3 StartEyeCoordinates(const Vector3& world, bool direction) {
     const double c = std::cos(0.25), s = std::sin(0.25);
@@ -67,13 +39,13 @@ TEST_F(SceneSetupTest, TheGlobalBlockHoldsTheStartLighting) {
     ASSERT_TRUE(state.phBufferCreated);
     const std::vector<std::uint8_t> bytes = ReadUniformBuffer(0, state.phGlobalBlockSize);
     const int* at = state.phGlobalOffsets;
-    ExpectVector3At(bytes, at[kAmbient], Vector3(0.1, 0.1, 0.1));
-    EXPECT_EQ(WordAt(bytes, at[kNumLights]), 4u);
-    EXPECT_EQ(WordAt(bytes, at[kLocalViewer]), 0u);
-    for (GlobalMember on : {kEmissive, kDiffuse, kAmbientOn, kSpecular}) {
+    ExpectVector3At(bytes, at[gGlobalAmbientColor], Vector3(0.1, 0.1, 0.1));
+    EXPECT_EQ(WordAt(bytes, at[gNumLights]), 4u);
+    EXPECT_EQ(WordAt(bytes, at[gLocalViewer]), 0u);
+    for (PhGlobalMember on : {gEnableEmissive, gEnableDiffuse, gEnableAmbient, gEnableSpecular}) {
         EXPECT_EQ(WordAt(bytes, at[on]), kTrueWord) << "switch " << on;
     }
-    EXPECT_EQ(WordAt(bytes, at[kHalfway]), 0u);
+    EXPECT_EQ(WordAt(bytes, at[gUseHalfwayVector]), 0u);
 }
 
 TEST_F(SceneSetupTest, TheFourLightsAreInEyeCoordinatesWithTheirColours) {
@@ -94,24 +66,24 @@ TEST_F(SceneSetupTest, TheFourLightsAreInEyeCoordinatesWithTheirColours) {
         const std::vector<std::uint8_t> bytes = ReadUniformBuffer(
             state.phLightArrayOffset + k * state.phLightStride, state.phLightStride);
         const int* at = state.phLightOffsets;
-        EXPECT_EQ(WordAt(bytes, at[kIsEnabled]), kTrueWord);
-        EXPECT_EQ(WordAt(bytes, at[kIsAttenuated]), 0u);
-        EXPECT_EQ(WordAt(bytes, at[kIsSpotLight]), light.spot ? kTrueWord : 0u);
-        EXPECT_EQ(WordAt(bytes, at[kIsDirectional]), 0u);
-        ExpectVector3At(bytes, at[kLightAmbient], light.ambient);
-        ExpectVector3At(bytes, at[kLightDiffuse], light.diffuse);
-        ExpectVector3At(bytes, at[kLightSpecular], light.specular);
-        ExpectNearVector3At(bytes, at[kPosition], StartEyeCoordinates(light.world, false));
-        EXPECT_EQ(FloatAt(bytes, at[kConstant]), 1.0f);
-        EXPECT_EQ(FloatAt(bytes, at[kLinear]), 0.0f);
-        EXPECT_EQ(FloatAt(bytes, at[kQuadratic]), 0.0f);
+        EXPECT_EQ(WordAt(bytes, at[lIsEnabled]), kTrueWord);
+        EXPECT_EQ(WordAt(bytes, at[lIsAttenuated]), 0u);
+        EXPECT_EQ(WordAt(bytes, at[lIsSpotLight]), light.spot ? kTrueWord : 0u);
+        EXPECT_EQ(WordAt(bytes, at[lIsDirectional]), 0u);
+        ExpectVector3At(bytes, at[lAmbientColor], light.ambient);
+        ExpectVector3At(bytes, at[lDiffuseColor], light.diffuse);
+        ExpectVector3At(bytes, at[lSpecularColor], light.specular);
+        ExpectNearVector3At(bytes, at[lPosition], StartEyeCoordinates(light.world, false));
+        EXPECT_EQ(FloatAt(bytes, at[lConstantAttenuation]), 1.0f);
+        EXPECT_EQ(FloatAt(bytes, at[lLinearAttenuation]), 0.0f);
+        EXPECT_EQ(FloatAt(bytes, at[lQuadraticAttenuation]), 0.0f);
         if (light.spot) {
-            EXPECT_EQ(FloatAt(bytes, at[kSpotCosCutoff]), 0.95f);
-            EXPECT_EQ(FloatAt(bytes, at[kSpotExponent]), 1.0f);
+            EXPECT_EQ(FloatAt(bytes, at[lSpotCosCutoff]), 0.95f);
+            EXPECT_EQ(FloatAt(bytes, at[lSpotExponent]), 1.0f);
             // Down and towards the back wall, unit length after the turn into eye space.
             const Vector3 d = StartEyeCoordinates(Vector3(0, -1, -0.5), true);
             const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-            ExpectNearVector3At(bytes, at[kSpotDirection],
+            ExpectNearVector3At(bytes, at[lSpotDirection],
                                 Vector3(d.x / length, d.y / length, d.z / length));
         }
     }

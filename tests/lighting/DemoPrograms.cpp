@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "app/ShadingModels.h"  // the blocks of the demo's programs
 #include "lighting/Lumora.h"
 #include "shader/GlShaderMgr.h"
 #include "support/CaptureOutput.h"
@@ -32,14 +33,13 @@ DemoPrograms BuildAndRegister() {
         built.filesLoaded =
             GlShaderMgr::LoadShaderSource((kShaderDir + "Lumora.glsl").c_str()) &&
             GlShaderMgr::LoadShaderSource((kShaderDir + "MyShadersDemo.glsl").c_str());
-        const char* const vertexBlocks[] = {"vertexShader_PhongPhong"};
-        const char* const texturedBlocks[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
-                                              "applyTextureMap"};
-        const char* const proceduralBlocks[] = {"fragmentShader_PhongPhong", "calcPhongLighting",
-                                                "MyProcTextureDemo"};
-        built.vertexShader = GlShaderMgr::CompileShader(1, vertexBlocks);
-        built.texturedFragmentShader = GlShaderMgr::CompileShader(3, texturedBlocks);
-        built.proceduralFragmentShader = GlShaderMgr::CompileShader(3, proceduralBlocks);
+        const StageBlocks& blocks = BlocksOfStage(LightingStage::PerPixel);  // as the demo's
+        const auto compile = [](const std::vector<const char*>& names) {
+            return GlShaderMgr::CompileShader(static_cast<int>(names.size()), names.data());
+        };
+        built.vertexShader = compile(blocks.vertex);
+        built.texturedFragmentShader = compile(blocks.textured);
+        built.proceduralFragmentShader = compile(blocks.procedural);
         const GLuint textured[] = {built.vertexShader, built.texturedFragmentShader};
         const GLuint procedural[] = {built.vertexShader, built.proceduralFragmentShader};
         built.texturedProgram = GlShaderMgr::LinkProgram(2, textured);

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "lighting/Lumora.h"  // phMaxNumLights
+
 namespace lighting_glsl {
 
 const std::string kVertexShader = R"(#version 330 core
@@ -45,16 +47,18 @@ struct phLight {
 };
 )";
 
+// phMaxNumLights lights, as the module writes them.
 const std::string kLightArrayBlock = R"(
 layout(std140) uniform phLightArray {
-    phLight Lights[8];
+    phLight Lights[)" + std::to_string(phMaxNumLights) + R"(];
 };
 )";
 
-// A light array with one more member after the lights: its size is no longer 8 strides.
+// A light array with one more member after the lights: its size is no longer phMaxNumLights
+// strides.
 const std::string kLightArrayBlockWithTail = R"(
 layout(std140) uniform phLightArray {
-    phLight Lights[8];
+    phLight Lights[)" + std::to_string(phMaxNumLights) + R"(];
     vec4 Tail;
 };
 )";

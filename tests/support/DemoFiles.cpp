@@ -9,7 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "app/SceneSetup.h"  // the texture files the set-up reads
+#include "app/SceneSetup.h"      // the texture files the set-up reads
+#include "app/ShaderPrograms.h"  // and the GLSL files
 
 std::string DemoRunDirectory() {
     const char* dir = std::getenv("PHONG_RUN_DIR");
@@ -17,7 +18,7 @@ std::string DemoRunDirectory() {
 }
 
 std::string MissingRunFiles(const std::string& dir) {
-    std::vector<std::string> files = {"Lumora.glsl", "MyShadersDemo.glsl"};
+    std::vector<std::string> files(glslFiles, glslFiles + numGlslFiles);
     files.insert(files.end(), textureFiles, textureFiles + numTextures);
     std::string missing;
     for (const std::string& file : files) {

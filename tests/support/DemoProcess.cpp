@@ -69,7 +69,11 @@ std::vector<std::string> DemoEnvironment(const DemoStart& start) {
     const char* asan = Lookup(environment, "ASAN_OPTIONS");
     const std::string asanOptions = asan != nullptr ? asan : "";
 #ifdef PHONG_LSAN_PRELOAD
-    Assign(environment, "LD_PRELOAD", PHONG_LSAN_PRELOAD);
+    // The sanitizer's runtime must come first; a library the test preloads comes after it.
+    const char* preload = Lookup(environment, "LD_PRELOAD");
+    Assign(
+        environment, "LD_PRELOAD",
+        std::string(PHONG_LSAN_PRELOAD) + (preload != nullptr ? std::string(":") + preload : ""));
     Assign(environment, "ASAN_OPTIONS", asanOptions + ":detect_leaks=1");
     Assign(environment, "LSAN_OPTIONS",
            "suppressions=" PHONG_TEST_DATA_DIR "/lsan-mesa.supp:print_suppressions=0");

@@ -27,6 +27,7 @@
 struct DemoStart {
     std::string runDir;                    // its working directory; empty: DemoRunDirectory()
     std::vector<std::string> environment;  // "NAME=value" entries added to the test's own
+                                           // (an LD_PRELOAD goes after the sanitizer's)
     bool withDisplay = true;               // false: DISPLAY and WAYLAND_DISPLAY removed
     bool mergeErrors = false;              // standard error into the standard output pipe
     std::vector<int> closedStreams;        // standard descriptors (0, 1, 2) it starts without

@@ -4,16 +4,13 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { build, DemoPage, launchBrowser, referencePath } from './demo-page.mjs';
-import { readPng, shareOfDifferingPixels, writePng } from './png.mjs';
+import { build, DemoPage, launchBrowser } from './demo-page.mjs';
+import { expectLike } from './reference-pictures.mjs';
 import { startServer } from '../../web/serve.mjs';
 
 // The files of the site the page loads, each of which the build compresses.
 const siteFiles = ['/', '/page.js', '/page.css', '/PhongDemo.js', '/PhongDemo.wasm', '/package.js',
                    '/package.data'];
-// As for the browser's other pictures of the default view (scene.test.mjs).
-const channelTolerance = 8;
-const maxShareDiffering = 0.0005;
 
 let chromium;
 before(async () => {
@@ -42,11 +39,7 @@ for (const { encodings, expected } of cases) {
       for (const file of siteFiles) {
         assert.equal(received.get(file) ?? 'identity', expected, file);
       }
-      const picture = await demo.picture();
-      const share = shareOfDifferingPixels(picture, readPng(referencePath('default-view')),
-                                           channelTolerance);
-      if (share > maxShareDiffering) writePng(`web-transfer-${expected}-actual.png`, picture);
-      assert.ok(share <= maxShareDiffering, `${(share * 100).toFixed(3)}% of the pixels differ`);
+      expectLike(await demo.picture(), 'default-view');  // as the page's other pictures
       assert.deepEqual(demo.problems(), []);
       assert.deepEqual(demo.pageErrors, []);
       assert.equal(await demo.messagesText(), '');

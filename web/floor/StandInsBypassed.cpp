@@ -6,42 +6,13 @@
 // that file from the program's library, and passes each call straight on to Emscripten's.
 // Only the shader sources are still rewritten for GLSL ES 3.00, without which nothing draws;
 // glPolygonMode does nothing, so this build draws filled only.
-#include <GL/glew.h>
-
-#include <string>
-
-#include "web/WebGlTranslation.h"
+#include "web/WebGlStandIns.h"
 
 extern "C" {
-void emscripten_glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings,
-                               const GLint* lengths);
-void emscripten_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
-void emscripten_glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage);
-void emscripten_glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
-GLboolean emscripten_glUnmapBuffer(GLenum target);
-GLuint emscripten_glGetUniformBlockIndex(GLuint program, const GLchar* name);
-void emscripten_glCullFace(GLenum mode);
-void emscripten_glFrontFace(GLenum mode);
-void emscripten_glEnable(GLenum capability);
-void emscripten_glDisable(GLenum capability);
-void emscripten_glUseProgram(GLuint program);
-void emscripten_glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
-                                   const GLfloat* value);
 
 void glShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings,
                     const GLint* lengths) {
-    std::string source;
-    for (GLsizei i = 0; i < count; ++i) {
-        if (lengths != nullptr && lengths[i] >= 0) {
-            source.append(strings[i], static_cast<std::size_t>(lengths[i]));
-        } else {
-            source.append(strings[i]);
-        }
-    }
-    const std::string esSource = GlslForWebGl2(source);
-    const GLchar* text = esSource.c_str();
-    const GLint length = static_cast<GLint>(esSource.size());
-    emscripten_glShaderSource(shader, 1, &text, &length);
+    ShaderSourceForWebGl2(shader, count, strings, lengths);
 }
 
 void glPolygonMode(GLenum /*face*/, GLenum /*mode*/) {}
