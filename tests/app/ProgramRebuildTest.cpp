@@ -182,3 +182,37 @@ TEST_F(ProgramRebuildTest, F5RebuildsFromTheFilesOfTheWorkingDirectory) {
     EXPECT_NE(texturedProgram, programBefore);
     EXPECT_EQ(RenderFrameOffscreen(windowWidth, windowHeight).rgba, FirstFrame().rgba);
 }
+
+// The per-vertex programs are built when G first needs them, from the blocks in the store: a
+// rebuild that failed, in the reading or in the compiling, must have left the blocks of the
+// programs drawn there.
+TEST_F(ProgramRebuildTest, AfterAFailedRebuildGStillReachesEveryShadingModel) {
+    const Texts shipped{ShippedText("Lumora.glsl"), ShippedText("MyShadersDemo.glsl")};
+    const struct {
+        const char* name;
+        Texts texts;
+    } failures[] = {
+        {"a file that does not load", {shipped.lumora, "#endglsl\n"}},
+        {"a lighting block that does not compile",
+         {Edited(shipped.lumora, kGuardedPow, std::string("not GLSL;\n") + kGuardedPow),
+          shipped.shadersDemo}},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        StagePrograms& perVertex = stagePrograms[static_cast<int>(LightingStage::PerVertex)];
+        glDeleteProgram(perVertex.textured);  // as at start: not built until G needs them
+        glDeleteProgram(perVertex.procedural);
+        perVertex = StagePrograms();
+        CaptureOutput([&] {
+            EXPECT_FALSE(RebuildPrograms(failure.texts.lumora, failure.texts.shadersDemo));
+        });
+        for (int model = 1; model <= numShadingModels; ++model) {
+            bool selected = false;
+            const CapturedOutput output =
+                CaptureOutput([&] { selected = SelectShadingModel(model % numShadingModels); });
+            EXPECT_TRUE(selected) << "model " << model << ": " << output.err;
+            EXPECT_EQ(output.err, "");
+        }
+        RestoreStartState();
+    }
+}
