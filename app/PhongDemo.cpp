@@ -21,7 +21,8 @@
 #ifdef __EMSCRIPTEN__
 #include "web/WebPlatform.h"  // what the browser build does differently
 #else
-#include "app/DesktopPanel.h"  // a page has its own parameter panel
+#include "app/DesktopPanel.h"      // a page has its own parameter panel
+#include "app/GlslErrorOverlay.h"  // and its editor shows the GLSL errors
 #endif
 
 namespace {
@@ -50,6 +51,11 @@ void PrintBanner() {
     std::printf("Press 'V' key (Viewer) to toggle using a local viewer.\n");
     std::printf("Press 'Q' key to toggle viewing all the objects besides the floor.\n");
     std::printf("Press ESCAPE to exit.\n");
+#ifndef __EMSCRIPTEN__  // the page lists every key in its own panel
+    std::printf(
+        "Press TAB to show or hide the parameter panel, 'G' for the next shading model, F5 to "
+        "rebuild the shaders from the GLSL files.\n");
+#endif
 }
 
 void SetFixedGlState() {
@@ -115,13 +121,16 @@ void UseProceduralProgram() {
 }
 
 #ifndef __EMSCRIPTEN__
-// The frame loop, with the parameter panel over the picture when Tab has shown it. The panel
-// lives as long as the loop, and so ends before the window library does.
+// The frame loop, with the parameter panel over the picture when Tab has shown it, and the
+// errors of a failed GLSL rebuild. Both live as long as the loop, and so end before the
+// window library does.
 void RunFrameLoop(GLFWwindow* window) {
     DesktopPanel panel(window);
+    GlslErrorOverlay glslErrors(window);
     while (!glfwWindowShouldClose(window)) {
         RenderFrame();
         panel.Draw();
+        glslErrors.Draw();
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
         RebuildProgramsIfGlslChanged();     // the GLSL files, edited while the demo runs

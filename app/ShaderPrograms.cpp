@@ -196,7 +196,7 @@ bool Rebuild(const std::string (&texts)[numGlslFiles], const bool (&read)[numGls
     const GlslLineMap::Located located = glslLineMap.Locate(before + GlShaderMgr::TakeMessages());
     std::fputs(located.lines.c_str(), stderr);
     std::fputs(kProgramsKept, stderr);
-    rebuildFailure = notes + located.summary + kProgramsKept;
+    rebuildFailure = kProgramsKept + notes + located.summary;  // for a window: the outcome first
     return false;
 }
 

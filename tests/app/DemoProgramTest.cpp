@@ -15,7 +15,8 @@
 
 namespace {
 
-// The command list, exactly as the demo prints it after the four version lines.
+// The command list, exactly as the demo prints it after the four version lines, and the line
+// that names the keys the desktop adds.
 const char* const commandList =
     "------------------------------\n"
     "Press 'r' or 'R' (Run) to toggle(off and on) running the animation.\n"
@@ -30,7 +31,9 @@ const char* const commandList =
     "Press 'S' key (Specular) to toggle rendering Specular light.\n"
     "Press 'V' key (Viewer) to toggle using a local viewer.\n"
     "Press 'Q' key to toggle viewing all the objects besides the floor.\n"
-    "Press ESCAPE to exit.\n";
+    "Press ESCAPE to exit.\n"
+    "Press TAB to show or hide the parameter panel, 'G' for the next shading model, F5 to "
+    "rebuild the shaders from the GLSL files.\n";
 
 // Tests of the running program: each starts the demo and waits for its window.
 class DemoProgramOnDisplay : public DemoOnDisplayTest {
