@@ -24,6 +24,7 @@ const char* const kGlslVersion = "#version 140";
 const ImVec4 kMessageColour(1.0f, 0.75f, 0.3f, 1.0f);  // amber, readable over the scene
 const float kPanelOpacity = 0.8f;                      // the scene shows through a little
 const float kPickerWidth = 180.0f;                     // the colour picker's square and bars
+const float kMessageLines = 3.0f;                      // the height of the message's place
 
 // A click into a field selects its text, so that what is typed replaces it; Enter takes it.
 const ImGuiInputTextFlags kFieldFlags =
@@ -176,8 +177,17 @@ void DesktopPanel::DrawLines() {
     }
     ImGui::PushTextWrapPos(0.0f);  // wrapped at the panel's right edge
     ImGui::TextDisabled("Tab hides it. Enter takes a typed value.");
-    // Always there, so that the lines below move only for a message of several lines.
-    ImGui::TextColored(kMessageColour, "%s", message_.empty() ? " " : message_.c_str());
+    // Always the same height, so that the lines below stay where they are; standard error
+    // has the whole of a longer message.
+    const ImGuiWindowFlags messageFlags =
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+    if (ImGui::BeginChild("message", ImVec2(0.0f, kMessageLines * ImGui::GetTextLineHeight()),
+                          false, messageFlags)) {
+        ImGui::PushStyleColor(ImGuiCol_Text, kMessageColour);
+        ImGui::TextWrapped("%s", message_.c_str());  // a child window has its own wrapping
+        ImGui::PopStyleColor();
+    }
+    ImGui::EndChild();
     ImGui::PopTextWrapPos();
 
     std::string group;
@@ -293,11 +303,19 @@ void DesktopPanel::DrawField(int index) {
     std::snprintf(text, sizeof text, "%s", shown.c_str());
     ImGui::SetNextItemWidth(-FLT_MIN);  // to the right edge
     const bool entered = ImGui::InputText("##text", text, sizeof text, kFieldFlags);
+    // A full field may have cut the text typed: said while typing, and refused on Enter.
     const bool full = std::strlen(text) == static_cast<std::size_t>(kFieldCapacity);
-    if (full && ImGui::IsItemActive()) {
-        message_ = "The text is too long: a field takes at most " + std::to_string(kFieldCapacity) +
-                   " characters.";
-    } else if (entered && !full && shown != text) {
+    const std::string tooLong =
+        "Too long: a field takes at most " + std::to_string(kFieldCapacity) + " characters.";
+    if (full && entered) {
+        std::fprintf(
+            stderr,
+            "DesktopPanel: text too long: a field takes at most %d characters; %s keeps %s.\n",
+            kFieldCapacity, GetParameterInfo(index).name.c_str(), shown.c_str());
+    }
+    if (full && (entered || ImGui::IsItemActive())) {
+        message_ = tooLong;
+    } else if (entered && shown != text) {
         Apply(index, text);
     }
 }

@@ -33,14 +33,14 @@ bool Screenshot(const std::string& window, RgbaImage& image) {
 
 // The panel's lines, in window pixels from the top left, from Dear ImGui's default style
 // (13-pixel font, frames of 13 + 2 * 3 pixels, 4 pixels between lines) and the panel's own
-// layout: the title bar, the "Reset all" line, the hint's two lines, the message line, the
+// layout: the title bar, the "Reset all" line, the hint's two lines, the message's three, the
 // heading of the first group, then its lines: a switch takes one, a number two (its label,
 // then its slider and field), and so does a colour (its swatch and field).
 constexpr int kFrameHeight = 19;
 constexpr int kLineStep = kFrameHeight + 4;
 constexpr int kPadding = static_cast<int>(DesktopPanel::kPadding);
 constexpr int kFirstGroupTop = static_cast<int>(DesktopPanel::kTop) + kFrameHeight + kPadding +
-                               kLineStep + (2 * 13 + 4) + (13 + 4) + kLineStep;
+                               kLineStep + (2 * 13 + 4) + (3 * 13 + 4) + kLineStep;
 constexpr int kMeshResolutionLine = 7;  // after the four terms, the viewer, wireframe, culling
 constexpr int kMeshResolutionY =
     kFirstGroupTop + (kMeshResolutionLine + 1) * kLineStep + kFrameHeight / 2;
@@ -188,6 +188,19 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
         << "the typed w reached the demo: "
         << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
 
+    // Text longer than the field takes is refused as a whole, not cut and taken.
+    ASSERT_TRUE(Screenshot(window, before));
+    ASSERT_EQ(std::system(Xdotool(window, click).c_str()), 0);
+    ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return DifferingPixelsInField(shown, before, kMeshResolutionY) > 0;
+    })) << "the field does not take the keyboard again";
+    ASSERT_EQ(std::system(Xdotool(window, "type --delay 5 " + std::string(130, '7')).c_str()), 0);
+    ASSERT_TRUE(demo.SendKeys(window, "Return"));
+    const std::string tooLong =
+        "DesktopPanel: text too long: a field takes at most 127 characters; "
+        "view.meshResolution keeps 80.\n";
+    EXPECT_TRUE(demo.WaitForError(refusal + tooLong)) << demo.Err();
+
     // Tab: hidden again, the whole picture is the demo's.
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
     EXPECT_TRUE(ShowsWithin(window, picture, matches(meshAt80, clockMask)))
@@ -203,7 +216,7 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
         "F5 to rebuild the shaders from the GLSL files.\n";
     EXPECT_EQ(out.substr(out.size() - std::min(out.size(), lastLines.size())), lastLines)
         << "nothing printed after the command list";
-    EXPECT_EQ(demo.Err(), refusal) << "nothing on standard error but the refusal";
+    EXPECT_EQ(demo.Err(), refusal + tooLong) << "nothing on standard error but the refusals";
     EXPECT_FALSE(std::filesystem::exists(DemoRunDirectory() + "/imgui.ini"));
 }
 
