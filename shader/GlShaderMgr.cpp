@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>   // std::fwrite: messages go to standard error byte for byte
-#include <sstream>  // the file's bytes, read line by line
+#include <iostream>  // std::cerr: every message of the manager goes there
+#include <sstream>   // the file's bytes, read line by line
 #include <string>
 #include <vector>
 
@@ -109,7 +109,7 @@ std::string GlShaderMgr::TakeMessages() {
 }
 
 void GlShaderMgr::Say(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);  // a zero byte in a name is written too
+    std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));  // a zero byte too
     if (messages.size() < kMaxKeptMessages) {
         messages += text;
     }
