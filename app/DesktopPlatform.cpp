@@ -11,6 +11,7 @@
 #include "app/DemoGlobals.h"
 #include "app/DesktopPanel.h"
 #include "app/GlContextChoice.h"
+#include "app/GlslErrorOverlay.h"
 #include "app/PhongDemo.h"
 #include "app/Platform.h"
 #include "app/ShaderPrograms.h"
@@ -70,15 +71,23 @@ std::string LoaderLine() {
            reinterpret_cast<const char*>(glewGetString(GLEW_VERSION)) + ".\n";
 }
 
-// The frame loop, with the parameter panel over the picture when Tab has shown it. The panel
-// lives as long as the loop, and so ends before the window library does. Its widgets run
-// before the scene is drawn, so that what a slider changed is in the picture it is seen with.
+std::string AddedKeysLine() {
+    return "Press TAB to show or hide the parameter panel, 'G' for the next shading model, F5 to "
+           "rebuild the shaders from the GLSL files.\n";
+}
+
+// The frame loop, with the parameter panel over the picture when Tab has shown it, and the
+// errors of a failed GLSL rebuild. Both live as long as the loop, and so end before the window
+// library does. The panel's widgets run before the scene is drawn, so that what a slider
+// changed is in the picture it is seen with.
 void RunFrameLoop(GLFWwindow* window) {
     DesktopPanel panel(window);
+    GlslErrorOverlay glslErrors(window);
     while (!glfwWindowShouldClose(window)) {
         panel.BuildFrame();
         RenderFrame();
         panel.DrawFrame();
+        glslErrors.Draw();
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
         RebuildProgramsIfGlslChanged();     // the GLSL files, edited while the demo runs

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace {
 
 const char kOrigin[] = "GlslWatcher: ";
@@ -20,7 +22,8 @@ GlslWatcher::Status GlslWatcher::StatusOf(const std::string& path) {
     Status status;
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
-        return status;  // missing, or not reachable: no file to read either way
+        status.kind = errno == ELOOP ? Kind::Loop : Kind::Missing;  // or not reachable
+        return status;
     }
     if (S_ISDIR(info.st_mode)) {
         status.kind = Kind::Directory;
@@ -46,6 +49,7 @@ void GlslWatcher::Acknowledge() {
     for (const std::string& path : paths_) {
         seen_.push_back(StatusOf(path));
     }
+    read_ = seen_;
 }
 
 GlslWatcher::Findings GlslWatcher::Check() {
@@ -54,17 +58,23 @@ GlslWatcher::Findings GlslWatcher::Check() {
         const Status now = StatusOf(paths_[i]);
         const Status& before = seen_[i];
         if (now.kind == Kind::Regular) {
-            findings.changed = findings.changed || !(now == before);
+            if (now == before && !(now == read_[i])) {
+                findings.changed = true;  // edited, and still since the last look
+            }
         } else if (now.kind != before.kind) {
             findings.messages += kOrigin + paths_[i];
             switch (now.kind) {
                 case Kind::Missing: findings.messages += " has gone"; break;
+                case Kind::Loop: findings.messages += " is a loop of symbolic links"; break;
                 case Kind::Directory: findings.messages += " is a directory, not a file"; break;
                 default: findings.messages += " is not a regular file"; break;
             }
             findings.messages += kProgramsStay;
         }
         seen_[i] = now;
+    }
+    if (findings.changed) {
+        read_ = seen_;  // the files are read now, every one as it is
     }
     return findings;
 }

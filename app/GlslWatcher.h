@@ -2,11 +2,13 @@
 // times a second, without OpenGL, so that its rules can be tested on real files alone.
 //
 // A file counts as changed when it is a regular file whose modification time, size or inode
-// differs from what the last look saw (an editor that saves by renaming a new file over the
-// old one changes the inode, a quick rewrite at least the size), or when it has become a
-// regular file again. A file that is missing, or is a directory or anything else but a regular
-// file (a pipe, a device) is not read; the watcher says so once, when it becomes so, and not
-// at every look after.
+// differs from what was last read (an editor that saves by renaming a new file over the old
+// one changes the inode, a quick rewrite at least the size), or when it has become a regular
+// file again; and it is found changed only once it has stopped changing, at the first look
+// that sees it as the look before did. A file truncated and then written, or written in
+// several pieces, is so read once, whole, not half-written. A file that is missing, a loop of
+// symbolic links, a directory or anything else but a regular file (a pipe, a device) is not
+// read; the watcher says so once, when it becomes so, and not at every look after.
 #pragma once
 
 #include <sys/types.h>
@@ -26,14 +28,15 @@ class GlslWatcher {
     // Watches `paths` from now on: their present status is the baseline, reported on by no
     // message (whoever reads the files reports what is wrong with them).
     void Watch(const std::vector<std::string>& paths);
-    // Looks at every file once.
+    // Looks at every file once. Looks are meant to be some time apart (a quarter of a
+    // second): a file that has not changed between two is taken as saved.
     Findings Check();
     // Takes the files' present status as seen, without a finding: after they were read
     // for another reason (a forced rebuild).
     void Acknowledge();
 
   private:
-    enum class Kind { Missing, Directory, Other, Regular };
+    enum class Kind { Missing, Loop, Directory, Other, Regular };
     struct Status {
         Kind kind = Kind::Missing;
         std::int64_t modifiedSeconds = 0;
@@ -46,4 +49,5 @@ class GlslWatcher {
 
     std::vector<std::string> paths_;
     std::vector<Status> seen_;  // what the last look saw, one per path
+    std::vector<Status> read_;  // what the files were when last found changed or acknowledged
 };

@@ -38,6 +38,7 @@ void PrintBanner() {
     std::printf("Press 'V' key (Viewer) to toggle using a local viewer.\n");
     std::printf("Press 'Q' key to toggle viewing all the objects besides the floor.\n");
     std::printf("Press ESCAPE to exit.\n");
+    std::printf("%s", AddedKeysLine().c_str());
 }
 
 void SetFixedGlState() {

@@ -8,7 +8,7 @@
 //   glfwSetErrorCallback(OnGlfwError)   the first call, before the window library starts
 //   CreateDemoWindow()                  after glfwInit; then its context is made current
 //                                       and the loader started
-//   LoaderLine()                        in the banner, by PrepareDemo
+//   LoaderLine(), AddedKeysLine()       in the banner, by PrepareDemo
 //   RunFrameLoop(window)                after PrepareDemo, until the window closes
 //
 // Each platform draws a frame with RenderFrame (PhongDemo.h) and takes the key and resize
@@ -28,6 +28,10 @@ GLFWwindow* CreateDemoWindow();
 
 // The banner's line about the OpenGL loader, newline included.
 std::string LoaderLine();
+
+// The banner's line after the command list that names the keys the demo adds on this
+// platform, newline included; empty where the platform lists every key itself (the page).
+std::string AddedKeysLine();
 
 // Runs frames on the prepared window until it is closed; the desktop returns then, with the
 // window library still running. A browser page may not block, so there the browser calls each

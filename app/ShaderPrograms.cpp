@@ -13,6 +13,7 @@
 #include "common/DemoFileNames.h"  // glslFiles
 #include "lighting/Lumora.h"
 #include "shader/GlShaderMgr.h"
+#include "shader/GlslLineMap.h"
 
 const char* const glslFiles[numGlslFiles] = {PHONG_GLSL_FILE_NAMES};
 static_assert(PHONG_GLSL_FILE_COUNT == numGlslFiles, "the programs are built from two files");
@@ -22,8 +23,12 @@ namespace {
 // How often the files' status is looked at: a few times a second.
 const std::chrono::milliseconds glslCheckInterval(250);
 
+const char kProgramsKept[] = "Shader programs not rebuilt: the programs drawn stay as they are.\n";
+
 GlslWatcher glslWatcher;
 std::chrono::steady_clock::time_point nextGlslCheck;
+GlslLineMap glslLineMap;     // of the texts read last
+std::string rebuildFailure;  // what the last rebuild said, when it failed
 
 StagePrograms& ProgramsOf(LightingStage stage) {
     return stagePrograms[static_cast<int>(stage)];
@@ -118,7 +123,8 @@ bool RelearnLayout(const StagePrograms (&stages)[numLightingStages]) {
     return registered;
 }
 
-// The rebuild once the store holds the files' blocks (`loaded`: both were read whole).
+// The rebuild once the store holds the files' blocks (`loaded`: both were read whole). On a
+// failure every program made for it is gone, and the programs drawn are as they were.
 bool RebuildFromStore(bool loaded) {
     StagePrograms fresh[numLightingStages];
     bool ok = loaded;
@@ -137,7 +143,6 @@ bool RebuildFromStore(bool loaded) {
             DeleteStage(programs);
         }
         ReportGlErrors();
-        std::fprintf(stderr, "Shader programs not rebuilt: the programs drawn stay as they are.\n");
         return false;
     }
     for (int s = 0; s < numLightingStages; ++s) {
@@ -153,13 +158,63 @@ bool RebuildFromStore(bool loaded) {
     return true;
 }
 
+// Loads the two files' texts into the store; false when one was not `read`, did not load, or
+// opens a block with no name. glslLineMap learns where their blocks are.
+bool LoadTexts(const std::string (&texts)[numGlslFiles], const bool (&read)[numGlslFiles],
+               std::string& notes) {
+    glslLineMap = GlslLineMap();
+    bool loaded = true;
+    for (int i = 0; i < numGlslFiles; ++i) {
+        glslLineMap.AddFile(glslFiles[i], texts[i]);
+        loaded = read[i] && GlShaderMgr::LoadShaderText(glslFiles[i], texts[i]) && loaded;
+    }
+    // The shader manager takes a block with no name, which no shader can name: said here,
+    // with its line, rather than later as a block that cannot be found.
+    for (const GlslLineMap::Place& place : glslLineMap.NamelessBlocks()) {
+        notes +=
+            "Shader programs: a #beginglsl line with no block name; no shader can use "
+            "its block.\n     Error on line " +
+            std::to_string(place.line) + " of " + place.file + ".\n";
+        loaded = false;
+    }
+    std::fputs(notes.c_str(), stderr);
+    return loaded;
+}
+
+// The rebuild from the two files' texts, in a store of their own: when they do not build, the
+// blocks of the programs drawn go back into the store, for the programs that G builds later.
+bool Rebuild(const std::string (&texts)[numGlslFiles], const bool (&read)[numGlslFiles]) {
+    const std::string before = GlShaderMgr::TakeMessages();  // of the reads
+    std::vector<GlShaderMgr::ShaderRecord> drawnBlocks;
+    GlShaderMgr::SwapBlocks(drawnBlocks);
+    std::string notes;
+    const bool loaded = LoadTexts(texts, read, notes);
+    if (RebuildFromStore(loaded)) {
+        rebuildFailure.clear();
+        return true;
+    }
+    GlShaderMgr::SwapBlocks(drawnBlocks);
+    // The compiler's lines at the files' lines, beside its own text.
+    const GlslLineMap::Located located = glslLineMap.Locate(before + GlShaderMgr::TakeMessages());
+    std::fputs(located.lines.c_str(), stderr);
+    std::fputs(kProgramsKept, stderr);
+    rebuildFailure = kProgramsKept + notes + located.summary;  // for a window: the outcome first
+    return false;
+}
+
 }  // namespace
 
 void BuildStartPrograms() {
     glslWatcher.Watch({glslFiles[0], glslFiles[1]});  // before the reads: no edit is missed
     nextGlslCheck = std::chrono::steady_clock::now() + glslCheckInterval;
-    GlShaderMgr::LoadShaderSource(glslFiles[0]);
-    GlShaderMgr::LoadShaderSource(glslFiles[1]);
+    std::string texts[numGlslFiles];
+    bool read[numGlslFiles];
+    for (int i = 0; i < numGlslFiles; ++i) {
+        read[i] = GlShaderMgr::ReadShaderSource(glslFiles[i], texts[i]);
+    }
+    std::string notes;
+    LoadTexts(texts, read, notes);  // a fault is said; the start goes on, as it always has
+    GlShaderMgr::TakeMessages();
     ProgramsOf(LightingStage::PerPixel) = BuildStage(LightingStage::PerPixel, true);
     UseStage(LightingStage::PerPixel);
 }
@@ -178,17 +233,28 @@ bool SelectShadingModel(int model) {
 }
 
 bool RebuildPrograms(const std::string& lumoraText, const std::string& shadersDemoText) {
-    GlShaderMgr::ForgetBlocks();
-    const bool lumora = GlShaderMgr::LoadShaderText(glslFiles[0], lumoraText);
-    const bool shadersDemo = GlShaderMgr::LoadShaderText(glslFiles[1], shadersDemoText);
-    return RebuildFromStore(lumora && shadersDemo);
+    GlShaderMgr::TakeMessages();  // nothing said before belongs to this rebuild
+    const std::string texts[numGlslFiles] = {lumoraText, shadersDemoText};
+    const bool read[numGlslFiles] = {true, true};
+    return Rebuild(texts, read);
 }
 
 bool RebuildProgramsFromFiles() {
-    GlShaderMgr::ForgetBlocks();
-    const bool lumora = GlShaderMgr::LoadShaderSource(glslFiles[0]);
-    const bool shadersDemo = GlShaderMgr::LoadShaderSource(glslFiles[1]);
-    return RebuildFromStore(lumora && shadersDemo);
+    GlShaderMgr::TakeMessages();  // nothing said before belongs to this rebuild
+    std::string texts[numGlslFiles];
+    bool read[numGlslFiles];
+    for (int i = 0; i < numGlslFiles; ++i) {
+        read[i] = GlShaderMgr::ReadShaderSource(glslFiles[i], texts[i]);
+    }
+    return Rebuild(texts, read);
+}
+
+const std::string& LastRebuildFailure() {
+    return rebuildFailure;
+}
+
+const GlslLineMap& GlslLineMapOfLastRead() {
+    return glslLineMap;
 }
 
 void RebuildProgramsIfGlslChanged() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/ShadingModels.h"
+#include "shader/GlslLineMap.h"
 
 // The GLSL files in the working directory, in the order they are read.
 constexpr int numGlslFiles = 2;
@@ -40,8 +41,18 @@ bool SelectShadingModel(int model);
 // frame on, the lighting is written again, and one line on standard output says so. On any
 // failure the manager's messages have been printed, as at start, and the programs in use
 // stay: one more line on standard error says that.
+// A rebuild reads each file whole, and no file of more than GlShaderMgr::maxSourceBytes; the
+// blocks of the programs drawn stay in the manager's store until a rebuild succeeds. A line of
+// the compiler's log is printed once more at the file's line ("Lumora.glsl:254: 0:166(22):
+// error: ..."), and a block with no name is a fault of its file.
 bool RebuildPrograms(const std::string& lumoraText, const std::string& shadersDemoText);
 bool RebuildProgramsFromFiles();
+
+// What the last rebuild said when it failed, for a window to show, the compiler's lines at
+// the files' lines; empty at start and after a rebuild that succeeded.
+const std::string& LastRebuildFailure();
+// Where the blocks of the texts read last (at start or by the last rebuild) are in the files.
+const GlslLineMap& GlslLineMapOfLastRead();
 
 // Called between frames: a few times a second, looks whether the two files have changed and
 // rebuilds the programs when they have (GlslWatcher.h says what counts as a change).

@@ -6,15 +6,17 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <iostream>  // std::cerr: every message of the file reader goes there
+#include <iostream>  // std::cerr: every message of the manager goes there
 #include <sstream>   // the file's bytes, read line by line
 #include <string>
 #include <vector>
 
 #include "common/RegularFile.h"
+#include "shader/GlslBlockLine.h"
 
 std::vector<GlShaderMgr::ShaderRecord> GlShaderMgr::records;
 std::vector<GLuint> GlShaderMgr::programs;
+std::string GlShaderMgr::messages;
 const char* const GlShaderMgr::typeNames[4] = {"vertexshader", "fragmentshader", "geometryshader",
                                                "codeblock"};
 const GLenum GlShaderMgr::glShaderTypes[3] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER,
@@ -22,49 +24,44 @@ const GLenum GlShaderMgr::glShaderTypes[3] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHAD
 
 namespace {
 
-const char kBeginKeyword[] = "#beginglsl";
-const char kEndKeyword[] = "#endglsl";
+// The most TakeMessages keeps when nobody takes them: a caller that never asks (a test, the
+// fuzzer) must not make the store of messages grow for ever.
+const std::size_t kMaxKeptMessages = 64 * 1024;
 
-bool IsWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// The first `maxWords` words of a line; fewer when the line has fewer.
-std::vector<std::string> SplitWords(const std::string& line, std::size_t maxWords) {
-    std::vector<std::string> words;
-    std::size_t pos = 0;
-    while (words.size() < maxWords) {
-        while (pos < line.size() && IsWhiteSpace(line[pos])) {
-            ++pos;
-        }
-        if (pos == line.size()) {
-            break;
-        }
-        std::size_t end = pos;
-        while (end < line.size() && !IsWhiteSpace(line[end])) {
-            ++end;
-        }
-        words.push_back(line.substr(pos, end - pos));
-        pos = end;
+// A count of bytes as the page's editor writes it: 1,048,576.
+std::string WithThousands(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), ",");
     }
-    return words;
+    return digits;
 }
 
-// A keyword counts when it starts the word: "#beginglsl2" is still a begin line.
-bool StartsWith(const std::string& word, const char* keyword) {
-    return word.compare(0, std::char_traits<char>::length(keyword), keyword) == 0;
+std::string TooBigMessage(const char* filename, std::uint64_t size) {
+    return std::string("GlShaderMgr::LoadShaderSource: ") + filename + " holds " +
+           WithThousands(size) + " bytes, more than the " +
+           WithThousands(GlShaderMgr::maxSourceBytes) +
+           " (1 MiB) a shader source file may hold; it is not read.\n";
 }
 
-// Reads a whole regular file (common/RegularFile.h) into `contents`; false when it cannot be
-// opened or is anything else. A read error ends the file like its end does.
-bool ReadRegularFile(const char* filename, std::string& contents) {
-    std::uint64_t size = 0;  // not needed: the reads find the end
+// The outcome of reading a file: read, not a regular file that can be opened, or too big.
+enum class ReadResult { Read, CannotOpen, TooBig };
+
+// Reads a whole regular file (common/RegularFile.h) of at most `maxBytes` into `contents`;
+// `size` is the file's size. A read error ends the file like its end does, and a file that
+// grows past `maxBytes` while it is read is too big, `size` then the bytes read so far.
+ReadResult ReadRegularFile(const char* filename, std::size_t maxBytes, std::string& contents,
+                           std::uint64_t& size) {
     const int fd = OpenRegularFile(filename, size);
     if (fd < 0) {
-        return false;
+        return ReadResult::CannotOpen;
+    }
+    if (size > maxBytes) {
+        close(fd);
+        return ReadResult::TooBig;  // not read at all: a huge file costs no time
     }
     char chunk[4096];
-    for (;;) {
+    while (contents.size() <= maxBytes) {
         const ssize_t got = read(fd, chunk, sizeof chunk);
         if (got > 0) {
             contents.append(chunk, static_cast<std::size_t>(got));
@@ -73,11 +70,17 @@ bool ReadRegularFile(const char* filename, std::string& contents) {
         }
     }
     close(fd);
-    return true;
+    if (contents.size() > maxBytes) {
+        size = contents.size();
+        contents.clear();
+        return ReadResult::TooBig;
+    }
+    return ReadResult::Read;
 }
 
 void ReportLine(int lineNumber, const char* filename) {
-    std::cerr << "     Error on line " << lineNumber << " of " << filename << "." << std::endl;
+    GlShaderMgr::Say("     Error on line " + std::to_string(lineNumber) + " of " + filename +
+                     ".\n");
 }
 
 }  // namespace
@@ -99,21 +102,51 @@ int GlShaderMgr::FindRecord(const std::string& name) {
     return -1;
 }
 
+std::string GlShaderMgr::TakeMessages() {
+    std::string taken;
+    taken.swap(messages);
+    return taken;
+}
+
+void GlShaderMgr::Say(const std::string& text) {
+    std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));  // a zero byte too
+    if (messages.size() < kMaxKeptMessages) {
+        messages += text;
+    }
+}
+
+bool GlShaderMgr::ReadShaderSource(const char* filename, std::string& text) {
+    text.clear();
+    std::uint64_t size = 0;
+    switch (ReadRegularFile(filename, maxSourceBytes, text, size)) {
+        case ReadResult::Read: return true;
+        case ReadResult::CannotOpen:
+            Say(std::string("GlShaderMgr::LoadShaderSource: Failed to open shader source file ") +
+                filename + ".\n");
+            return false;
+        case ReadResult::TooBig: Say(TooBigMessage(filename, size)); return false;
+    }
+    return false;
+}
+
 bool GlShaderMgr::LoadShaderSource(const char* filename) {
     std::string contents;
-    if (!ReadRegularFile(filename, contents)) {
-        std::cerr << "GlShaderMgr::LoadShaderSource: Failed to open shader source file " << filename
-                  << "." << std::endl;
-        return false;
-    }
-    return LoadShaderText(filename, contents);
+    return ReadShaderSource(filename, contents) && LoadShaderText(filename, contents);
 }
 
 void GlShaderMgr::ForgetBlocks() {
     records.clear();
 }
 
+void GlShaderMgr::SwapBlocks(std::vector<ShaderRecord>& blocks) {
+    records.swap(blocks);
+}
+
 bool GlShaderMgr::LoadShaderText(const char* filename, const std::string& contents) {
+    if (contents.size() > maxSourceBytes) {
+        Say(TooBigMessage(filename, contents.size()));
+        return false;
+    }
     std::istringstream file(contents);
     const std::size_t startCount = records.size();
     // The open block, when there is one, is always the last record: nothing else appends
@@ -128,13 +161,12 @@ bool GlShaderMgr::LoadShaderText(const char* filename, const std::string& conten
         if (!file.eof() && !line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        std::vector<std::string> words = SplitWords(line, 3);
-        const std::string firstWord = words.empty() ? std::string() : words[0];
-        if (StartsWith(firstWord, kBeginKeyword)) {
+        std::vector<std::string> words = GlslBlockLine::Words(line, 3);
+        const GlslBlockLine::Kind kind = GlslBlockLine::KindOf(words);
+        if (kind == GlslBlockLine::Kind::Begin) {
             if (blockOpen) {
-                std::cerr << "GlShaderMgr::LoadShaderSource: Unexpected #beginglsl while "
-                             "reading source code."
-                          << std::endl;
+                Say("GlShaderMgr::LoadShaderSource: Unexpected #beginglsl while reading source "
+                    "code.\n");
                 ReportLine(lineNumber, filename);
                 return false;
             }
@@ -144,15 +176,22 @@ bool GlShaderMgr::LoadShaderText(const char* filename, const std::string& conten
                 return false;
             }
             blockOpen = true;
-        } else if (StartsWith(firstWord, kEndKeyword)) {
+        } else if (kind == GlslBlockLine::Kind::End) {
             if (!blockOpen) {
-                std::cerr << "GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered."
-                          << std::endl;
+                Say("GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.\n");
                 ReportLine(lineNumber, filename);
                 return false;
             }
             blockOpen = false;
         } else if (blockOpen) {
+            // The driver takes each block's text with its length, but a zero byte would end
+            // it there, and its message would point at the end of the shader.
+            if (line.find('\0') != std::string::npos) {
+                Say("GlShaderMgr::LoadShaderSource: A NUL byte in a code block, which GLSL text "
+                    "may not hold.\n");
+                ReportLine(lineNumber, filename);
+                return false;
+            }
             records.back().source += line;
             records.back().source += '\n';
         }
@@ -160,15 +199,12 @@ bool GlShaderMgr::LoadShaderText(const char* filename, const std::string& conten
     }
     // At the end of the file the line number is one past the last line read.
     if (blockOpen) {
-        std::cerr << "GlShaderMgr::LoadShaderSource: Unexpected EOF encountered, missing "
-                     "#endglsl."
-                  << std::endl;
+        Say("GlShaderMgr::LoadShaderSource: Unexpected EOF encountered, missing #endglsl.\n");
         ReportLine(lineNumber, filename);
         return false;
     }
     if (records.size() == startCount) {
-        std::cerr << "GlShaderMgr::LoadShaderSource: File contained no #beginglsl line!"
-                  << std::endl;
+        Say("GlShaderMgr::LoadShaderSource: File contained no #beginglsl line!\n");
         ReportLine(lineNumber, filename);
         return false;
     }
@@ -190,13 +226,12 @@ bool GlShaderMgr::AllocateShdrInfo(std::string& typeWord, const std::string& blo
         }
     }
     if (typeIndex < 0) {
-        std::cerr << "GlShaderMgr::AllocateShdrInfo: Invalid shader type name `" << typeWord << "'."
-                  << std::endl;
+        Say("GlShaderMgr::AllocateShdrInfo: Invalid shader type name `" + typeWord + "'.\n");
         return false;
     }
     if (FindRecord(blockName) >= 0) {
-        std::cerr << "GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name `"
-                  << blockName << "'." << std::endl;
+        Say("GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name `" + blockName +
+            "'.\n");
         return false;
     }
     records.push_back({static_cast<BlockType>(typeIndex), blockName, std::string(), 0});

@@ -18,6 +18,7 @@
 
 #include <GL/glew.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,26 @@ class GlShaderMgr {
         GLuint shader;
     };
 
+    // The most bytes a shader source file may hold, on the desktop as in the page's editor:
+    // the shipped files hold about 15,000, and a file of 1 MiB still compiles in a moment.
+    static constexpr std::size_t maxSourceBytes = 1024 * 1024;
+
     // Reads every block of a file into the store. True when the whole file was read without
     // error and registered at least one block. A failed read keeps what it registered so far.
     static bool LoadShaderSource(const char* filename);
+    // Reads the whole of `filename`, a regular file of at most maxSourceBytes, into `text`:
+    // what LoadShaderSource does before it reads the blocks. False, after saying why, for any
+    // other file; `text` is then empty.
+    static bool ReadShaderSource(const char* filename, std::string& text);
     // The same for `text`, the contents of the file `filename` already read (the messages
     // name that file): what LoadShaderSource does once it has read the file.
     static bool LoadShaderText(const char* filename, const std::string& text);
     // Empties the block store, so that edited files can be read again under the same block
     // names. The shaders and programs made so far stay with whoever holds them.
     static void ForgetBlocks();
+    // Exchanges the block store with `blocks`: edited files are read into an empty store, and
+    // the blocks of the programs drawn are put back when the new ones do not build.
+    static void SwapBlocks(std::vector<ShaderRecord>& blocks);
     // Compiles one shader from `count` blocks named in `names`; 0 on any failure.
     static GLuint CompileShader(int count, const char* const* names);
     // Links `count` compiled shaders of distinct types into a program; 0 on any failure.
@@ -56,6 +68,12 @@ class GlShaderMgr {
     // Read-only views of the store and of the programs linked so far, in order of creation.
     static const std::vector<ShaderRecord>& Records();
     static const std::vector<GLuint>& Programs();
+    // What the manager has written on standard error since the last call, as written: for a
+    // window that shows it too.
+    static std::string TakeMessages();
+    // Writes `text` on standard error and keeps it for TakeMessages: every message of the
+    // manager goes through here.
+    static void Say(const std::string& text);
 
   private:
     // Validates the type word (lower-cased in place, A to Z only) and the name, then appends
@@ -71,6 +89,7 @@ class GlShaderMgr {
 
     static std::vector<ShaderRecord> records;
     static std::vector<GLuint> programs;
+    static std::string messages;  // since the last TakeMessages
     static const char* const typeNames[4];
     static const GLenum glShaderTypes[3];
 };

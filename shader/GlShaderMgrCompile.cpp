@@ -2,8 +2,6 @@
 #include "shader/GlShaderMgr.h"
 
 #include <cstddef>
-#include <cstdio>    // std::fprintf: the driver's logs and the link checks go to stderr
-#include <iostream>  // std::cerr: the name and type checks of CompileShader
 #include <string>
 #include <vector>
 
@@ -26,21 +24,20 @@ GLuint GlShaderMgr::CompileShader(int count, const char* const* names) {
     int typedRecord = -1;  // the one block that gives the shader type
     for (std::size_t i = 0; i < numNames; ++i) {
         if (names[i] == nullptr || names[i][0] == '\0') {
-            std::cerr << "GlShaderMgr::CompileShader: Null shader name not permitted." << std::endl;
+            Say("GlShaderMgr::CompileShader: Null shader name not permitted.\n");
             return 0;
         }
         const int index = FindRecord(names[i]);
         if (index < 0) {
-            std::cerr << "GlShaderMgr::CompileShader: No shader with name '" << names[i] << "'."
-                      << std::endl;
+            Say(std::string("GlShaderMgr::CompileShader: No shader with name '") + names[i] +
+                "'.\n");
             return 0;
         }
         const ShaderRecord& record = records[index];
         if (record.type != CodeBlock) {
             if (typedRecord >= 0) {
-                std::cerr << "GlShaderMgr::CompileShader: Found two code blocks specifying "
-                             "shader type: should be exactly one!"
-                          << std::endl;
+                Say("GlShaderMgr::CompileShader: Found two code blocks specifying shader type: "
+                    "should be exactly one!\n");
                 return 0;
             }
             typedRecord = index;
@@ -50,12 +47,11 @@ GLuint GlShaderMgr::CompileShader(int count, const char* const* names) {
     }
     if (typedRecord < 0) {
         if (count == 1) {
-            std::cerr << "GlShaderMgr::CompileShader: Cannot compile code block '" << names[0]
-                      << "' by itself!" << std::endl;
+            Say(std::string("GlShaderMgr::CompileShader: Cannot compile code block '") + names[0] +
+                "' by itself!\n");
         } else {
-            std::cerr << "GlShaderMgr::CompileShader: No code block specifies the shader type. "
-                         "Unable to compile!"
-                      << std::endl;
+            Say("GlShaderMgr::CompileShader: No code block specifies the shader type. Unable to "
+                "compile!\n");
         }
         return 0;
     }
@@ -76,7 +72,7 @@ GLuint GlShaderMgr::CompileShader(int count, const char* const* names) {
             list += (i == 0 ? "" : ", ");
             list += names[i];
         }
-        std::fprintf(stderr, "   Above errors from compiling: %s.\n", list.c_str());
+        Say("   Above errors from compiling: " + list + ".\n");
         // Nothing refers to the failed object; deleting 0 (no object made) is ignored.
         glDeleteShader(shader);
         return 0;
@@ -93,8 +89,7 @@ GLuint GlShaderMgr::CompileShader(int count, const char* const* names) {
 
 GLuint GlShaderMgr::check_compile_ok(GLuint shader) {
     if (!glIsShader(shader)) {
-        std::fprintf(stderr,
-                     "GlShaderMgr compilation: Not a shader! Possibly an allocation error.\n");
+        Say("GlShaderMgr compilation: Not a shader! Possibly an allocation error.\n");
         return 0;
     }
     GLint compiled = 0;
@@ -107,7 +102,7 @@ GLuint GlShaderMgr::check_compile_ok(GLuint shader) {
     std::vector<char> log = LogBuffer(n);
     glGetShaderInfoLog(shader, n, nullptr, log.data());
     log.back() = '\0';
-    std::fprintf(stderr, "GlShaderMgr compilation::Shader compilation failed!\n%s\n", log.data());
+    Say(std::string("GlShaderMgr compilation::Shader compilation failed!\n") + log.data() + "\n");
     return 0;
 }
 
@@ -119,18 +114,15 @@ bool GlShaderMgr::check_ok_to_link(int count, const GLuint* shaders) {
             glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &compiled);
         }
         if (compiled == 0) {
-            std::fprintf(
-                stderr,
-                "GlShaderMgr::check_ok_to_link: Shader is not valid or did not compile. \n");
+            Say("GlShaderMgr::check_ok_to_link: Shader is not valid or did not compile. \n");
             return false;
         }
         GLint type = 0;
         glGetShaderiv(shaders[i], GL_SHADER_TYPE, &type);
         for (GLint seen : typesSeen) {
             if (seen == type) {
-                std::fprintf(stderr,
-                             "GlShaderMgr::check_ok_to_link: Cannot link with two shaders of the "
-                             "same type!\n");
+                Say("GlShaderMgr::check_ok_to_link: Cannot link with two shaders of the same "
+                    "type!\n");
                 return false;
             }
         }
@@ -153,8 +145,7 @@ GLuint GlShaderMgr::LinkProgram(int count, const GLuint* shaders) {
     }
     glLinkProgram(program);
     if (!glIsProgram(program)) {
-        std::fprintf(stderr,
-                     "GlShaderMgr linking: Not a shader program! Possibly an allocation error.\n");
+        Say("GlShaderMgr linking: Not a shader program! Possibly an allocation error.\n");
         return 0;
     }
     GLint linked = 0;
@@ -167,7 +158,7 @@ GLuint GlShaderMgr::LinkProgram(int count, const GLuint* shaders) {
             glGetProgramInfoLog(program, n, nullptr, log.data());
         }
         log.back() = '\0';
-        std::fprintf(stderr, "GlShaderMgr linking: Shader program link failed!\n%s\n", log.data());
+        Say(std::string("GlShaderMgr linking: Shader program link failed!\n") + log.data() + "\n");
         // Deleting the program detaches its shaders; they stay alive for other programs.
         glDeleteProgram(program);
         return 0;

@@ -5,14 +5,18 @@
 // the files' own names, and calls PhongWebRebuildProgramsFrom with that folder. The shipped
 // files in the working directory stay as they are, for the editor's Restore. What the rebuild
 // prints reaches the page's messages as at start, and names the files as the desktop does
-// (Lumora.glsl, MyShadersDemo.glsl), whatever the folder.
+// (Lumora.glsl, MyShadersDemo.glsl), whatever the folder. Where a compiler's line is in the
+// files comes from the program too (PhongWebFileLineOf), so the page and the desktop place it
+// alike.
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ShaderPrograms.h"
 
@@ -59,6 +63,23 @@ EMSCRIPTEN_KEEPALIVE int PhongWebRebuildProgramsFrom(const char* folder) {
         }
     }
     return RebuildPrograms(texts[0], texts[1]) ? 1 : 0;
+}
+
+// Where line `joinedLine` of the shader joined from the blocks `names` ("a, b, c", as the
+// shader manager lists them after a failed compile) is in the texts of the last rebuild:
+// "Lumora.glsl:254", or "" when none of the blocks is in them (shader/GlslLineMap.h).
+EMSCRIPTEN_KEEPALIVE const char* PhongWebFileLineOf(const char* names, int joinedLine) {
+    std::vector<std::string> list;
+    const std::string all = names;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = all.find(", ", from)) != std::string::npos; from = comma + 2) {
+        list.push_back(all.substr(from, comma - from));
+    }
+    list.push_back(all.substr(from));
+    static std::string place;  // the text the page copies out of the call
+    const std::optional<GlslLineMap::Place> found = GlslLineMapOfLastRead().Find(list, joinedLine);
+    place = found ? found->file + ":" + std::to_string(found->line) : std::string();
+    return place.c_str();
 }
 
 }  // extern "C"

@@ -70,6 +70,10 @@ std::string LoaderLine() {
     return "Using no OpenGL loader: the calls are Emscripten's WebGL 2 bindings.\n";
 }
 
+std::string AddedKeysLine() {
+    return "";  // the page's key panel lists every key
+}
+
 void ShowStateOnPage() {
     const auto on = [](bool flag) { return flag ? "true" : "false"; };
     char json[640];

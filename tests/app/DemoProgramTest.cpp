@@ -16,7 +16,8 @@
 
 namespace {
 
-// The command list, exactly as the demo prints it after the four version lines.
+// The command list, exactly as the demo prints it after the four version lines, and the line
+// that names the keys the desktop adds.
 const char* const commandList =
     "------------------------------\n"
     "Press 'r' or 'R' (Run) to toggle(off and on) running the animation.\n"
@@ -31,7 +32,9 @@ const char* const commandList =
     "Press 'S' key (Specular) to toggle rendering Specular light.\n"
     "Press 'V' key (Viewer) to toggle using a local viewer.\n"
     "Press 'Q' key to toggle viewing all the objects besides the floor.\n"
-    "Press ESCAPE to exit.\n";
+    "Press ESCAPE to exit.\n"
+    "Press TAB to show or hide the parameter panel, 'G' for the next shading model, F5 to "
+    "rebuild the shaders from the GLSL files.\n";
 
 // Whether `picture` is a frame that the demo drew at `width` x `height`, and not what the window
 // showed before its first frame at that size: the old frame's corner, or the screen behind it.

@@ -28,25 +28,38 @@ bool ReadReference(const std::string& name, RgbaImage& image) {
 
 bool Screenshot(const std::string& window, RgbaImage& image) {
     const std::string path = "panel-window.png";
-    return std::system(("import -window " + window + " " + path + " 2>/dev/null").c_str()) == 0 &&
+    // Bounded: import waits for good on a window that has gone with its program.
+    return std::system(
+               ("timeout 20 import -window " + window + " " + path + " 2>/dev/null").c_str()) ==
+               0 &&
            ReadPng(path, image);
 }
 
 // The panel's lines, in window pixels from the top left, from Dear ImGui's default style
-// (13-pixel font, frames of 13 + 2 * 3 pixels, 4 pixels between lines, 8 of window padding)
-// and the panel's own layout: the title bar, the "Reset all" line, the message line, the
-// heading of the first group, then its lines.
+// (13-pixel font, frames of 13 + 2 * 3 pixels, 4 pixels between lines) and the panel's own
+// layout: the title bar, the "Reset all" line, the hint's two lines, the message's three, the
+// heading of the first group, then its lines: a switch takes one, a number two (its label,
+// then its slider and field), and so does a colour (its swatch and field).
 constexpr int kFrameHeight = 19;
 constexpr int kLineStep = kFrameHeight + 4;
-constexpr int kFirstGroupTop =
-    static_cast<int>(DesktopPanel::kTop) + kFrameHeight + 8 + kLineStep + (13 + 4) + kLineStep;
+constexpr int kPadding = static_cast<int>(DesktopPanel::kPadding);
+constexpr int kFirstGroupTop = static_cast<int>(DesktopPanel::kTop) + kFrameHeight + kPadding +
+                               kLineStep + (2 * 13 + 4) + (3 * 13 + 4) + kLineStep;
 constexpr int kMeshResolutionLine = 7;  // after the four terms, the viewer, wireframe, culling
 constexpr int kMeshResolutionY =
-    kFirstGroupTop + kMeshResolutionLine * kLineStep + kFrameHeight / 2;
-constexpr int kSliderLeft = static_cast<int>(DesktopPanel::kLeft + DesktopPanel::kLabelWidth);
+    kFirstGroupTop + (kMeshResolutionLine + 1) * kLineStep + kFrameHeight / 2;
+constexpr int kSliderLeft = static_cast<int>(DesktopPanel::kLeft) + kPadding;
 constexpr int kSliderRight = kSliderLeft + static_cast<int>(DesktopPanel::kSliderWidth);
 constexpr int kFieldLeft = kSliderRight + 8;
+constexpr int kFieldRight = static_cast<int>(DesktopPanel::kLeft + DesktopPanel::kWidth) - kPadding;
 constexpr int kPastPanel = static_cast<int>(DesktopPanel::kLeft + DesktopPanel::kWidth) + 40;
+// The shading model's line after "objects hidden", its label over its list, and "Global
+// lighting", the heading after the first group's eight switches, one number and that list, and
+// the swatch of its one colour.
+constexpr int kShadingModelListY = kFirstGroupTop + (kMeshResolutionLine + 4) * kLineStep;
+constexpr int kGlobalLightingY = kFirstGroupTop + 12 * kLineStep + kFrameHeight / 2;
+constexpr int kAmbientSwatchY = kGlobalLightingY + 2 * kLineStep;
+constexpr int kSwatchX = kSliderLeft + kFrameHeight / 2;
 
 // The clock's mask, widened by the panel's column: what is compared while the panel shows.
 RgbaImage WithPanelColumn(RgbaImage mask) {
@@ -93,8 +106,7 @@ int DifferingPixelsInField(const RgbaImage& a, const RgbaImage& b, int y) {
     int n = 0;
     for (int row = y - kFrameHeight / 2; row <= y + kFrameHeight / 2; ++row) {
         const int fromBottom = a.height - 1 - row;
-        for (int x = kFieldLeft; x < kFieldLeft + static_cast<int>(DesktopPanel::kFieldWidth);
-             ++x) {
+        for (int x = kFieldLeft; x < kFieldRight; ++x) {
             const size_t i = 4 * static_cast<size_t>(fromBottom * a.width + x);
             n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
                  a.rgba[i + 2] != b.rgba[i + 2];
@@ -228,6 +240,19 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
         << "the typed w reached the demo: "
         << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
 
+    // Text longer than the field takes is refused as a whole, not cut and taken.
+    ASSERT_TRUE(Screenshot(window, before));
+    ASSERT_EQ(std::system(Xdotool(window, click).c_str()), 0);
+    ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return DifferingPixelsInField(shown, before, kMeshResolutionY) > 0;
+    })) << "the field does not take the keyboard again";
+    ASSERT_EQ(std::system(Xdotool(window, "type --delay 5 " + std::string(130, '7')).c_str()), 0);
+    ASSERT_TRUE(demo.SendKeys(window, "Return"));
+    const std::string tooLong =
+        "DesktopPanel: text too long: a field takes at most 127 characters; "
+        "view.meshResolution keeps 80.\n";
+    EXPECT_TRUE(demo.WaitForError(refusal + tooLong)) << demo.Err();
+
     // Tab: hidden again, the whole picture is the demo's.
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
     EXPECT_TRUE(ShowsWithin(window, picture, matches(meshAt80, clockMask)))
@@ -238,12 +263,75 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
     const std::string out = demo.Out();
     EXPECT_EQ(out.find("OpenGL ERROR"), std::string::npos) << out;
     const std::string lastLines =
-        "Press 'Q' key to toggle viewing all the objects besides the "
-        "floor.\nPress ESCAPE to exit.\n";
+        "Press ESCAPE to exit.\n"
+        "Press TAB to show or hide the parameter panel, 'G' for the next shading model, "
+        "F5 to rebuild the shaders from the GLSL files.\n";
     EXPECT_EQ(out.substr(out.size() - std::min(out.size(), lastLines.size())), lastLines)
         << "nothing printed after the command list";
-    EXPECT_EQ(demo.Err(), refusal) << "nothing on standard error but the refusal";
+    EXPECT_EQ(demo.Err(), refusal + tooLong) << "nothing on standard error but the refusals";
     EXPECT_FALSE(std::filesystem::exists(DemoRunDirectory() + "/imgui.ini"));
+}
+
+// A colour picker open holds the keyboard as a field does: "s" typed while it is open does
+// not switch the specular term off, and Escape closes the picker, not the demo. Only the next
+// Escape ends it, with the picture as it was.
+TEST(DesktopPanelProgram, KeysWhileAColourPickerIsOpenAreThePanelsAndEscapeClosesIt) {
+    if (!RequireDisplay()) {
+        GTEST_SKIP() << "no display";
+    }
+    RgbaImage defaultView, clockMask, picture;
+    ASSERT_TRUE(ReadReference("default-view", defaultView));
+    ASSERT_TRUE(ReadReference("default-view-clock-mask", clockMask));
+    const RgbaImage panelMask = WithPanelColumn(clockMask);
+    const auto shows = [&](const RgbaImage& mask) {
+        return [&](const RgbaImage& shown) {
+            return ComparePictures(shown, defaultView, sceneTolerance, &mask)
+                .Within(sceneTolerance);
+        };
+    };
+
+    DemoProcess demo;
+    ASSERT_TRUE(demo.Start());
+    const std::string window = demo.FindWindow();
+    ASSERT_NE(window, "") << demo.Err();
+    ASSERT_TRUE(ShowsWithin(window, picture, shows(clockMask)));
+    ASSERT_TRUE(demo.SendKeys(window, "Tab"));
+    ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return shows(panelMask)(shown) && DifferingPixelsInColumn(shown, defaultView) > 50000;
+    })) << "no panel shown";
+
+    // "Global lighting" opened, and its swatch clicked: the picker covers part of the scene.
+    const auto click = [&](int x, int y) {
+        const std::string at = std::to_string(x) + " " + std::to_string(y);
+        EXPECT_EQ(
+            std::system(
+                Xdotool(window, "mousemove --window " + window + " " + at + " click 1").c_str()),
+            0);
+    };
+    click(kSliderLeft + 40, kGlobalLightingY);
+    const RgbaImage before = picture;
+    EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return DifferingPixelsInColumn(shown, before) > 1000;
+    })) << "the group does not open";
+    click(kSwatchX, kAmbientSwatchY);
+    EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return !shows(panelMask)(shown);
+    })) << "no picker over the scene";
+    WritePng("panel-picker.png", picture);
+
+    ASSERT_TRUE(demo.SendKeys(window, "s Escape"));
+    EXPECT_TRUE(ShowsWithin(window, picture, shows(panelMask)))
+        << "the picker stays open: "
+        << ComparePictures(picture, defaultView, sceneTolerance, &panelMask).Describe();
+    EXPECT_TRUE(demo.IsRunning()) << "Escape in the picker ended the demo";
+    ASSERT_TRUE(demo.SendKeys(window, "Tab"));
+    EXPECT_TRUE(ShowsWithin(window, picture, shows(clockMask)))
+        << "the s typed in the picker reached the demo: "
+        << ComparePictures(picture, defaultView, sceneTolerance, &clockMask).Describe();
+
+    ASSERT_TRUE(demo.SendKeys(window, "Escape"));
+    EXPECT_EQ(demo.WaitForExit(), 0);
+    EXPECT_EQ(demo.Err(), "");
 }
 
 // A slider's change is drawn in the very swap whose panel first shows it, not a frame later:
@@ -312,10 +400,7 @@ TEST(DesktopPanelProgram, ASliderChangeIsDrawnInTheSwapThatShowsIt) {
 // four models: one chosen there is drawn, "Reset all" brings back the start model, and the
 // next G steps on from that.
 TEST(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest) {
-    if (std::getenv("DISPLAY") == nullptr || std::system("xdpyinfo >/dev/null 2>&1") != 0) {
-        if (std::getenv("CI") != nullptr) {
-            FAIL() << "a display is required under CI";
-        }
+    if (!RequireDisplay()) {
         GTEST_SKIP() << "no display";
     }
     RgbaImage defaultView, clockMask, picture;
@@ -337,10 +422,9 @@ TEST(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest)
     })) << "no panel shown";
 
     // The list opens under its line, its options a line of text (13 pixels) and 4 apart,
-    // after 8 pixels of padding; the third is per vertex with the reflection vector.
-    constexpr int kShadingModelLine = kMeshResolutionLine + 2;
-    constexpr int kListTop = kFirstGroupTop + kShadingModelLine * kLineStep;
-    constexpr int kThirdOption = kListTop + kFrameHeight + 8 + 2 * (13 + 4) + 6;
+    // after the panel's padding; the third is per vertex with the reflection vector.
+    constexpr int kListTop = kShadingModelListY;
+    constexpr int kThirdOption = kListTop + kFrameHeight + kPadding + 2 * (13 + 4) + 6;
     const std::string at = "mousemove --window " + window + " ";
     const std::string choose =
         Xdotool(window, at + std::to_string(kSliderLeft + 30) + " " +
@@ -358,10 +442,10 @@ TEST(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest)
                            "Blinn-Phong's highlight, as OpenGL's fixed function).\n"))
         << demo.Out();
 
-    const std::string resetAll =
-        at + std::to_string(static_cast<int>(DesktopPanel::kLeft) + 8 + 20) + " " +
-        std::to_string(static_cast<int>(DesktopPanel::kTop) + kFrameHeight + 8 + kFrameHeight / 2) +
-        " click 1";
+    const std::string resetAll = at + std::to_string(kSliderLeft + 20) + " " +
+                                 std::to_string(static_cast<int>(DesktopPanel::kTop) +
+                                                kFrameHeight + kPadding + kFrameHeight / 2) +
+                                 " click 1";
     ASSERT_EQ(std::system(Xdotool(window, resetAll).c_str()), 0);
     EXPECT_TRUE(ShowsWithin(window, picture, isDefaultView))
         << ComparePictures(picture, defaultView, sceneTolerance, &panelMask).Describe();

@@ -89,6 +89,28 @@ class GlslLiveEdit : public DemoOnDisplayTest {
         return ComparePictures(shown, expected, sceneTolerance).Within(sceneTolerance);
     }
 
+    // The picture above the bottom rows where the errors of a failed rebuild are shown: the
+    // scene of the last good programs.
+    static constexpr int kOverlayRows = 220;
+    bool ShowsAboveErrors(const RgbaImage& shown, const RgbaImage& expected) {
+        RgbaImage bottom = expected;
+        for (std::size_t i = 0; i < bottom.rgba.size(); ++i) {
+            const bool inBottomRows = static_cast<int>(i / 4) < kOverlayRows * bottom.width;
+            bottom.rgba[i] = inBottomRows ? 255 : 0;
+        }
+        return ComparePictures(shown, expected, sceneTolerance, &bottom).Within(sceneTolerance);
+    }
+    // Whether the bottom rows show something over the scene: the rebuild's errors.
+    static bool ShowsErrors(const RgbaImage& shown, const RgbaImage& scene) {
+        int differing = 0;
+        for (std::size_t i = 0; i + 3 < shown.rgba.size() &&
+                                i / 4 < static_cast<std::size_t>(kOverlayRows * shown.width);
+             i += 4) {
+            differing += shown.rgba[i] != scene.rgba[i] || shown.rgba[i + 1] != scene.rgba[i + 1];
+        }
+        return differing > 5000;
+    }
+
     // Waits until `done` holds, looking again and again; false when the time is over.
     static bool WaitFor(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -142,16 +164,28 @@ TEST_F(GlslLiveEdit, ThePictureFollowsTheEditedFileAndSurvivesItsFaults) {
         << demo.Out() << demo.Err();
     EXPECT_TRUE(WaitFor([&] { return Shows(Shot(), diffuseAlone); }));
 
-    // A compile error: the manager's messages, and the last good programs go on drawing.
-    WriteText(lumoraPath, ReplacedAll(diffuseOnly, "float guardedPow(float base, float exponent) {",
-                                      "float guardedPow(float base, float exponent) {\n"
-                                      "    this is not GLSL;"));
+    // A compile error: the manager's messages, the compiler's line at the file's line, the
+    // errors over the picture, and the last good programs go on drawing.
+    const std::string guardedPow = "float guardedPow(float base, float exponent) {";
+    const std::string broken =
+        ReplacedAll(diffuseOnly, guardedPow, guardedPow + "\n    this is not GLSL;");
+    const int brokenLine = Occurrences(broken.substr(0, broken.find(guardedPow)), "\n") + 2;
+    WriteText(lumoraPath, broken);
     const std::string kept = "Shader programs not rebuilt: the programs drawn stay as they are.\n";
     EXPECT_TRUE(WaitFor([&] { return Occurrences(demo.Err(), kept) == 1; })) << demo.Err();
     EXPECT_NE(demo.Err().find("GlShaderMgr compilation::Shader compilation failed!\n"),
               std::string::npos)
         << demo.Err();
-    EXPECT_TRUE(Shows(Shot(), diffuseAlone));
+    EXPECT_NE(demo.Err().find("\nLumora.glsl:" + std::to_string(brokenLine) + ": 0:"),
+              std::string::npos)
+        << "line " << brokenLine << " of the file not named: " << demo.Err();
+    RgbaImage shown;
+    EXPECT_TRUE(WaitFor([&] {
+        shown = Shot();
+        return ShowsErrors(shown, diffuseAlone);
+    })) << "no errors shown in the window";
+    WritePng("errors-shown.png", shown);
+    EXPECT_TRUE(ShowsAboveErrors(shown, diffuseAlone));
 
     // A directory in the file's place: said once. That the watcher went on looking after it
     // shows when it sees the other file touched, which it tries to rebuild, and cannot.
@@ -165,7 +199,7 @@ TEST_F(GlslLiveEdit, ThePictureFollowsTheEditedFileAndSurvivesItsFaults) {
     WriteText(other, ReadText(other) + "// touched\n");
     EXPECT_TRUE(WaitFor([&] { return Occurrences(demo.Err(), kept) == 2; })) << demo.Err();
     EXPECT_EQ(Occurrences(demo.Err(), directory), 1) << demo.Err();
-    EXPECT_TRUE(Shows(Shot(), diffuseAlone));
+    EXPECT_TRUE(ShowsAboveErrors(Shot(), diffuseAlone));
     EXPECT_TRUE(demo.IsRunning());
 
     // The shipped file back: the start picture again.
@@ -173,7 +207,7 @@ TEST_F(GlslLiveEdit, ThePictureFollowsTheEditedFileAndSurvivesItsFaults) {
     WriteText(lumoraPath, shipped);
     EXPECT_TRUE(WaitFor([&] { return Occurrences(demo.Out(), rebuilt) == 2; }))
         << demo.Out() << demo.Err();
-    EXPECT_TRUE(WaitFor([&] { return Shows(Shot(), start); }));
+    EXPECT_TRUE(WaitFor([&] { return Shows(Shot(), start); })) << "the errors shown stay";
 
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);

@@ -1,5 +1,6 @@
-// GlslWatcher on real files in the test's scratch folder: what counts as a change, and the
-// one message for a file that can no longer be read.
+// GlslWatcher on real files in the test's scratch folder: what counts as a change, that it
+// is found once the file has stopped changing, and the one message for a file that can no
+// longer be read.
 #include "app/GlslWatcher.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,8 @@ void Write(const std::string& path, const std::string& text) {
 struct WatchCase {
     const char* name;
     std::function<void(const std::string& path)> edit;  // done to the watched file
-    bool changed;                                       // the first look after it
-    std::string message;                                // ... and what it says
+    bool changed;                                       // once it has stopped changing
+    std::string message;                                // what the first look after it says
 };
 
 const std::string kStays = "; the programs drawn stay as they are.\n";
@@ -47,6 +48,13 @@ const WatchCase watchCases[] = {
          fs::create_directory(p);
      },
      false, "GlslWatcher: watched.glsl is a directory, not a file" + kStays},
+    {"a loop of symbolic links in its place",
+     [](const std::string& p) {
+         fs::remove(p);
+         fs::create_symlink(p + ".loop", p);
+         fs::create_symlink(p, p + ".loop");
+     },
+     false, "GlslWatcher: watched.glsl is a loop of symbolic links" + kStays},
     {"a named pipe in its place",
      [](const std::string& p) {
          fs::remove(p);
@@ -62,20 +70,23 @@ TEST(GlslWatcher, SeesEachKindOfEditOnceAndReportsAnUnreadableFileOnce) {
     for (const WatchCase& c : watchCases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(path);
+        fs::remove(path + ".loop");
         Write(path, "// the first text\n");
         GlslWatcher watcher;
         watcher.Watch({"other.glsl", path});  // a file missing from the start says nothing
         c.edit(path);
         const GlslWatcher::Findings first = watcher.Check();
-        EXPECT_EQ(first.changed, c.changed);
+        EXPECT_FALSE(first.changed) << "it may still be being written";
         EXPECT_EQ(first.messages, c.message);
         const GlslWatcher::Findings second = watcher.Check();
-        EXPECT_FALSE(second.changed) << "a change is found once";
-        EXPECT_EQ(second.messages, "") << "and a message given once";
+        EXPECT_EQ(second.changed, c.changed) << "the same as at the last look";
+        EXPECT_EQ(second.messages, "") << "a message is given once";
+        EXPECT_FALSE(watcher.Check().changed) << "a change is found once";
 
         // A regular file again, whatever was there: a change, to be read.
         fs::remove_all(path);
         Write(path, "// the text restored, longer than before\n");
+        EXPECT_FALSE(watcher.Check().changed);
         EXPECT_TRUE(watcher.Check().changed);
         EXPECT_FALSE(watcher.Check().changed);
     }
@@ -92,4 +103,26 @@ TEST(GlslWatcher, AnEditAcknowledgedIsNotFoundAgain) {
     fs::remove(path);
     watcher.Acknowledge();  // the rebuild that read it has said it is missing
     EXPECT_EQ(watcher.Check().messages, "");
+}
+
+// An editor that empties the file and then writes it, or a program that writes it in pieces:
+// between two looks it is still changing, and only the whole file, once still, is read.
+TEST(GlslWatcher, AFileIsFoundChangedOnlyOnceItHasStoppedChanging) {
+    const std::string path = "pieces.glsl";
+    Write(path, "// the first text\n");
+    GlslWatcher watcher;
+    watcher.Watch({path});
+    Write(path, "");  // truncated
+    EXPECT_FALSE(watcher.Check().changed);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "// the first half,";
+    EXPECT_FALSE(watcher.Check().changed);
+    std::ofstream(path, std::ios::binary | std::ios::app) << " and the second\n";
+    EXPECT_FALSE(watcher.Check().changed);
+    EXPECT_TRUE(watcher.Check().changed) << "still since the last look: read now";
+    EXPECT_FALSE(watcher.Check().changed);
+
+    // A file that stays empty is read too, and its reader says what is wrong with it.
+    Write(path, "");
+    EXPECT_FALSE(watcher.Check().changed);
+    EXPECT_TRUE(watcher.Check().changed);
 }

@@ -62,14 +62,15 @@ struct RebuildCase {
     int model;                         // the shading model in use at the rebuild
     std::function<Texts(Texts)> edit;  // of the shipped texts
     bool rebuilt;
-    std::function<std::string(const Texts&)> errors;  // standard error, from the edited texts
+    // Lines of standard error in order, from the edited texts and what the driver said there.
+    std::function<std::string(const Texts&, const std::string& err)> errors;
 };
 
 const RebuildCase rebuildCases[] = {
     {"the shipped texts again", 0, [](Texts t) { return t; }, true,
-     [](const Texts&) { return ""; }},
+     [](const Texts&, const std::string&) { return ""; }},
     {"the shipped texts again, per vertex with the halfway vector", 3, [](Texts t) { return t; },
-     true, [](const Texts&) { return ""; }},
+     true, [](const Texts&, const std::string&) { return ""; }},
     // std140 puts NumLights at byte 0 and the colour at 16 now: written at the old offsets,
     // the lighting would be wrong.
     {"phGlobal's first two members swapped: its layout is learnt again", 0,
@@ -77,14 +78,14 @@ const RebuildCase rebuildCases[] = {
          t.lumora = Edited(t.lumora, kAmbientThenCount, kCountThenAmbient);
          return t;
      },
-     true, [](const Texts&) { return ""; }},
+     true, [](const Texts&, const std::string&) { return ""; }},
     {"a line that is not GLSL in the lighting block", 0,
      [](Texts t) {
          t.lumora = Edited(t.lumora, kGuardedPow, std::string("this is not GLSL;\n") + kGuardedPow);
          return t;
      },
      false,
-     [](const Texts&) {
+     [](const Texts&, const std::string&) {
          return std::string("GlShaderMgr compilation::Shader compilation failed!\n") +
                 "   Above errors from compiling: fragmentShader_PhongPhong, calcPhongLighting, "
                 "applyTextureMap.\n";
@@ -95,10 +96,52 @@ const RebuildCase rebuildCases[] = {
          return t;
      },
      false,
-     [](const Texts& t) {
+     [](const Texts& t, const std::string&) {
          return "GlShaderMgr::LoadShaderSource: Unexpected EOF encountered, missing #endglsl.\n"
                 "     Error on line " +
                 std::to_string(LineCount(t.shadersDemo) + 1) + " of MyShadersDemo.glsl.\n";
+     }},
+    // A block that no shader can name: said where it is, not as a block that is missing.
+    {"a block with no name in MyShadersDemo.glsl", 0,
+     [](Texts t) {
+         t.shadersDemo += "#beginglsl vertexshader\n#endglsl\n";
+         return t;
+     },
+     false,
+     [](const Texts& t, const std::string&) {
+         return "Shader programs: a #beginglsl line with no block name; no shader can use its "
+                "block.\n     Error on line " +
+                std::to_string(LineCount(t.shadersDemo) - 1) + " of MyShadersDemo.glsl.\n";
+     }},
+    {"Lumora.glsl over 1 MiB", 0,
+     [](Texts t) {
+         t.lumora += std::string(1024 * 1024, '/') + "\n";
+         return t;
+     },
+     false,
+     [](const Texts& t, const std::string&) {
+         return "GlShaderMgr::LoadShaderSource: Lumora.glsl holds " +
+                std::to_string(t.lumora.size() / 1000000) + "," +
+                std::to_string(t.lumora.size() / 1000 % 1000 + 1000).substr(1) + "," +
+                std::to_string(t.lumora.size() % 1000 + 1000).substr(1) +
+                " bytes, more than the 1,048,576 (1 MiB) a shader source file may hold; it is "
+                "not read.\n";
+     }},
+    // The compiler's log line at the file's line, besides the manager's messages.
+    {"an undeclared name in the lighting block", 0,
+     [](Texts t) {
+         t.lumora = Edited(t.lumora, "max(nDotL, 0.0)", "max(nDotLL, 0.0)");
+         return t;
+     },
+     false,
+     [](const Texts& t, const std::string& err) {
+         // The driver's first line after the manager's, whatever its words.
+         const std::string failed = "Shader compilation failed!\n";
+         const std::size_t from = err.find(failed) + failed.size();
+         const std::string logLine = err.substr(from, err.find('\n', from) + 1 - from);
+         const std::size_t at = t.lumora.find("nDotLL");
+         return logLine + "Lumora.glsl:" + std::to_string(LineCount(t.lumora.substr(0, at)) + 1) +
+                ": " + logLine;
      }},
     // It compiles and links, but four lights are not the eight elements Lumora writes. The
     // layout learnt from it, phGlobal's included, must not stay: the old one comes back.
@@ -108,7 +151,10 @@ const RebuildCase rebuildCases[] = {
          t.lumora = LightArrayOf(t.lumora, "4");
          return t;
      },
-     false, [](const Texts&) { return "Lumora: Likely error in layout with shaders.\n"; }},
+     false,
+     [](const Texts&, const std::string&) {
+         return "Lumora: Likely error in layout with shaders.\n";
+     }},
 };
 
 // Standard error holds `expected`'s lines in order, maybe among others (the driver's log).
@@ -144,7 +190,7 @@ TEST_F(ProgramRebuildTest, AnEditThatBuildsIsDrawnAndOneThatDoesNotKeepsThePictu
             CaptureOutput([&] { rebuilt = RebuildPrograms(edited.lumora, edited.shadersDemo); });
         EXPECT_EQ(rebuilt, c.rebuilt);
         EXPECT_EQ(output.out, c.rebuilt ? kRebuilt : "");
-        const std::string errors = c.errors(edited);
+        const std::string errors = c.errors(edited, output.err);
         if (c.rebuilt) {
             EXPECT_EQ(output.err, "");
             EXPECT_NE(texturedProgram, programBefore) << "new programs draw";
@@ -174,4 +220,38 @@ TEST_F(ProgramRebuildTest, F5RebuildsFromTheFilesOfTheWorkingDirectory) {
     EXPECT_EQ(output.err, "");
     EXPECT_NE(texturedProgram, programBefore);
     EXPECT_EQ(RenderFrameOffscreen(windowWidth, windowHeight).rgba, FirstFrame().rgba);
+}
+
+// The per-vertex programs are built when G first needs them, from the blocks in the store: a
+// rebuild that failed, in the reading or in the compiling, must have left the blocks of the
+// programs drawn there.
+TEST_F(ProgramRebuildTest, AfterAFailedRebuildGStillReachesEveryShadingModel) {
+    const Texts shipped{RunFileText("Lumora.glsl"), RunFileText("MyShadersDemo.glsl")};
+    const struct {
+        const char* name;
+        Texts texts;
+    } failures[] = {
+        {"a file that does not load", {shipped.lumora, "#endglsl\n"}},
+        {"a lighting block that does not compile",
+         {Edited(shipped.lumora, kGuardedPow, std::string("not GLSL;\n") + kGuardedPow),
+          shipped.shadersDemo}},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        StagePrograms& perVertex = stagePrograms[static_cast<int>(LightingStage::PerVertex)];
+        glDeleteProgram(perVertex.textured);  // as at start: not built until G needs them
+        glDeleteProgram(perVertex.procedural);
+        perVertex = StagePrograms();
+        CaptureOutput([&] {
+            EXPECT_FALSE(RebuildPrograms(failure.texts.lumora, failure.texts.shadersDemo));
+        });
+        for (int model = 1; model <= numShadingModels; ++model) {
+            bool selected = false;
+            const CapturedOutput output =
+                CaptureOutput([&] { selected = SelectShadingModel(model % numShadingModels); });
+            EXPECT_TRUE(selected) << "model " << model << ": " << output.err;
+            EXPECT_EQ(output.err, "");
+        }
+        RestoreStartState();
+    }
 }

@@ -139,6 +139,10 @@ ModelResult Model(const std::string& bytes, const std::string& path,
             }
             open = false;
         } else if (open) {
+            if (line.find('\0') != std::string::npos) {
+                return fail(prefix + "A NUL byte in a code block, which GLSL text may not hold.",
+                            n + 1);
+            }
             result.blocks.back().source += line + "\n";
         }
     }

@@ -300,6 +300,33 @@ TEST(LoadShaderSource, EachFileGivesItsResultMessagesAndBlocks) {
          "GlShaderMgr::AllocateShdrInfo: Duplicated shader code block name `twofiles_lighting'.\n"
          "     Error on line 6 of demoLike.glsl.\n",
          {{Mgr::VertexShader, "twofiles_vertex", "void main() {}\n"}}},
+        // The driver would take the text up to the zero byte only, and point its message at
+        // the end of the shader; the block before the line is kept, as on every failed read.
+        {"zero byte in a block's text",
+         "zerotext.glsl",
+         "#beginglsl codeblock zerotext_block\n"
+         "int a;\n"
+         "int\0 b;\n"
+         "#endglsl\n"s,
+         false,
+         "GlShaderMgr::LoadShaderSource: A NUL byte in a code block, which GLSL text may not "
+         "hold.\n"
+         "     Error on line 3 of zerotext.glsl.\n",
+         {{Mgr::CodeBlock, "zerotext_block", "int a;\n"}}},
+        // The limit itself is taken; one byte more is refused before a byte is read.
+        {"a file of the largest size",
+         "largest.glsl",
+         "#beginglsl codeblock largest_block\n#endglsl\n" + std::string(1048576 - 45, '/') + "\n",
+         true,
+         "",
+         {{Mgr::CodeBlock, "largest_block", ""}}},
+        {"a file one byte too big",
+         "toobig.glsl",
+         "#beginglsl codeblock toobig_block\n#endglsl\n" + std::string(1048576 - 43, '/') + "\n",
+         false,
+         "GlShaderMgr::LoadShaderSource: toobig.glsl holds 1,048,577 bytes, more than the "
+         "1,048,576 (1 MiB) a shader source file may hold; it is not read.\n",
+         {}},
         {"missing file",
          "no/such/dir/missing.glsl",
          std::nullopt,

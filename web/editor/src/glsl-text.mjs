@@ -1,6 +1,6 @@
 // glsl-text.mjs: what the GLSL editor works out from texts alone, without a page: whether a
-// text may be handed to the program, and where in the two files the program's messages of a
-// rebuild point.
+// text may be handed to the program, and which lines of the two files the program's messages
+// of a rebuild point at (the program itself places a compiler's line in the files).
 //
 // Line numbers count from 1, as the shader manager and the editor count them.
 
@@ -30,45 +30,20 @@ export function textProblems(file, text) {
   return problems;
 }
 
-// What the shader manager reads as a word break (shader/GlShaderMgr.cpp).
-const wordBreaks = /[ \t\r\n\v\f]+/;
-
-// Where each block of `text` (the file `file`) is: a map from its name to { file, firstLine,
-// lineCount }, firstLine being the file's line of the block's first text line. A block's
-// lines run from its "#beginglsl <type> <name>" line to the next "#endglsl" line, as the
-// shader manager reads them.
-export function blocksOf(file, text) {
-  const blocks = new Map();
-  let open = null;
-  text.split('\n').forEach((line, i) => {
-    const words = line.split(wordBreaks).filter((word) => word !== '');
-    const first = words[0] ?? '';
-    if (first.startsWith('#beginglsl')) {
-      open = { file, firstLine: i + 2, lineCount: 0, name: words[2] ?? '' };
-    } else if (first.startsWith('#endglsl')) {
-      if (open && !blocks.has(open.name)) {
-        blocks.set(open.name, { file: open.file, firstLine: open.firstLine, lineCount: open.lineCount });
-      }
-      open = null;
-    } else if (open) {
-      ++open.lineCount;
-    }
-  });
-  return blocks;
+// The file line of line `joinedLine` of a shader joined from the blocks `names` in that order
+// (its compiler's line numbers), as the program places it in the texts of its last rebuild
+// (shader/GlslLineMap.h, through PhongWebFileLineOf); a line past the end is the last block's
+// last line. `fileLineOf` is the program's call: (names, joinedLine) to "file:line" or "".
+function lineInFiles(fileLineOf, names, joinedLine) {
+  const place = fileLineOf(names.join(', '), joinedLine);
+  const colon = place.lastIndexOf(':');
+  return colon > 0 ? { file: place.slice(0, colon), line: Number(place.slice(colon + 1)) } : null;
 }
 
-// The file line of line `joinedLine` of a shader joined from the blocks `names` in that order
-// (its compiler's line numbers); a line past the end is the last block's last line.
-function lineInFiles(blocks, names, joinedLine) {
-  const known = names.map((name) => blocks.get(name)).filter(Boolean);
-  if (known.length === 0) return null;
-  let rest = Math.max(joinedLine, 1);
-  for (const block of known) {
-    if (rest <= block.lineCount) return { file: block.file, line: block.firstLine + rest - 1 };
-    rest -= block.lineCount;
-  }
-  const last = known[known.length - 1];
-  return { file: last.file, line: last.firstLine + Math.max(last.lineCount - 1, 0) };
+// The program's PhongWebFileLineOf, in the page that holds the editor's frame.
+function programFileLineOf(names, joinedLine) {
+  return globalThis.parent.Module.ccall('PhongWebFileLineOf', 'string', ['string', 'number'],
+                                        [names, joinedLine]);
 }
 
 // A line of a compiler's log that names a line: "ERROR: 0:173: 'x' : syntax error" (ANGLE,
@@ -80,11 +55,7 @@ const logLine = /^\s*(?:(ERROR|WARNING):\s*)?\d+:(\d+)(?:\(\d+\))?:\s*(?:(error|
 // { diagnostics: [{ file, line, severity, message }], general: [lines that name no line] }.
 // A loader message names its file and line; a compiler log names lines of the shader joined
 // from the blocks that the next line lists, which are found in the files here.
-export function diagnosticsFromMessages(lines, texts) {
-  const blocks = new Map();
-  for (const [file, text] of Object.entries(texts)) {
-    for (const [name, block] of blocksOf(file, text)) if (!blocks.has(name)) blocks.set(name, block);
-  }
+export function diagnosticsFromMessages(lines, texts, fileLineOf = programFileLineOf) {
   const diagnostics = [];
   const general = [];
   const seen = new Set();
@@ -108,7 +79,7 @@ export function diagnosticsFromMessages(lines, texts) {
       const names = joined[1].split(', ');
       for (const entry of log) {
         const match = logLine.exec(entry);
-        const place = match && lineInFiles(blocks, names, Number(match[2]));
+        const place = match && lineInFiles(fileLineOf, names, Number(match[2]));
         if (!place) {
           if (entry.trim() !== '') general.push(entry);
           continue;
