@@ -16,6 +16,7 @@
 #include "app/Camera.h"
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
+#include "app/Probe.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
@@ -103,6 +104,7 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
         case GLFW_KEY_V: ToggleLightingTerm(globalLighting.LocalViewer); break;
         case GLFW_KEY_Q: Toggle(hideObjects); break;
         case GLFW_KEY_G: NextShadingModelKey(); break;
+        case GLFW_KEY_P: ToggleProbe(); break;
         case GLFW_KEY_F5: ForceProgramRebuild(); break;
         case GLFW_KEY_RIGHT:
             cameraAzimuth += angleStep;

@@ -12,6 +12,7 @@
 
 #include "app/DemoGlobals.h"
 #include "app/ParameterTable.h"
+#include "app/ProbePanel.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void DesktopPanel::DrawLines() {
             DrawLine(i);
         }
     }
+    DrawProbeSection();
 }
 
 void DesktopPanel::DrawLine(int index) {

@@ -15,6 +15,7 @@
 #include "app/GlContextChoice.h"
 #include "app/GlErrorReport.h"
 #include "app/ParameterTable.h"
+#include "app/Probe.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
@@ -121,11 +122,13 @@ void RunFrameLoop(GLFWwindow* window) {
     DesktopPanel panel(window);
     while (!glfwWindowShouldClose(window)) {
         RenderFrame();
+        UpdateProbe();  // reads the frame back before the panel is drawn over it
         panel.Draw();
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
         RebuildProgramsIfGlslChanged();     // the GLSL files, edited while the demo runs
     }
+    ReleaseProbe();
 }
 #endif
 
