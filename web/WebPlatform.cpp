@@ -10,6 +10,7 @@
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
+#include "app/Probe.h"
 #include "app/SceneSetup.h"
 
 const char* const webLoaderLine =
@@ -94,6 +95,7 @@ void BrowserFrame() {
         return;
     }
     RenderFrame();
+    UpdateProbe();  // reads the frame back while it is still the drawing buffer's
     glfwSwapBuffers(demoWindow);
 }
 

@@ -14,6 +14,7 @@ import { LoadFailure, loadProgram } from './page-loader.js';
 import { Notice } from './page-notice.js';
 import { Panel } from './page-panel.js';
 import { ParamsPanel } from './page-params.js';
+import { ProbeSection } from './page-probe.js';
 import { applyLinkState, setUpCopyLink } from './page-link.js';
 
 const canvas = document.getElementById('canvas');
@@ -27,6 +28,7 @@ function setDemoState(state) {
 }
 const running = () => document.body.dataset.demo === 'running';
 
+const probe = new ProbeSection(document.getElementById('probe'), canvas, stage);
 const panel = new Panel(document.getElementById('panel'), (code, mods) => {
   if (running()) Module._PhongWebPressKey(code, mods);
 });
@@ -47,10 +49,12 @@ function shadingModelName(index) {
 }
 function showState(state) {
   params?.refresh();
+  probe.refreshState();
   panel.show({ ...state, shadingModel: shadingModelName(state.shadingModel) });
 }
 function setLive(live) {
   panel.setLive(live);
+  probe.setLive(live);
   params?.setLive(live);
   document.getElementById('copy-link').disabled = !live;
 }
