@@ -114,9 +114,11 @@ bool ProbePass::MakeTarget(std::string& problem) {
 
 bool ProbePass::MakePrograms(std::string& problem) {
     const GLuint demoProgram = stagePrograms[static_cast<int>(LightingStage::PerPixel)].textured;
-    if (demoProgram != builtBeside_ || textured_ == 0) {
-        // The demo's programs were rebuilt (or never built beside): the store holds the
-        // blocks they were built from, and the probe's own block once more.
+    if (demoProgram != builtBeside_) {
+        // The demo's programs were rebuilt (or the probe's never built beside them): the
+        // store holds the blocks they were built from; the probe's own block goes in once
+        // more. A build that fails is not tried again, and so not reported again, until the
+        // demo's programs change.
         glDeleteProgram(textured_);
         glDeleteProgram(procedural_);
         glDeleteShader(texturedShader_);
@@ -138,7 +140,8 @@ bool ProbePass::MakePrograms(std::string& problem) {
         procedural_ = GlShaderMgr::LinkProgram(2, proceduralPair);
     }
     if (textured_ == 0 || procedural_ == 0) {
-        problem = "The probe's programs could not be built from the GLSL in use.";
+        problem =
+            "The probe's programs could not be built from the GLSL in use; the messages say why.";
         return false;
     }
     return true;

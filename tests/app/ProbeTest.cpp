@@ -247,3 +247,43 @@ TEST_F(ProbeTest, FollowsARebuiltGlsl) {
     }
     CaptureOutput([&] { RebuildPrograms(lumora, shipped); });
 }
+
+// A texturing step that reads what only the demo's fragment shaders declare builds the demo's
+// programs but not the probe's: the probe says so, and its compiler's report comes once, not
+// at every frame.
+TEST_F(ProbeTest, SaysOnceWhenItsProgramsCannotBeBuiltFromTheGlslInUse) {
+    const std::string lumora = ShippedText("Lumora.glsl");
+    const std::string shipped = ShippedText("MyShadersDemo.glsl");
+    std::string edited = shipped;
+    const std::string from = "vec3 lit = clamp(litColor, 0.0, 1.0);";
+    const size_t at = edited.find(from);
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, from.size(),
+                   "vec3 lit = clamp(litColor, 0.0, 1.0) * (1.0 - matShowNormals);");
+    bool rebuilt = false;
+    CaptureOutput([&] { rebuilt = RebuildPrograms(lumora, edited); });
+    ASSERT_TRUE(rebuilt);
+
+    OffscreenTarget target(windowWidth, windowHeight);
+    PlaceProbe(windowWidth / 2, windowHeight / 2);
+    const CapturedOutput first = CaptureOutput([] {
+        RenderFrame();
+        UpdateProbe();
+    });
+    EXPECT_NE(first.err.find("fragmentShader_Probe"), std::string::npos) << first.err;
+    EXPECT_EQ(
+        CurrentProbeReading().problem,
+        "The probe's programs could not be built from the GLSL in use; the messages say why.");
+    const CapturedOutput later = CaptureOutput([] {
+        for (int frame = 0; frame < 3; ++frame) {
+            RenderFrame();
+            UpdateProbe();
+        }
+    });
+    EXPECT_EQ(later.out + later.err, "");
+    OffscreenTarget::Unbind();
+
+    CaptureOutput([&] { ASSERT_TRUE(RebuildPrograms(lumora, shipped)); });
+    EXPECT_EQ(DrawAndProbe(windowWidth / 2, windowHeight / 2).reading.problem, "")
+        << "built again beside the shipped programs";
+}
