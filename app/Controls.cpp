@@ -19,6 +19,7 @@
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
 #include "app/ParameterTable.h"
+#include "app/Probe.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
@@ -106,6 +107,7 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
         case GLFW_KEY_V: ToggleEntry(globalLighting.LocalViewer); break;
         case GLFW_KEY_Q: ToggleEntry(hideObjects); break;
         case GLFW_KEY_G: NextShadingModelKey(); break;
+        case GLFW_KEY_P: ToggleProbe(); break;
         case GLFW_KEY_F5: ForceProgramRebuild(); break;
         case GLFW_KEY_RIGHT: SetParameterMember(cameraAzimuth, TurnedAzimuth(angleStep)); break;
         case GLFW_KEY_LEFT: SetParameterMember(cameraAzimuth, TurnedAzimuth(-angleStep)); break;

@@ -28,5 +28,10 @@ GLint applyTextureLocation = 0;
 bool panelShown = false;
 bool panelHoldsKeyboard = false;
 
+bool probeOn = false;
+bool probePlaced = false;
+int probeX = 0;
+int probeY = 0;
+
 int shadingModel = 0;
 StagePrograms stagePrograms[numLightingStages];

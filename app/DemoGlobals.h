@@ -44,6 +44,12 @@ extern GLint applyTextureLocation;  // "applyTexture" in that same program
 extern bool panelShown;          // Tab: the parameter panel over the picture
 extern bool panelHoldsKeyboard;  // a field of the shown panel is being typed into or dragged
 
+// --- Probe (Probe.h) ---------------------------------------------------------------------
+extern bool probeOn;      // P: the lighting equation evaluated at one pixel, off at start
+extern bool probePlaced;  // the probe's pixel was chosen by a click; else the window's centre
+extern int probeX;        // the probe's framebuffer pixel, from the bottom left
+extern int probeY;
+
 // --- Shading models and their programs -------------------------------------------------
 // texturedProgram and proceduralProgram above are the pair of the model in use.
 extern int shadingModel;  // G: index into shadingModels (ShadingModels.h); 0 at start

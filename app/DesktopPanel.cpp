@@ -15,6 +15,7 @@
 
 #include "app/DemoGlobals.h"
 #include "app/ParameterTable.h"
+#include "app/ProbePanel.h"
 
 namespace {
 
@@ -212,6 +213,7 @@ void DesktopPanel::DrawLines() {
             DrawLine(i);
         }
     }
+    DrawProbeSection();
 }
 
 void DesktopPanel::DrawLine(int index) {

@@ -14,6 +14,7 @@
 #include "app/GlslErrorOverlay.h"
 #include "app/PhongDemo.h"
 #include "app/Platform.h"
+#include "app/Probe.h"
 #include "app/ShaderPrograms.h"
 
 namespace {
@@ -72,8 +73,8 @@ std::string LoaderLine() {
 }
 
 std::string AddedKeysLine() {
-    return "Press TAB to show or hide the parameter panel, 'G' for the next shading model, F5 to "
-           "rebuild the shaders from the GLSL files.\n";
+    return "Press TAB to show or hide the parameter panel, 'G' for the next shading model, "
+           "'P' for the probe, F5 to rebuild the shaders from the GLSL files.\n";
 }
 
 // The frame loop, with the parameter panel over the picture when Tab has shown it, and the
@@ -86,10 +87,12 @@ void RunFrameLoop(GLFWwindow* window) {
     while (!glfwWindowShouldClose(window)) {
         panel.BuildFrame();
         RenderFrame();
+        UpdateProbe();  // reads the frame back before the panel is drawn over it
         panel.DrawFrame();
         glslErrors.Draw();
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
         RebuildProgramsIfGlslChanged();     // the GLSL files, edited while the demo runs
     }
+    ReleaseProbe();
 }

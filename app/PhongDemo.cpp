@@ -13,6 +13,7 @@
 #include "app/GlErrorReport.h"
 #include "app/ParameterTable.h"
 #include "app/Platform.h"  // the window, the loader line and the frame loop of this platform
+#include "app/Probe.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
 

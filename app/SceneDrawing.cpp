@@ -11,7 +11,15 @@
 #include "common/ByteOffset.h"
 #include "common/MathConstants.h"
 
+void (*sceneObjectObserver)(SceneObject, const Matrix4&, const PhongMaterial&) = nullptr;
+
 namespace {
+
+void Observe(SceneObject object, const Matrix4& modelview, const PhongMaterial& material) {
+    if (sceneObjectObserver != nullptr) {
+        sceneObjectObserver(object, modelview, material);
+    }
+}
 
 // Makes `program` current and looks up the two per-draw uniforms in it.
 void UseProgram(GLuint program) {
@@ -29,10 +37,11 @@ void BindTexture(int index) {
     glBindTexture(GL_TEXTURE_2D, textures[index]);
 }
 
-void DrawQuad(GLuint vao, const PhongMaterial& material, int texture) {
+void DrawQuad(SceneObject object, GLuint vao, const PhongMaterial& material, int texture) {
     glBindVertexArray(vao);
     material.WriteToVertexAttribs();
     UploadModelview(viewMatrix);
+    Observe(object, viewMatrix, material);
     BindTexture(texture);
     glUniform1i(applyTextureLocation, 1);
     glDrawElements(GL_TRIANGLE_STRIP, quadIndexCount, GL_UNSIGNED_INT, nullptr);
@@ -56,16 +65,18 @@ void DrawLightMarkers() {
         PhongMaterial marker;  // all zero: the marker shows its emissive colour alone
         marker.EmissiveColor = sceneLights[k].DiffuseColor;
         marker.WriteToVertexAttribs();
+        Observe(static_cast<SceneObject>(static_cast<int>(SceneObject::Marker0) + k), modelview,
+                marker);
         markerSphereGeom.Draw();
     }
 }
 
 void DrawScene() {
     UseProgram(proceduralProgram);
-    DrawQuad(floorVao, floorMaterial, kFloorTexture);
+    DrawQuad(SceneObject::Floor, floorVao, floorMaterial, kFloorTexture);
 
     UseProgram(texturedProgram);
-    DrawQuad(wallVao, objectMaterial, kWallTexture);
+    DrawQuad(SceneObject::Wall, wallVao, objectMaterial, kWallTexture);
 
     if (hideObjects) {
         return;
@@ -80,12 +91,14 @@ void DrawScene() {
     UploadModelview(modelview);
     BindTexture(kLeftSphereTexture);
     glUniform1i(applyTextureLocation, 1);
+    Observe(SceneObject::LeftSphere, modelview, objectMaterial);
     sphereGeom.Draw();
 
     modelview = viewMatrix;
     modelview.PostTranslate(3.5, 1.1, 0.4);
     UploadModelview(modelview);
     BindTexture(kRightSphereTexture);
+    Observe(SceneObject::RightSphere, modelview, objectMaterial);
     sphereGeom.Draw();
 
     // The cylinder's own axis is y; a quarter turn about z lays it along x.
@@ -95,8 +108,10 @@ void DrawScene() {
     UploadModelview(modelview);
     BindTexture(kCylinderSideTexture);
     glUniform1i(applyTextureLocation, 1);
+    Observe(SceneObject::CylinderSide, modelview, objectMaterial);
     cylinderGeom.DrawSide();
     BindTexture(kCylinderCapTexture);
+    Observe(SceneObject::CylinderCaps, modelview, objectMaterial);
     cylinderGeom.DrawBottomCap();
     cylinderGeom.DrawTopCap();
 
@@ -116,6 +131,7 @@ void DrawSurface() {
     UploadModelview(modelview);
     BindTexture(kSurfaceTexture);
     glUniform1i(applyTextureLocation, 1);
+    Observe(SceneObject::Surface, modelview, objectMaterial);
     for (int i = 0; i < n; ++i) {
         const size_t firstIndex = static_cast<size_t>(i) * stripLength;
         glDrawElements(GL_TRIANGLE_STRIP, stripLength, GL_UNSIGNED_INT,

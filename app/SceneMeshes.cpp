@@ -23,28 +23,27 @@ GLuint floorVbo = 0, wallVbo = 0, surfaceVbo = 0;
 GLuint quadEbo = 0;
 GLuint surfaceEbo = 0;
 
-namespace {
-
-constexpr int kQuadVertexCount = 4;
-constexpr GLsizeiptr kQuadVertexBytes = kQuadVertexCount * kBytesPerVertex;
-constexpr GLsizeiptr kQuadIndexBytes = quadIndexCount * sizeof(unsigned int);
-
 // Floor: y = 0, ten units square. s runs along +x, t along -z.
-const float kFloorVertices[kQuadVertexCount * kFloatsPerVertex] = {
+const float floorVertices[quadVertexCount * kFloatsPerVertex] = {
     -5, 0, -5, 0, 1, 0, 0, 1,  //
     5,  0, -5, 0, 1, 0, 1, 1,  //
     5,  0, 5,  0, 1, 0, 1, 0,  //
     -5, 0, 5,  0, 1, 0, 0, 0,  //
 };
 // Back wall: z = -5 above the floor's far edge, facing +z. s along +x, t along +y.
-const float kWallVertices[kQuadVertexCount * kFloatsPerVertex] = {
+const float wallVertices[quadVertexCount * kFloatsPerVertex] = {
     -5, 5, -5, 0, 0, 1, 0, 1,  //
     5,  5, -5, 0, 0, 1, 1, 1,  //
     5,  0, -5, 0, 0, 1, 1, 0,  //
     -5, 0, -5, 0, 0, 1, 0, 0,  //
 };
 // One triangle strip: (0, 3, 1) and (3, 2, 1), counter-clockwise from the front.
-const unsigned int kQuadIndices[quadIndexCount] = {0, 3, 1, 2};
+const unsigned int quadIndices[quadIndexCount] = {0, 3, 1, 2};
+
+namespace {
+
+constexpr GLsizeiptr kQuadVertexBytes = quadVertexCount * kBytesPerVertex;
+constexpr GLsizeiptr kQuadIndexBytes = quadIndexCount * sizeof(unsigned int);
 
 // Records position, normal and texture coordinates of the bound GL_ARRAY_BUFFER in the bound
 // vertex array, each enabled right after it is set.
@@ -68,7 +67,7 @@ void SetupQuad(GLuint vao, GLuint vbo, const float* vertices) {
     glBufferData(GL_ARRAY_BUFFER, kQuadVertexBytes, vertices, GL_STATIC_DRAW);
     SetVertexAttributes();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, kQuadIndexBytes, kQuadIndices, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, kQuadIndexBytes, quadIndices, GL_STATIC_DRAW);
 }
 
 }  // namespace
@@ -93,8 +92,8 @@ void SetupSceneGeometry() {
     quadEbo = elementBuffers[0];
     surfaceEbo = elementBuffers[1];
 
-    SetupQuad(floorVao, floorVbo, kFloorVertices);
-    SetupQuad(wallVao, wallVbo, kWallVertices);
+    SetupQuad(floorVao, floorVbo, floorVertices);
+    SetupQuad(wallVao, wallVbo, wallVertices);
 
     glBindVertexArray(surfaceVao);
     glBindBuffer(GL_ARRAY_BUFFER, surfaceVbo);

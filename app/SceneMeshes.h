@@ -24,6 +24,11 @@ extern GLuint floorVbo, wallVbo, surfaceVbo;
 extern GLuint quadEbo;         // shared by floor and wall: one strip of quadIndexCount indices
 extern GLuint surfaceEbo;      // meshResolution strips of 2 * meshResolution + 1 indices
 const int quadIndexCount = 4;  // the floor's and the wall's strip
+const int quadVertexCount = 4;
+// The floor's and the wall's vertices in the full layout, and their one strip.
+extern const float floorVertices[quadVertexCount * GlGeomLayout::kFloatsPerVertex];
+extern const float wallVertices[quadVertexCount * GlGeomLayout::kFloatsPerVertex];
+extern const unsigned int quadIndices[quadIndexCount];
 
 // Builds every mesh buffer of the scene; needs the OpenGL context current.
 void SetupSceneGeometry();

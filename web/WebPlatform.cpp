@@ -12,6 +12,7 @@
 #include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
 #include "app/Platform.h"
+#include "app/Probe.h"
 #include "app/SceneSetup.h"
 
 namespace {
@@ -113,6 +114,7 @@ void BrowserFrame() {
         return;
     }
     RenderFrame();
+    UpdateProbe();  // reads the frame back while it is still the drawing buffer's
     glfwSwapBuffers(demoWindow);
 }
 

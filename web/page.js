@@ -19,6 +19,7 @@ import { ParamsPanel, program } from './page-params.js';
 import { applyLinkState, setUpCopyLink, ViewAddress } from './page-link.js';
 import { excerpt, isProgramFault, onProgramFault, programFaulted, programStopped,
          stopProgramCalls, unlessStopped } from './page-program.js';
+import { ProbeSection } from './page-probe.js';
 
 const canvas = document.getElementById('canvas');
 const stage = document.getElementById('stage');
@@ -31,6 +32,7 @@ function setDemoState(state) {
 }
 const running = () => document.body.dataset.demo === 'running';
 
+const probe = new ProbeSection(document.getElementById('probe'), canvas, stage);
 const panel = new Panel(document.getElementById('panel'), (code, mods) => {
   if (running()) unlessStopped(() => program.pressKey(code, mods));
 });
@@ -64,10 +66,12 @@ function shadingModelName(index) {
 function showState(state) {
   params?.refresh();
   address.changed();
+  probe.refreshState();
   panel.show({ ...state, shadingModel: shadingModelName(state.shadingModel) });
 }
 function setLive(live) {
   panel.setLive(live);
+  probe.setLive(live);
   params?.setLive(live);
   document.getElementById('copy-link').disabled = !live;
 }

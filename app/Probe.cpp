@@ -1,0 +1,172 @@
+// The probe's state, its read-back once a frame, and the equation at its pixel.
+#include "app/Probe.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/DemoGlobals.h"
+#include "app/SceneSetup.h"
+#include "app/ShadingModels.h"
+
+namespace {
+
+ProbePass probePass;
+ProbeReading reading;
+
+Vector3 Scale(double s, const Vector3& a) {
+    return {s * a.x, s * a.y, s * a.z};
+}
+Vector3 Add(const Vector3& a, const Vector3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(const Vector3& a, const Vector3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// The GLSL's rule for a zero normal: such a surface faces the viewer from either side.
+bool HasNormal(const Vector3& n) {
+    return Dot(n, n) >= 1.0e-20;
+}
+Vector3 UnitOrViewer(const Vector3& n) {
+    return HasNormal(n) ? Scale(1.0 / std::sqrt(Dot(n, n)), n) : Vector3(0.0, 0.0, 1.0);
+}
+
+// As viewedUnitNormal in fragmentShader_PhongPhong: normalised, turned to the side seen.
+Vector3 ViewedUnitNormal(const Vector3& raw, bool frontFacing) {
+    const Vector3 n = UnitOrViewer(raw);
+    return !HasNormal(raw) || frontFacing ? n : Scale(-1.0, n);
+}
+
+// As the vertex shaders take a model normal to eye coordinates: by the cofactor matrix of the
+// model-view's linear part A, whose columns are cross products of A's columns.
+Vector3 EyeNormal(const Matrix4& modelview, const Vector3& n) {
+    const double* m = modelview.m;
+    const Vector3 a0(m[0], m[1], m[2]), a1(m[4], m[5], m[6]), a2(m[8], m[9], m[10]);
+    return Add(Add(Scale(n.x, Cross(a1, a2)), Scale(n.y, Cross(a2, a0))),
+               Scale(n.z, Cross(a0, a1)));
+}
+
+PhongEvaluation Evaluate(const PhongMaterial& material, const Vector3& p, const Vector3& n,
+                         const Vector3& texture) {
+    return EvaluatePhong(globalLighting, sceneLights, numSceneLights, material, p, n, texture);
+}
+
+// The corners of the triangle under the pixel, lit as vertexShader_Gouraud lights them, and
+// their colours interpolated with the pixel's weights.
+void EvaluateCorners(ProbeReading& r) {
+    const ProbeMesh mesh = SceneObjectMesh(r.surface.object);
+    r.triangle = FindTriangle(mesh, r.surface.modelview, r.surface.position);
+    r.lit = r.specular = Vector3();
+    if (!r.triangle.found) {
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        Vector3 p = mesh.Position(r.triangle.corners[i]);
+        r.surface.modelview.TransformPoint(p);
+        const Vector3 raw = EyeNormal(r.surface.modelview, mesh.Normal(r.triangle.corners[i]));
+        const Vector3 n = ViewedUnitNormal(raw, r.surface.frontFacing);
+        r.corners[i] = Evaluate(r.surface.material, p, n, Vector3(1.0, 1.0, 1.0));
+        r.cornerLit[i] = ClampColour(r.corners[i].litSum);
+        r.cornerSpecular[i] = ClampColour(r.corners[i].specularSum);
+        r.lit = Add(r.lit, Scale(r.triangle.weights[i], r.cornerLit[i]));
+        r.specular = Add(r.specular, Scale(r.triangle.weights[i], r.cornerSpecular[i]));
+    }
+}
+
+}  // namespace
+
+double ProbeReading::Difference() const {
+    const double channels[3] = {colour.x, colour.y, colour.z};
+    double largest = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        largest = std::max(largest, std::fabs(channels[i] * 255.0 - drawn[i]));
+    }
+    return largest;
+}
+
+void EvaluateProbeReading(ProbeReading& r) {
+    r.perVertex = shadingModels[shadingModel].stage == LightingStage::PerVertex;
+    if (r.surface.object == SceneObject::None) {
+        return;
+    }
+    r.normal = ViewedUnitNormal(r.surface.rawNormal, r.surface.frontFacing);
+    r.equation = Evaluate(r.surface.material, r.surface.position, r.normal, r.surface.texture);
+    r.colour = r.equation.shown;
+    if (r.perVertex) {
+        EvaluateCorners(r);
+        r.colour = ClampColour(TexturedColour(r.lit, r.specular, r.surface.texture));
+    }
+}
+
+const char* SceneObjectName(SceneObject object) {
+    switch (object) {
+        case SceneObject::None: return "nothing";
+        case SceneObject::Floor: return "the floor";
+        case SceneObject::Wall: return "the back wall";
+        case SceneObject::Surface: return "the surface of revolution";
+        case SceneObject::LeftSphere: return "the left sphere (Earth)";
+        case SceneObject::RightSphere: return "the right sphere (Jupiter)";
+        case SceneObject::CylinderSide: return "the cylinder's side";
+        case SceneObject::CylinderCaps: return "a cap of the cylinder";
+        default: break;
+    }
+    static const char* const markers[] = {"the marker of light 1", "the marker of light 2",
+                                          "the marker of light 3"};
+    return markers[static_cast<int>(object) - static_cast<int>(SceneObject::Marker0)];
+}
+
+void ToggleProbe() {
+    probeOn = !probeOn;
+    reading.taken = false;
+}
+
+void PlaceProbe(int x, int y) {
+    probeOn = true;
+    probePlaced = true;
+    probeX = x;
+    probeY = y;
+    reading.taken = false;
+}
+
+void RemoveProbe() {
+    probeOn = false;
+    probePlaced = false;
+    reading.taken = false;
+}
+
+void UpdateProbe() {
+    if (!probeOn) {
+        return;
+    }
+    if (!probePlaced) {
+        probeX = windowWidth / 2;
+        probeY = windowHeight / 2;
+    }
+    // After a resize the pixel stays where it was, within the window.
+    probeX = std::clamp(probeX, 0, windowWidth - 1);
+    probeY = std::clamp(probeY, 0, windowHeight - 1);
+    ProbeReading r;
+    r.taken = true;
+    r.x = probeX;
+    r.y = probeY;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(r.x, r.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, r.drawn);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (probePass.Read(r.x, r.y, r.surface, r.problem)) {
+        EvaluateProbeReading(r);
+    }
+    reading = r;
+}
+
+const ProbeReading& CurrentProbeReading() {
+    return reading;
+}
+
+void ReleaseProbe() {
+    probePass.Release();
+}
