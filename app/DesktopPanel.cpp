@@ -158,6 +158,7 @@ void DesktopPanel::BuildFrame() {
         DrawLines();
     }
     ImGui::End();
+    DrawProbeWindow();
     // What the keys between this frame and the next meet: a field being typed into, a
     // slider held or a colour picker open keeps them (the library's own flag would only
     // follow at the next frame).

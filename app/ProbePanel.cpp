@@ -3,6 +3,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cfloat>  // FLT_MAX: no limit to the window's width
 #include <cmath>
 #include <string>
 
@@ -15,6 +17,8 @@ namespace {
 const ImVec4 kHeadingColour(0.6f, 0.8f, 1.0f, 1.0f);
 const ImU32 kRingColour = IM_COL32(255, 64, 255, 255);  // magenta: seen on every texture
 const float kRingRadius = 6.0f;
+const float kValueColumn = 165.0f;      // where a line's value starts, after its label
+const float kProbeWindowMargin = 2.0f;  // between the probe's window and the window's edges
 
 std::string Triple(const Vector3& v) {
     char text[64];
@@ -30,7 +34,7 @@ std::string Bare(const Vector3& v) {
 
 void Line(const char* label, const std::string& value) {
     ImGui::TextDisabled("%s", label);
-    ImGui::SameLine(150.0f);
+    ImGui::SameLine(kValueColumn);
     ImGui::TextUnformatted(value.c_str());
 }
 
@@ -75,7 +79,7 @@ void DrawLight(int k, const PhongEvaluation::Light& light, bool halfway) {
     ImGui::PushID(k);
     const bool open =
         ImGui::TreeNodeEx("##light", ImGuiTreeNodeFlags_SpanAvailWidth, "%s", heading);
-    ImGui::SameLine(150.0f);
+    ImGui::SameLine(kValueColumn);
     ImGui::Text("+ %s, highlight %s", Bare(lit).c_str(), Bare(light.specular).c_str());
     if (open) {
         char text[160];
@@ -172,7 +176,6 @@ void DrawReading(const ProbeReading& r) {
 }  // namespace
 
 void DrawProbeSection() {
-    HandleClicks();
     if (!ImGui::CollapsingHeader("Probe", ImGuiTreeNodeFlags_DefaultOpen)) {
         return;
     }
@@ -185,11 +188,29 @@ void DrawProbeSection() {
         return;
     }
     ImGui::SameLine();
-    ImGui::TextDisabled("Click the picture to move it; right-click removes it.");
-    const ProbeReading& r = CurrentProbeReading();
-    if (r.taken) {
-        ImGui::GetForegroundDrawList()->AddCircle(PixelToPoint(r.x, r.y), kRingRadius, kRingColour,
-                                                  0, 1.5f);
-        DrawReading(r);
+    ImGui::TextDisabled("Its terms: at the right.");
+}
+
+void DrawProbeWindow() {
+    HandleClicks();
+    if (!probeOn) {
+        return;
     }
+    // At the window's top right, as wide as its lines (so it grows to the left); it folds.
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kProbeWindowMargin, kProbeWindowMargin),
+                            ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowSizeConstraints(
+        ImVec2(0.0f, 0.0f),
+        ImVec2(FLT_MAX, std::max(io.DisplaySize.y - 2.0f * kProbeWindowMargin, 100.0f)));
+    if (ImGui::Begin("Probe", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextDisabled("Click the picture to move it; right-click removes it.");
+        const ProbeReading& r = CurrentProbeReading();
+        if (r.taken) {
+            ImGui::GetForegroundDrawList()->AddCircle(PixelToPoint(r.x, r.y), kRingRadius,
+                                                      kRingColour, 0, 1.5f);
+            DrawReading(r);
+        }
+    }
+    ImGui::End();
 }
