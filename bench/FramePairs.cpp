@@ -10,37 +10,19 @@
 //   FramePairs [PAIRS]    200 pairs per resolution by default
 #include <GL/glew.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
 #include "bench/BenchNames.h"
 #include "bench/BenchScene.h"
+#include "bench/PairedTiming.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int warmUpPairs = 10;  // the first draw rebuilds the meshes; then the caches fill
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-template <class Draw>
-double TimeNs(Draw draw) {
-    const Clock::time_point start = Clock::now();
-    draw();
-    glFinish();
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
 
 void ClearOnly() {
     static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -61,32 +43,13 @@ int main(int argc, char** argv) {
     std::printf("Frame/warm-up/pairs\t%d\n", warmUpPairs);
     for (int n : {startMeshResolution, 80}) {
         BenchScene::SetMeshResolution(n);
-        for (int i = 0; i < warmUpPairs; ++i) {
-            TimeNs(RenderFrame);
-            TimeNs(ClearOnly);
-        }
-        std::vector<double> frame, clear, ratio;
-        for (int i = 0; i < pairs; ++i) {
-            double f = 0.0;
-            double c = 0.0;
-            if (i % 2 == 0) {
-                f = TimeNs(RenderFrame);
-                c = TimeNs(ClearOnly);
-            } else {
-                c = TimeNs(ClearOnly);
-                f = TimeNs(RenderFrame);
-            }
-            frame.push_back(f);
-            clear.push_back(c);
-            ratio.push_back(f / c);
-        }
+        const PairedMedians m = MeasurePairs(ClearOnly, RenderFrame, pairs, warmUpPairs);
         const std::string item = "Resolution-" + std::to_string(n);
         std::printf("%s\t%.1f\n", BenchNames::Figure("Frame", item, "RenderFrame").c_str(),
-                    Median(frame));
-        std::printf("%s\t%.1f\n", BenchNames::Floor("Frame", item, "clear only").c_str(),
-                    Median(clear));
+                    m.second);
+        std::printf("%s\t%.1f\n", BenchNames::Floor("Frame", item, "clear only").c_str(), m.first);
         std::printf("%s\t%.3f\n", BenchNames::Figure("FramePairRatio", item, "RenderFrame").c_str(),
-                    Median(ratio));
+                    m.ratio);
     }
     return 0;
 }

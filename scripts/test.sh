@@ -2,12 +2,65 @@
 # Installs what is missing, builds (normal, sanitizer and clang builds) and runs every test
 # headless. It fails when a build warns or fails, when a test fails, and when a test skipped
 # that was not expected to; every skipped test is named.
+#
+# It runs in stages, each announced with what runs and why. Each stage's output goes to its
+# log in build-logs/; the end of the log is shown when the stage fails. The run ends with one
+# table: each stage, its result, its counts and its seconds, and for a failure the log to read.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-skipped_exit_code=77  # a test binary's exit code when tests skipped and none failed
+LOGS="$ROOT/build-logs"
+STAGES="$LOGS/stages.tsv"  # a row a stage: name, result, run, failed, skipped, seconds, log
+skipped_exit_code=77       # a test binary's exit code when tests skipped and none failed
+
+# stage NAME WHY: announces the stage that starts.
+stage() {
+  stage_name="$1" stage_start=$SECONDS
+  echo "== $1: $2"
+}
+# end_stage RESULT LOG [RUN FAILED SKIPPED]: records the stage that ends; for a failure, shows
+# the end of its log.
+end_stage() {
+  local result="$1" log="$2" run="${3:--}" failed="${4:--}" skipped="${5:--}"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$stage_name" "$result" "$run" "$failed" "$skipped" \
+    "$((SECONDS - stage_start))" "${log#"$ROOT/"}" >>"$STAGES"
+  local counts=""
+  [ "$run" = - ] || counts=": $run run, $failed failed, $skipped skipped"
+  echo "   $stage_name $result$counts, in $((SECONDS - stage_start)) s"
+  if [ "$result" != passed ]; then
+    echo "== $stage_name FAILED; the end of $log:"
+    tail -n 60 "$log" | sed 's/^/  | /'
+  fi
+}
+# print_table: the stages' table, the total of the test stages' counts, and the verdict;
+# false when a stage failed.
+print_table() {
+  local failed_stages
+  echo
+  awk -F'\t' '
+    BEGIN { printf "%-38s %-7s %6s %7s %8s %8s  %s\n", "stage", "result", "run", "failed", "skipped", "seconds", "log" }
+    { printf "%-38s %-7s %6s %7s %8s %8s  %s\n", $1, $2, $3, $4, $5, $6, ($2 == "passed" ? "" : $7)
+      if ($3 != "-") { run += $3; failed += $4; skipped += $5 } }
+    END { printf "total: %d passed, %d failed, %d skipped\n", run - failed, failed, skipped }
+  ' "$STAGES"
+  failed_stages="$(awk -F'\t' '$2 != "passed" { print $1 }' "$STAGES" | paste -sd, - | sed 's/,/, /g')"
+  if [ -n "$failed_stages" ]; then
+    echo "test: FAILED: $failed_stages" >&2
+    return 1
+  fi
+  echo "test: all suites passed"
+}
 
 if [ "${1:-}" != "--with-display" ]; then
-  "$ROOT/scripts/setup.sh" --sanitize
+  rm -rf "$LOGS"
+  mkdir -p "$LOGS"
+  : >"$STAGES"
+  stage "set-up" "installs the missing packages, then builds the demo, the tests and the benchmarks in build/, the tests again under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, and everything with clang, its warnings as errors, in build-clang/"
+  if "$ROOT/scripts/setup.sh" --sanitize >"$LOGS/set-up.log" 2>&1; then
+    end_stage passed "$LOGS/set-up.log"
+  else
+    end_stage FAILED "$LOGS/set-up.log"
+    print_table || exit 1
+  fi
   # Run the rest of this script again on a private Xvfb, whatever display there is: the
   # program tests type keys through XTEST, and those go to whichever window has the focus,
   # on a desktop perhaps the user's own.
@@ -35,33 +88,46 @@ check_skips() {
     [[ "$line" =~ $pattern ]] || continue
     binary="${BASH_REMATCH[1]}" name="${BASH_REMATCH[2]}"
     if [ -n "${BASH_REMATCH[3]}" ]; then
-      echo "test: OpenGL test skipped in $dir: $binary $name" >&2; ok=1
+      echo "test: OpenGL test skipped in $dir: $binary $name"; ok=1
     elif ! printf '%s\n' "${EXPECTED_SKIPS[@]}" | grep -qxF "$dir $name"; then
-      echo "test: unexpected skip in $dir: $binary $name" >&2; ok=1
+      echo "test: unexpected skip in $dir: $binary $name"; ok=1
     fi
   done <"$2"
   return $ok
 }
-skip_reports="$(mktemp -d)"
-trap 'rm -rf "$skip_reports"' EXIT
-status=0
+
 for dir in build build-asan; do
-  echo "== tests in $dir"
-  report="$skip_reports/$dir"
+  case $dir in
+    build) why="the unit, OpenGL and program tests (llvmpipe on this private display)" ;;
+    build-asan) why="the same tests under AddressSanitizer and UndefinedBehaviorSanitizer" ;;
+  esac
+  stage "ctest in $dir/" "$why"
+  log="$LOGS/ctest-$dir.log" report="$LOGS/skipped-$dir.txt"
   : >"$report"
-  (cd "$ROOT/$dir" && PHONG_SKIP_REPORT="$report" ctest --output-on-failure -j "$(nproc)") || status=1
-  [ -s "$report" ] || continue
-  echo "== skipped tests in $dir"
-  sed 's/^phong-test: /  /' "$report"
-  check_skips "$dir" "$report" || status=1
+  result=passed
+  (cd "$ROOT/$dir" && PHONG_SKIP_REPORT="$report" ctest --output-on-failure -j "$(nproc)") \
+    >"$log" 2>&1 || result=FAILED
+  if [ -s "$report" ]; then
+    echo "  skipped tests (counted in 'skipped'; the test binaries that hold them pass):"
+    sed 's/^phong-test: /    /' "$report"
+    check_skips "$dir" "$report" >>"$log" || result=FAILED
+    grep '^test: ' "$log" | sed 's/^/  /' || true
+  fi
+  summary="$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "$log" | tail -1)"
+  if [[ "$summary" =~ ^([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+)$ ]]; then
+    end_stage $result "$log" "${BASH_REMATCH[2]}" "${BASH_REMATCH[1]}" "$(wc -l <"$report")"
+  else
+    end_stage FAILED "$log"  # ctest did not get as far as its summary
+  fi
 done
 
 # Memory checks: valgrind memcheck over the test binaries that need no OpenGL (the driver's
 # own allocations would drown the report), each in a scratch directory of its own.
 MEMCHECK_TESTS=(AssertTest LinearR4Test BmpImageTest GlShaderMgrLoadTest LumoraTest
                 SurfaceOfRevolutionTest BmpWriterTest TextureSetTest WebGlTranslationTest)
-echo "== memcheck of the tests without OpenGL"
+stage "memcheck" "valgrind's memcheck over the ${#MEMCHECK_TESTS[@]} test binaries that need no OpenGL: reads of uninitialised memory and leaks that the sanitizers miss"
 memcheck_dir="$ROOT/build/memcheck"
+log="$LOGS/memcheck.log"
 rm -rf "$memcheck_dir"
 for name in "${MEMCHECK_TESTS[@]}"; do
   mkdir -p "$memcheck_dir/$name"
@@ -77,21 +143,40 @@ for name in "${MEMCHECK_TESTS[@]}"; do
     else
       echo "memcheck: $name FAILED"; tail -30 valgrind.log; exit 1
     fi
-  ) &
+  ) >"$memcheck_dir/$name.out" 2>&1 &
 done
-for job in $(jobs -p); do wait "$job" || status=1; done
+result=passed
+for job in $(jobs -p); do wait "$job" || result=FAILED; done
+cat "$memcheck_dir"/*.out >"$log"
+end_stage $result "$log" "${#MEMCHECK_TESTS[@]}" "$(grep -c '^memcheck: .* FAILED$' "$log" || true)" 0
 
-echo "== fuzzing the file readers (15 s each)"
-"$ROOT/scripts/fuzz.sh" || status=1
+stage "fuzzing" "each file reader's libFuzzer target for 15 s, under the sanitizers, from its seeds"
+log="$LOGS/fuzz.log"
+result=passed
+"$ROOT/scripts/fuzz.sh" >"$log" 2>&1 || result=FAILED
+grep -E '^fuzz: [A-Za-z]+ (passed|FAILED)' "$log" | sed 's/^/  /' || true
+end_stage $result "$log" 2 "$(grep -c '^fuzz: [A-Za-z]* FAILED' "$log" || true)" 0
 
-echo "== soak run of the program (20 s)"
-"$ROOT/scripts/soak.sh" 20 || status=1
+stage "soak" "the real program for 20 s under a random storm of key presses and resizes: no error, no assertion, no growth of memory"
+log="$LOGS/soak.log"
+result=passed
+"$ROOT/scripts/soak.sh" 20 >"$log" 2>&1 || result=FAILED
+grep '^soak: ' "$log" | sed 's/^/  /' || true
+end_stage $result "$log" 1 "$([ $result = passed ] && echo 0 || echo 1)" 0
 
-echo "== the web build in headless Chromium"
-"$ROOT/scripts/test-web.sh" || status=1
-
-if [ $status -ne 0 ]; then
-  echo "test: FAILED" >&2
-  exit 1
+stage "browser" "the web build with Emscripten, then its page in headless Chromium: pictures against the desktop's references, the panels, the editor, the server"
+log="$LOGS/browser.log"
+result=passed
+"$ROOT/scripts/test-web.sh" >"$log" 2>&1 || result=FAILED
+count() { sed -n "s/^# $1 \([0-9]*\)$/\1/p" "$log" | tail -1; }
+if [ -n "$(count tests)" ]; then
+  echo "  $(count pass) passed, $(count fail) failed, $(count skipped) skipped, $(count cancelled) cancelled"
+  # A cancelled test (its file ended early) counts as failed; a skip as a failure too, since
+  # every browser test must run here.
+  [ "$(count skipped)" = 0 ] || result=FAILED
+  end_stage $result "$log" "$(count tests)" "$(( $(count fail) + $(count cancelled) ))" "$(count skipped)"
+else
+  end_stage FAILED "$log"  # the build or the runner failed before any test ran
 fi
-echo "test: all suites passed"
+
+print_table

@@ -3,68 +3,31 @@
 // compared with the default-view reference, which is drawn on the default context. A core
 // context has no default vertex array and none of the removed fixed-function calls, so any
 // draw or call that relies on them shows up as an OpenGL error or a changed picture.
-#include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "app/DemoGlobals.h"
-#include "app/GlContextChoice.h"
 #include "app/PhongDemo.h"
-#include "support/CaptureOutput.h"
+#include "support/CoreGlTest.h"
 #include "support/DemoFiles.h"
 #include "support/OffscreenTarget.h"
 #include "support/PictureCheck.h"
 #include "support/PngFile.h"
 
-namespace {
+using CoreProfileRender = CoreGlTest;
 
-std::string glfwErrors;
-
-void RecordGlfwError(int, const char* description) {
-    glfwErrors += description;
-    glfwErrors += "; ";
-}
-
-}  // namespace
-
-TEST(CoreProfileRender, DefaultViewMatchesItsReference) {
-    glfwSetErrorCallback(RecordGlfwError);
-    GLFWwindow* window = nullptr;
-    if (glfwInit()) {
-        HintCoreGlContext();
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(800, 600, "Phong Demo core profile test", nullptr, nullptr);
-    }
-    if (window == nullptr) {
-        if (std::getenv("CI") != nullptr) {
-            FAIL() << "a core OpenGL context is required under CI: " << glfwErrors;
-        }
-        GTEST_SKIP() << "no core OpenGL context: " << glfwErrors;
-    }
-    glfwMakeContextCurrent(window);
-    ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
-    GLint major = 0, minor = 0, profile = 0, flags = 0;
+TEST_F(CoreProfileRender, DefaultViewMatchesItsReference) {
+    GLint major = 0, minor = 0, flags = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
     EXPECT_GE(10 * major + minor, 33);
-    EXPECT_NE(profile & GL_CONTEXT_CORE_PROFILE_BIT, 0);
     EXPECT_NE(flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT, 0);
 
-    // The scene reads its files from the working directory, as the demo does.
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    const std::string runDir = DemoRunDirectory();
-    const std::string missing = MissingRunFiles(runDir);
+    const std::string missing = MissingRunFiles();
     ASSERT_TRUE(missing.empty()) << missing;
-    ASSERT_EQ(chdir(runDir.c_str()), 0) << runDir;
-    const CapturedOutput setup = CaptureOutput([&] { PrepareDemo(window); });
-    ASSERT_EQ(chdir(here), 0);
+    const CapturedOutput setup = PrepareDemoInRunDirectory();
     EXPECT_NE(setup.out.find("(Core Profile)"), std::string::npos) << setup.out;
     EXPECT_EQ(setup.out.find("OpenGL ERROR"), std::string::npos) << setup.out;
     EXPECT_EQ(setup.err, "");

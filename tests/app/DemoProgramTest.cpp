@@ -1,12 +1,12 @@
 // The real demo executable, end to end under the test display.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/DemoFiles.h"
@@ -31,6 +31,37 @@ const char* const commandList =
     "Press 'V' key (Viewer) to toggle using a local viewer.\n"
     "Press 'Q' key to toggle viewing all the objects besides the floor.\n"
     "Press ESCAPE to exit.\n";
+
+// Whether `picture` is a frame that the demo drew at `width` x `height`, and not what the window
+// showed before its first frame at that size: the old frame's corner, or the screen behind it.
+// The scene stands in the middle of a black background, so a drawn frame has black corners and
+// its lit pixels centred across; at 1 x 1 the one pixel is the middle of the scene, which is lit.
+bool FrameOfSize(const RgbaImage& picture, int width, int height) {
+    if (picture.width != width || picture.height != height) {
+        return false;
+    }
+    const auto lit = [&](int x, int y) {
+        const std::uint8_t* p = &picture.rgba[4 * (size_t(y) * width + x)];
+        return p[0] + p[1] + p[2] > 30;
+    };
+    if (width * height == 1) {
+        return lit(0, 0);
+    }
+    if (lit(0, 0) || lit(width - 1, 0) || lit(0, height - 1) || lit(width - 1, height - 1) ||
+        !SceneDrawn(picture)) {
+        return false;
+    }
+    int left = width, right = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (lit(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return std::abs((left + right) - (width - 1)) <= width / 20;  // centred within 2.5 %
+}
 
 // Tests of the running program: each starts the demo and waits for its window.
 class DemoProgramOnDisplay : public DemoOnDisplayTest {
@@ -122,9 +153,11 @@ TEST_F(DemoProgramOnDisplay, RunsEveryCommandAndResizeWithoutAnOpenGlError) {
     EXPECT_EQ(std::system("xdotool keydown Right; sleep 0.5; xdotool keyup Right"), 0);
     for (const auto& [w, h] : {std::pair{1000, 500}, {600, 800}, {1, 1}, {320, 200}}) {
         EXPECT_TRUE(demo.Resize(window, w, h));
-        // Time for frames at this size, so that the resizes do not merge into one. Nothing is
-        // checked after it but the end: under load it tests fewer sizes, it never fails.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // A frame of this size before the next resize, so that the resizes do not merge into one.
+        RgbaImage shown;
+        EXPECT_TRUE(demo.WaitForPicture(
+            window, [w = w, h = h](const RgbaImage& p) { return FrameOfSize(p, w, h); }, shown))
+            << "no frame drawn at " << w << " x " << h;
     }
     EXPECT_TRUE(demo.IsRunning());
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
