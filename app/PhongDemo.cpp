@@ -16,6 +16,7 @@
 #include "app/GlErrorReport.h"
 #include "app/ParameterTable.h"
 #include "app/Probe.h"
+#include "app/ProbeArrowDrawing.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
@@ -123,6 +124,7 @@ void RunFrameLoop(GLFWwindow* window) {
     while (!glfwWindowShouldClose(window)) {
         RenderFrame();
         UpdateProbe();  // reads the frame back before the panel is drawn over it
+        DrawProbeArrows();
         panel.Draw();
         glfwSwapBuffers(window);
         glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here

@@ -11,6 +11,7 @@
 #include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
 #include "app/Probe.h"
+#include "app/ProbeArrowDrawing.h"
 #include "app/SceneSetup.h"
 
 const char* const webLoaderLine =
@@ -96,6 +97,7 @@ void BrowserFrame() {
     }
     RenderFrame();
     UpdateProbe();  // reads the frame back while it is still the drawing buffer's
+    DrawProbeArrows();
     glfwSwapBuffers(demoWindow);
 }
 
