@@ -88,13 +88,18 @@ const char* ArrowSymbol(ProbeVector vector) {
     return "?";
 }
 
-const char* ArrowMeaning(ProbeVector vector) {
-    switch (vector) {
+std::string ArrowName(const ProbeArrow& arrow) {
+    return ArrowSymbol(arrow.vector) + (arrow.light < 0 ? "" : std::to_string(arrow.light + 1));
+}
+
+std::string ArrowLegend(const ProbeArrow& arrow) {
+    const std::string number = std::to_string(arrow.light + 1);
+    switch (arrow.vector) {
         case ProbeVector::Normal: return "the normal";
         case ProbeVector::View: return "towards the eye";
-        case ProbeVector::Light: return "towards the light, in its colour";
-        case ProbeVector::Reflection: return "L reflected about N";
-        case ProbeVector::Halfway: return "halfway between L and V";
+        case ProbeVector::Light: return "towards light " + number + ", in its colour";
+        case ProbeVector::Reflection: return "L" + number + " reflected about N";
+        case ProbeVector::Halfway: return "halfway between L" + number + " and V";
     }
     return "";
 }

@@ -7,6 +7,7 @@
 // radius 1) straight to the eye space the probe reads its point in.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "lighting/Lumora.h"
@@ -35,10 +36,12 @@ extern const Vector3 kNormalArrowColour;
 extern const Vector3 kViewArrowColour;
 extern const Vector3 kReflectionArrowColour;  // R and H alike: one per lit light
 
-// An arrow's letter, N, V, L, R or H (the legends number a light's arrows from 1: L1, R1),
-// and what it shows, as the legends say it.
+// An arrow's letter: N, V, L, R or H.
 const char* ArrowSymbol(ProbeVector vector);
-const char* ArrowMeaning(ProbeVector vector);
+// The legends' name of an arrow, its letter with the light's number from 1 ("N", "L2",
+// "R2"), and what it shows ("towards light 2").
+std::string ArrowName(const ProbeArrow& arrow);
+std::string ArrowLegend(const ProbeArrow& arrow);
 
 // An arrow's size, in eye units: proportional to the point's distance from the eye, so that
 // the arrows keep their size on the screen as the camera comes nearer or goes away, but kept

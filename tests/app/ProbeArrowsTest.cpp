@@ -139,6 +139,9 @@ TEST_F(ArrowsAtPointTest, ReflectionForEachLitLightBesideNVAndEachLightOn) {
         EXPECT_VECTOR_NEAR(arrows[i].direction, expected[i].direction, 1e-15);
         EXPECT_VECTOR_NEAR(arrows[i].colour, expected[i].colour, 0.0);
     }
+    EXPECT_EQ(ArrowName(arrows[4]) + ": " + ArrowLegend(arrows[4]),
+              "L3: towards light 3, in its colour");
+    EXPECT_EQ(ArrowName(arrows[3]) + ": " + ArrowLegend(arrows[3]), "R1: L1 reflected about N");
 }
 
 TEST_F(ArrowsAtPointTest, HalfwayInPlaceOfTheReflectionWhenTheEquationUsesIt) {
@@ -148,7 +151,8 @@ TEST_F(ArrowsAtPointTest, HalfwayInPlaceOfTheReflectionWhenTheEquationUsesIt) {
     EXPECT_EQ(arrows[3].vector, ProbeVector::Halfway);
     const double length = std::sqrt(0.6 * 0.6 + 1.8 * 1.8);  // |L + V|
     EXPECT_VECTOR_NEAR(arrows[3].direction, Vector3(0.6 / length, 0.0, 1.8 / length), 1e-15);
-    EXPECT_STREQ(ArrowSymbol(arrows[3].vector), "H");
+    EXPECT_EQ(ArrowName(arrows[3]), "H1");
+    EXPECT_EQ(ArrowLegend(arrows[3]), "halfway between L1 and V");
 }
 
 }  // namespace
