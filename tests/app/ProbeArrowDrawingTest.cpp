@@ -223,4 +223,32 @@ TEST_F(ProbeArrowDrawingTest,
     EXPECT_TRUE(PictureMatches(off, reference, sceneTolerance, "probe-off"));
 }
 
+// Wireframe and culling off are the scene's: the arrows stay solid and closed in them, and
+// leave both as they were.
+TEST_F(ProbeArrowDrawingTest, TheyAreSolidInWireframeAndLeaveTheScenesModesAsTheyWere) {
+    const Vector3 up(viewMatrix.m[4], viewMatrix.m[5], viewMatrix.m[6]);  // world y, in eye
+    const std::vector<ProbeArrow> arrows = {{ProbeVector::Normal, -1, up, {1.0, 0.0, 0.0}}};
+    int counts[2] = {0, 0};
+    for (int wireframe = 0; wireframe < 2; ++wireframe) {
+        SCOPED_TRACE(wireframe ? "wireframe, culling off" : "filled, culling on");
+        RestoreStartState();
+        if (wireframe) {
+            OnKey(GlTestContext::Window(), GLFW_KEY_W, 0, GLFW_PRESS, 0);
+            OnKey(GlTestContext::Window(), GLFW_KEY_C, 0, GLFW_PRESS, 0);
+        }
+        const RgbaImage picture =
+            FrameLoopPicture(false, [&] { DrawArrowsAt(EyeOf(kFloorPoint), arrows); });
+        for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+            counts[wireframe] +=
+                picture.rgba[i] == 255 && picture.rgba[i + 1] == 0 && picture.rgba[i + 2] == 0;
+        }
+        GLint mode[2];
+        glGetIntegerv(GL_POLYGON_MODE, mode);
+        EXPECT_EQ(mode[0], wireframe ? GL_LINE : GL_FILL);
+        EXPECT_EQ(glIsEnabled(GL_CULL_FACE), wireframe ? GL_FALSE : GL_TRUE);
+    }
+    EXPECT_GT(counts[0], 100);
+    EXPECT_NEAR(counts[1], counts[0], counts[0] * 0.1) << "as many pixels as when filled";
+}
+
 }  // namespace
