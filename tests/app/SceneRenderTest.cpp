@@ -13,14 +13,22 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "DemoScene.h"
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
+#include "app/PhongDemo.h"
+#include "app/Probe.h"
+#include "app/ProbeArrowDrawing.h"
+#include "app/SceneSetup.h"
 #include "support/DemoFiles.h"
+#include "support/OffscreenTarget.h"
 #include "support/PictureCheck.h"
 #include "support/PngFile.h"
 
@@ -227,4 +235,115 @@ TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
         EXPECT_TRUE(ReadPng(LessonPath(c.name), picture)) << LessonPath(c.name);
         EXPECT_TRUE(PictureMatches(frame, picture, sceneTolerance, c.name));
     }
+}
+
+namespace {
+
+// The lesson of one pixel: in the lesson view, the probe on the brightest highlight of the
+// right sphere (found by probing the sphere every few pixels), its arrows drawn, and its
+// reading as the table under the picture, between two markers of docs/LIGHTING.md.
+const char* const probeLessonName = "probe-highlight";
+const int probeLessonX = 526, probeLessonY = 222;  // window pixel, from the bottom left
+const char* const probeTableStart =
+    "<!-- The probe's table, written by scripts/update-reference-images.sh -->";
+const char* const probeTableEnd = "<!-- End of the probe's table -->";
+
+std::string Triple(const Vector3& v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.3f, %.3f, %.3f)", v.x, v.y, v.z);
+    return text;
+}
+
+// The reading as the desktop's Probe section shows it, in Markdown: a row per line.
+std::string ProbeTable(const ProbeReading& r) {
+    const PhongEvaluation& e = r.equation;
+    std::string table = "| What | Value |\n|---|---|\n";
+    auto row = [&table](const std::string& what, const std::string& value) {
+        table += "| " + what + " | " + value + " |\n";
+    };
+    char text[160];
+    std::snprintf(text, sizeof text, "(%d, %d): %s", r.x, r.y, SceneObjectName(r.surface.object));
+    row("Pixel", text);
+    std::snprintf(text, sizeof text, "(%d, %d, %d) / 255", r.drawn[0], r.drawn[1], r.drawn[2]);
+    row("Drawn", text);
+    std::snprintf(text, sizeof text, "%s, off by %.1f / 255", Triple(r.colour).c_str(),
+                  r.Difference());
+    row("Equation", text);
+    row("Point p (eye)", Triple(r.surface.position));
+    row("Normal N", Triple(r.normal));
+    row("View V", Triple(e.v));
+    row("Texture", Triple(r.surface.texture));
+    row("Emissive e", Triple(e.emissive));
+    row("Global ambient G*a", Triple(e.globalAmbient));
+    for (int k = 0; k < numSceneLights; ++k) {
+        const PhongEvaluation::Light& light = e.lights[k];
+        const std::string name = "Light " + std::to_string(k + 1);
+        if (!light.enabled) {
+            row(name, "off");
+            continue;
+        }
+        std::snprintf(text, sizeof text, "L %s, N.L %.4f, %s %.4f, ^shininess %.4f",
+                      Triple(light.l).c_str(), light.nDotL, e.halfwayVector ? "N.H" : "R.V",
+                      light.specularCosine, light.highlight);
+        row(name, text);
+        row("&nbsp;&nbsp;ambient, diffuse, specular",
+            Triple(light.ambient) + ", " + Triple(light.diffuse) + ", " + Triple(light.specular));
+    }
+    row("Sum", Triple(e.litSum));
+    row("&nbsp;&nbsp;clamped to [0, 1]", Triple(e.litClamped));
+    row("&nbsp;&nbsp;plus highlights", Triple(e.specularSum));
+    row("Colour, as stored", Triple(e.shown));
+    return table;
+}
+
+std::string LightingPagePath() {
+    return std::string(PHONG_TEST_DATA_DIR) + "/../docs/LIGHTING.md";
+}
+
+}  // namespace
+
+TEST_F(SceneRenderTest, ProbeLessonMatchesItsPictureAndTableOnTheLightingPage) {
+    Press(GLFW_KEY_HOME, lessonCameraNearer);
+    Press(GLFW_KEY_UP, lessonCameraHigher);
+    Press(GLFW_KEY_M, lessonMeshFiner, GLFW_MOD_SHIFT);
+    RgbaImage frame{windowWidth, windowHeight, {}};
+    {
+        OffscreenTarget target(windowWidth, windowHeight);
+        ASSERT_TRUE(target.IsComplete());
+        RenderFrame();  // as the frame loop draws it
+        PlaceProbe(probeLessonX, probeLessonY);
+        UpdateProbe();
+        DrawProbeArrows();
+        frame.rgba = target.ReadRgba();
+        OffscreenTarget::Unbind();
+    }
+    for (size_t i = 3; i < frame.rgba.size(); i += 4) {
+        frame.rgba[i] = 255;
+    }
+    const ProbeReading reading = CurrentProbeReading();
+    RemoveProbe();
+    ASSERT_EQ(reading.surface.object, SceneObject::RightSphere);
+    EXPECT_GT(reading.equation.specularSum.x, 0.5) << "the point is on a highlight";
+    frame = Cropped(frame, lessonCropX, lessonCropY, lessonCropWidth, lessonCropHeight);
+    const std::string table = ProbeTable(reading);
+
+    std::ifstream in(LightingPagePath(), std::ios::binary);
+    std::stringstream page;
+    page << in.rdbuf();
+    std::string text = page.str();
+    const size_t start = text.find(probeTableStart);
+    const size_t end = text.find(probeTableEnd);
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos && start < end)
+        << "the lighting page holds the probe's table between its markers";
+    const size_t first = start + std::string(probeTableStart).size() + 1;
+    if (Updating()) {
+        EXPECT_TRUE(WritePng(LessonPath(probeLessonName), frame));
+        text.replace(first, end - first, table);
+        std::ofstream(LightingPagePath(), std::ios::binary) << text;
+        return;
+    }
+    RgbaImage picture;
+    EXPECT_TRUE(ReadPng(LessonPath(probeLessonName), picture)) << LessonPath(probeLessonName);
+    EXPECT_TRUE(PictureMatches(frame, picture, sceneTolerance, probeLessonName));
+    EXPECT_EQ(text.substr(first, end - first), table);
 }
