@@ -1,8 +1,9 @@
 // Frames of the real scene, rendered in-process into an offscreen framebuffer and compared
 // with the reference pictures in tests/app/reference/, and the lesson views of
 // docs/LIGHTING.md compared with their pictures in docs/lighting/ (and the probe's lesson
-// with its table on that page), so that the page shows what the program draws. Each frame is the first one drawn after its keys, from the start
-// state: the clock advanced once from its start value.
+// with its table on that page), so that the page shows what the program draws. Each frame is
+// the first one drawn after its keys, from the start state: the clock advanced once from its
+// start value.
 //
 // To regenerate the references (with the map of what the clock changes) and the lesson
 // pictures after a deliberate change of the picture, run
