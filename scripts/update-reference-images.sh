@@ -3,8 +3,8 @@
 # pixels that the animation clock changes in the default view), the lesson pictures of the
 # lighting page (docs/lighting/*.png, and the probe's table beside its picture there) and the
 # README's picture of the default view (docs/default-view.png) from the real program's window,
-# which is then compared with the new references. Look at every picture before committing it, and read the lighting page again:
-# it says what each lesson picture shows.
+# which is then compared with the new references. Look at every picture before committing it,
+# and read the lighting page again: it says what each lesson picture shows.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
