@@ -15,6 +15,7 @@
 #include "app/PhongDemo.h"
 #include "app/Platform.h"
 #include "app/Probe.h"
+#include "app/ProbeArrowDrawing.h"
 #include "app/ShaderPrograms.h"
 
 namespace {
@@ -88,6 +89,7 @@ void RunFrameLoop(GLFWwindow* window) {
         panel.BuildFrame();
         RenderFrame();
         UpdateProbe();  // reads the frame back before the panel is drawn over it
+        DrawProbeArrows();
         panel.DrawFrame();
         glslErrors.Draw();
         glfwSwapBuffers(window);

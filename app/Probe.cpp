@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/DemoGlobals.h"
+#include "app/ProbeArrowDrawing.h"
 #include "app/SceneSetup.h"
 #include "app/ShadingModels.h"
 
@@ -169,4 +170,5 @@ const ProbeReading& CurrentProbeReading() {
 
 void ReleaseProbe() {
     probePass.Release();
+    ReleaseProbeArrows();
 }

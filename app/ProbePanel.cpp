@@ -10,6 +10,7 @@
 
 #include "app/DemoGlobals.h"
 #include "app/Probe.h"
+#include "app/ProbeArrowLegend.h"
 #include "app/SceneSetup.h"
 
 namespace {
@@ -153,6 +154,7 @@ void DrawReading(const ProbeReading& r) {
     std::snprintf(text, sizeof text, "a %.2f, d %.2f, s %.2f, shininess %.1f", m.AmbientColor.x,
                   m.DiffuseColor.x, m.SpecularColor.x, m.SpecularExponent);
     Line("Material (red)", text);
+    DrawProbeArrowLegend(r);
     ImGui::TextColored(kHeadingColour, "Terms at the point");
     Line("Emissive e", Triple(e.emissive));
     Line("Global ambient G*a", Triple(e.globalAmbient));

@@ -2,10 +2,10 @@
 # Renders the scene's reference pictures anew (tests/app/reference/*.png, with the map of the
 # pixels that the animation clock changes in the default view), the lesson pictures of the
 # lighting page (docs/lighting/*.png, with views.json: the link to each picture's view in the
-# page's demo) and the README's picture of the default view
-# (docs/default-view.png) from the real program's window, which is then compared with the new
-# references. Look at every picture before committing it, and read the lighting page again:
-# it says what each lesson picture shows.
+# page's demo) and the README's picture of the default view (docs/default-view.png) from the
+# real program's window, which is then compared with the new references. Look at every picture
+# before committing it, and read the lighting page again: it says what each lesson picture
+# shows.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 

@@ -13,6 +13,7 @@
 #include "app/PhongDemo.h"
 #include "app/Platform.h"
 #include "app/Probe.h"
+#include "app/ProbeArrowDrawing.h"
 #include "app/SceneSetup.h"
 
 namespace {
@@ -115,6 +116,7 @@ void BrowserFrame() {
     }
     RenderFrame();
     UpdateProbe();  // reads the frame back while it is still the drawing buffer's
+    DrawProbeArrows();
     glfwSwapBuffers(demoWindow);
 }
 

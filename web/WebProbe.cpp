@@ -7,6 +7,7 @@
 
 #include "app/DemoGlobals.h"
 #include "app/Probe.h"
+#include "app/ProbeArrows.h"
 #include "app/SceneSetup.h"
 #include "web/WebJson.h"
 
@@ -44,6 +45,18 @@ std::string Light(const PhongEvaluation::Light& light, int k) {
            "}";
 }
 
+// The arrows drawn at the point, for the section's legend (app/ProbeArrows.h).
+std::string Arrows(const ProbeReading& r) {
+    std::string json = "[";
+    for (const ProbeArrow& arrow :
+         ArrowsAtPoint(r.normal, r.equation, sceneLights, numSceneLights)) {
+        json += (json.size() > 1 ? "," : "") + std::string("{\"name\":") +
+                Quoted(ArrowName(arrow)) + ",\"legend\":" + Quoted(ArrowLegend(arrow)) +
+                ",\"colour\":" + Triple(arrow.colour) + "}";
+    }
+    return json + "]";
+}
+
 std::string Reading(const ProbeReading& r) {
     const PhongEvaluation& e = r.equation;
     std::string json = "{\"on\":" + Bool(probeOn) + ",\"taken\":" + Bool(r.taken) +
@@ -60,10 +73,11 @@ std::string Reading(const ProbeReading& r) {
             ",\"position\":" + Triple(r.surface.position) + ",\"normal\":" + Triple(r.normal) +
             ",\"frontFacing\":" + Bool(r.surface.frontFacing) + ",\"view\":" + Triple(e.v) +
             ",\"localViewer\":" + Bool(globalLighting.LocalViewer) + ",\"texCoords\":[" +
-            Number(r.surface.s) + "," + Number(r.surface.t) +
-            "],\"texture\":" + Triple(r.surface.texture) +
-            ",\"shininess\":" + Number(r.surface.material.SpecularExponent) +
-            ",\"halfway\":" + Bool(e.halfwayVector) + ",\"emissive\":" + Triple(e.emissive) +
+            Number(r.surface.s) + "," + Number(r.surface.t) + "],\"texture\":" +
+            Triple(r.surface.texture) + ",\"shininess\":" +
+            Number(r.surface.material.SpecularExponent) + ",\"halfway\":" +
+            Bool(e.halfwayVector) + ",\"arrows\":" + Arrows(r) + ",\"emissive\":" +
+            Triple(e.emissive) +
             ",\"globalAmbient\":" + Triple(e.globalAmbient) + ",\"lights\":[";
     for (int k = 0; k < numSceneLights; ++k) {
         json += (k > 0 ? "," : "") + Light(e.lights[k], k);
@@ -103,7 +117,8 @@ EMSCRIPTEN_KEEPALIVE void PhongWebPlaceProbe(int x, int y) {
 
 // What the probe read in the last frame: {on, taken, problem, x, y, object, drawn, hit, and
 // when it hit an object: colour, difference, perVertex, position, normal, view, texCoords,
-// texture, the terms, lights [...], the sums, and for the per-vertex models triangle}.
+// texture, arrows [{name, legend, colour}], the terms, lights [...], the sums, and for the
+// per-vertex models triangle}.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebProbeReading() {
     answer = Reading(CurrentProbeReading());
     return answer.c_str();

@@ -4,9 +4,10 @@
 //
 // While the probe is on, a click on the picture moves it to the pixel clicked; a click that
 // only gives the canvas the keyboard (it did not have it) does not. A ring over the picture
-// marks the probed pixel. The section is read again at every frame the browser shows, so its
-// numbers are always the last frame's; P on the canvas switches the probe too, and the switch
-// follows.
+// marks the probed pixel, and the program draws the probe's vectors as arrows standing on the
+// point (app/ProbeArrowDrawing.h), which the section's legend names in their colours. The
+// section is read again at every frame the browser shows, so its numbers are always the last
+// frame's; P on the canvas switches the probe too, and the switch follows.
 
 const program = {
   switchProbe: (on) => Module._PhongWebSwitchProbe(on ? 1 : 0),
@@ -17,7 +18,8 @@ const program = {
 const triple = (v) => v.map((c) => c.toFixed(3)).join(' ');
 const number = (x, digits = 3) => x.toFixed(digits);
 
-// The rows of the section: [label, value], a heading as [label] alone.
+// The rows of the section: [label, value], a heading as [label] alone; an arrow's row of the
+// legend also has the arrow's colour, which its name is written in.
 function rowsOf(r) {
   if (r.problem) return [['Probe', r.problem]];
   const rows = [['Pixel', `(${r.x}, ${r.y}): ${r.object}`],
@@ -30,6 +32,8 @@ function rowsOf(r) {
             ['View v', triple(r.view) + (r.localViewer ? ', local viewer' : '')],
             ['Texture at (s, t)', `(${number(r.texCoords[0])}, ${number(r.texCoords[1])}) gives ` +
                                   triple(r.texture)],
+            ['Arrows at the point'],
+            ...r.arrows.map((a) => [`  ${a.name}`, a.legend, a.colour]),
             ['Terms at the point'],
             ['Emissive e', triple(r.emissive)],
             ['Global ambient G*a', triple(r.globalAmbient)]);
@@ -136,7 +140,7 @@ export class ProbeSection {
       this.ring.style.top = `${(this.canvas.height - r.y - 0.5) * shown.height / this.canvas.height}px`;
     }
     const body = document.createElement('tbody');
-    for (const [label, value] of r.taken ? rowsOf(r) : []) {
+    for (const [label, value, colour] of r.taken ? rowsOf(r) : []) {
       const row = body.insertRow();
       if (value === undefined) {
         const heading = row.insertCell();
@@ -145,7 +149,12 @@ export class ProbeSection {
         heading.textContent = label;
         continue;
       }
-      row.insertCell().textContent = label;
+      const name = row.insertCell();
+      name.textContent = label;
+      if (colour) {
+        name.className = 'arrow';
+        name.style.color = `rgb(${colour.map((c) => Math.round(c * 255)).join(', ')})`;
+      }
       row.insertCell().textContent = value;
     }
     this.table.replaceChildren(body);

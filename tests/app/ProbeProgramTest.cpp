@@ -56,9 +56,10 @@ std::string Mouse(const std::string& window, int x, int y, int button) {
 
 constexpr int kWidth = 1280, kHeight = 900;
 constexpr int kCentreX = kWidth / 2, kCentreY = kHeight / 2;
-constexpr int kSphereX = 830, kSphereY = 560;  // the right sphere, right of the panel
-constexpr int kCylinderY = 580;                // the cylinder, below the window's centre
-constexpr int kPanelX = 60, kPanelY = 62;      // the panel's hint under "Reset all"
+constexpr int kSphereX = 450,
+              kSphereY = 570;    // the left sphere, clear of the panel and the probe's window
+constexpr int kCylinderY = 580;  // the cylinder, below the window's centre
+constexpr int kPanelX = 60, kPanelY = 62;  // the panel's hint under "Reset all"
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 // Frames of the real scene, rendered in-process into an offscreen framebuffer and compared
 // with the reference pictures in tests/app/reference/, and the lesson views of
 // docs/LIGHTING.md compared with their pictures in docs/lighting/, so that the page shows
-// what the program draws; beside them, docs/lighting/views.json gives the link that opens
-// the page's demo at each picture's view. Each frame is the first one drawn after its keys, from
-// the start state: the clock advanced once from its start value.
+// what the program draws; beside them, docs/lighting/views.json gives the link that opens the
+// page's demo at each picture's view.
+// Each frame is the first one drawn after its keys, from the start state: the clock advanced
+// once from its start value.
 //
 // To regenerate the references (with the map of what the clock changes) and the lesson
 // pictures after a deliberate change of the picture, run
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -26,6 +28,7 @@
 #include "app/ParameterText.h"
 #include "app/ViewLink.h"
 #include "support/DemoFiles.h"
+#include "support/OffscreenTarget.h"
 #include "support/PictureCheck.h"
 #include "support/PngFile.h"
 

@@ -1,7 +1,8 @@
 // The page's probe: P or its switch turns it on at the canvas's centre, a click that only
 // gives the canvas the keyboard leaves it there, the next click moves it, and its colour is
 // the pixel the page shows within 2/255 under every shading model, its section naming the
-// object; switched off, its section and ring go.
+// object; switched off, its section and ring go. The probe's arrows stand on the point in the
+// legend's colours, and go with the probe.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -83,6 +84,48 @@ test('P shows the probe, a focusing click leaves it, a click moves it, and it ma
                                         document.querySelector('.probe-ring').hidden,
                                   { timeout: 10000 });
   assert.equal((await reading(demo)).on, false);
+  assert.deepEqual(demo.problems(), []);
+  await demo.page.close();
+});
+
+// A floor pixel of the start view, where N points up the picture.
+const floor = { x: 480, y: 135 };
+
+// The picture's pixels within 80 of `at` whose colour is `colour` (0 to 1) within 2/255.
+function pixelsOfColour(picture, at, colour) {
+  const want = colour.map((c) => Math.round(c * 255));
+  let count = 0;
+  for (let y = Math.max(0, at.y - 80); y < Math.min(picture.height, at.y + 80); ++y) {
+    for (let x = Math.max(0, at.x - 80); x < Math.min(picture.width, at.x + 80); ++x) {
+      const i = ((picture.height - 1 - y) * picture.width + x) * 4;
+      if (want.every((c, k) => Math.abs(picture.rgba[i + k] - c) <= 2)) ++count;
+    }
+  }
+  return count;
+}
+
+test('the arrows stand on the probed point in their legend colours and go with the probe', async () => {
+  const demo = await open();
+  await demo.page.focus('#canvas');
+  await demo.press('KeyP');
+  await clickCanvasPixel(demo, floor);  // the click that gives the canvas the keyboard
+  await clickCanvasPixel(demo, floor);
+  const r = await readingWhen(demo, (x) => x.x === floor.x && x.y === floor.y && x.hit);
+  assert.equal(r.object, 'the floor');
+  assert.deepEqual(r.arrows.slice(0, 3).map((a) => a.name), ['N', 'V', 'L1']);
+  await demo.page.waitForFunction(() => [...document.querySelectorAll('#probe-reading td.arrow')]
+    .map((td) => td.textContent.trim()).join(' ').startsWith('N V L1'), { timeout: 10000 });
+  const legendColour = await demo.page.$eval('#probe-reading td.arrow', (td) => td.style.color);
+  const normal = r.arrows[0].colour;
+  assert.equal(legendColour, `rgb(${normal.map((c) => Math.round(c * 255)).join(', ')})`);
+
+  const shown = pixelsOfColour(await demo.picture(), floor, normal);
+  assert.ok(shown > 60, `N's arrow shows in its colour: ${shown} pixels`);
+
+  await demo.page.click('#probe-on');
+  await demo.page.waitForFunction(() => document.getElementById('probe-reading').hidden,
+                                  { timeout: 10000 });
+  assert.equal(pixelsOfColour(await demo.picture(), floor, normal), 0, 'off, no arrow');
   assert.deepEqual(demo.problems(), []);
   await demo.page.close();
 });
