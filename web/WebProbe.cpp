@@ -51,7 +51,7 @@ std::string Arrows(const ProbeReading& r) {
     for (const ProbeArrow& arrow :
          ArrowsAtPoint(r.normal, r.equation, sceneLights, numSceneLights)) {
         json += (json.size() > 1 ? "," : "") + std::string("{\"name\":") +
-                Quoted(ArrowName(arrow)) + ",\"legend\":" + Quoted(ArrowLegend(arrow)) +
+                JsonQuoted(ArrowName(arrow)) + ",\"legend\":" + JsonQuoted(ArrowLegend(arrow)) +
                 ",\"colour\":" + Triple(arrow.colour) + "}";
     }
     return json + "]";
@@ -73,11 +73,11 @@ std::string Reading(const ProbeReading& r) {
             ",\"position\":" + Triple(r.surface.position) + ",\"normal\":" + Triple(r.normal) +
             ",\"frontFacing\":" + Bool(r.surface.frontFacing) + ",\"view\":" + Triple(e.v) +
             ",\"localViewer\":" + Bool(globalLighting.LocalViewer) + ",\"texCoords\":[" +
-            Number(r.surface.s) + "," + Number(r.surface.t) + "],\"texture\":" +
-            Triple(r.surface.texture) + ",\"shininess\":" +
-            Number(r.surface.material.SpecularExponent) + ",\"halfway\":" +
-            Bool(e.halfwayVector) + ",\"arrows\":" + Arrows(r) + ",\"emissive\":" +
-            Triple(e.emissive) +
+            Number(r.surface.s) + "," + Number(r.surface.t) +
+            "],\"texture\":" + Triple(r.surface.texture) +
+            ",\"shininess\":" + Number(r.surface.material.SpecularExponent) +
+            ",\"halfway\":" + Bool(e.halfwayVector) + ",\"arrows\":" + Arrows(r) +
+            ",\"emissive\":" + Triple(e.emissive) +
             ",\"globalAmbient\":" + Triple(e.globalAmbient) + ",\"lights\":[";
     for (int k = 0; k < numSceneLights; ++k) {
         json += (k > 0 ? "," : "") + Light(e.lights[k], k);
