@@ -182,7 +182,7 @@ bool RebuildFromStore(bool loaded) {
     SelectShadingModel(shadingModel);  // the model's programs, projection and highlight vector
     WriteLighting();
     ReportGlErrors();
-    preparation = Preparation::AfterNextFrame;  // the other stage's code, made afresh
+    PrepareOtherStagesAfterNextFrame();  // the other stage's code, made afresh
     std::printf("Shader programs rebuilt from %s and %s.\n", glslFiles[0], glslFiles[1]);
     std::fflush(stdout);  // seen at once also when standard output is a pipe
     return true;
@@ -247,6 +247,10 @@ void BuildStartPrograms() {
     GlShaderMgr::TakeMessages();
     ProgramsOf(LightingStage::PerPixel) = BuildStage(LightingStage::PerPixel, true);
     UseStage(LightingStage::PerPixel);
+    PrepareOtherStagesAfterNextFrame();
+}
+
+void PrepareOtherStagesAfterNextFrame() {
     preparation = Preparation::AfterNextFrame;
 }
 

@@ -32,14 +32,15 @@ void BuildStartPrograms();
 
 // The stages not in use, made ready between frames so that a model's first frame with them
 // does not wait: a driver makes a program's code at its first draw (Mesa's llvmpipe takes
-// most of a second), not at its link. Asked for by the set-up and by each rebuild that
-// succeeded; NoteFrameDrawn, at the end of each frame, makes it due once a frame has drawn
-// with the programs they put in use, so that it never delays that frame.
+// most of a second), not at its link. Asked for (PrepareOtherStagesAfterNextFrame) by the
+// set-up and by each rebuild that succeeded; NoteFrameDrawn, at the end of each frame, makes it due
+// once a frame has drawn with the programs they put in use, so that it never delays that frame.
 // When due, PrepareOtherStages builds each stage not built yet, without a word: one that
 // does not build stays unbuilt, and says why when a model chooses it, as it always has. Each
 // such stage then calls `drawScene` with its programs in use and their projection: a frame
 // drawn over by the next one, which clears it. Then the model in use is in use again, with
 // the projection and currentTimeLocation it had. Each of the two does nothing when not due.
+void PrepareOtherStagesAfterNextFrame();
 void NoteFrameDrawn();
 void PrepareOtherStages(void (*drawScene)());
 
