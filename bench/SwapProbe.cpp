@@ -18,9 +18,6 @@
 //   key_swap_ns    CLOCK_REALTIME in ns at the return of the first swap after the callback:
 //                  the first picture drawn after the key, which a launcher that noted when it
 //                  sent the key turns into the key's latency
-// With PHONG_PROBE_SETTLE_S, frames counts the swaps from that many seconds after the first
-// one, for PHONG_PROBE_WINDOW_S seconds: the window leaves out the work done once after the
-// first frame.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -45,7 +42,6 @@ long framesInWindow = 0;
 double waitReturnNs = 0;  // 0 until the first event wait returned
 double workNs = 0;
 long workFrames = 0;
-double settleNs = 0;
 bool keySeen = false;  // a key reached the program since the last swap
 KeyCallback programKeyCallback = nullptr;
 
@@ -103,9 +99,6 @@ extern "C" void glfwSwapBuffers(GLFWwindow* window) {
         if (const char* w = std::getenv("PHONG_PROBE_WINDOW_S")) {
             windowNs = std::atof(w) * 1e9;
         }
-        if (const char* settle = std::getenv("PHONG_PROBE_SETTLE_S")) {
-            settleNs = std::atof(settle) * 1e9;
-        }
         const char* t0 = std::getenv("PHONG_PROBE_T0");
         WriteLine("first_swap_ms", t0 != nullptr ? (now - std::atof(t0)) / 1e6 : -1.0, "w");
         return;
@@ -114,7 +107,7 @@ extern "C" void glfwSwapBuffers(GLFWwindow* window) {
         keySeen = false;
         WriteLine("key_swap_ns", now, "a");
     }
-    if (now - firstSwapNs > settleNs && now - firstSwapNs <= settleNs + windowNs) {
+    if (now - firstSwapNs <= windowNs) {
         ++framesInWindow;
     }
     if (waitReturnNs != 0) {
