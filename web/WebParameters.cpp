@@ -14,29 +14,12 @@
 
 #include "app/ParameterTable.h"
 #include "app/ViewLink.h"
+#include "web/WebJson.h"
 #include "web/WebPlatform.h"
 
 namespace {
 
 std::string answer;  // what the last call returned
-
-// `text` as a JSON string, quotes included.
-std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            quoted += escape;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
 
 const char* KindName(ParameterKind kind) {
     switch (kind) {
@@ -69,8 +52,8 @@ const char* Answer(std::string text) {
 std::string Options(const ParameterOptions& options) {
     std::string json;
     for (const ParameterOption& option : options) {
-        json += std::string(json.empty() ? "" : ",") + "{\"name\":" + Quoted(option.name) +
-                ",\"label\":" + Quoted(option.label) + "}";
+        json += std::string(json.empty() ? "" : ",") + "{\"name\":" + JsonQuoted(option.name) +
+                ",\"label\":" + JsonQuoted(option.label) + "}";
     }
     return "[" + json + "]";
 }
@@ -87,16 +70,16 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
     std::string json = "{\"parameters\":[";
     for (int i = 0; i < ParameterCount(); ++i) {
         const ParameterInfo& info = GetParameterInfo(i);
-        json += std::string(i > 0 ? "," : "") + "{\"name\":" + Quoted(info.name) +
-                ",\"group\":" + Quoted(info.group) + ",\"label\":" + Quoted(info.label) +
-                ",\"unit\":" + Quoted(info.unit) + ",\"kind\":\"" + KindName(info.kind) +
+        json += std::string(i > 0 ? "," : "") + "{\"name\":" + JsonQuoted(info.name) +
+                ",\"group\":" + JsonQuoted(info.group) + ",\"label\":" + JsonQuoted(info.label) +
+                ",\"unit\":" + JsonQuoted(info.unit) + ",\"kind\":\"" + KindName(info.kind) +
                 "\",\"min\":" + FormatExactNumber(info.range.minimum) +
                 ",\"max\":" + FormatExactNumber(info.range.maximum) +
                 ",\"step\":" + FormatExactNumber(info.step) + ",\"start\":[" +
                 Components(GetParameterStartValue(i), info.kind) + "]" +
                 (info.options.empty() ? "" : ",\"options\":" + Options(info.options)) + "}";
     }
-    return Answer(json + "],\"shadingModel\":" + Quoted(shadingModelParameter) +
+    return Answer(json + "],\"shadingModel\":" + JsonQuoted(shadingModelParameter) +
                   ",\"textLimits\":{\"maxLength\":" + std::to_string(kMaxParameterTextLength) +
                   ",\"quotedLength\":" + std::to_string(kQuotedParameterTextLength) + "}}");
 }
@@ -109,7 +92,7 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterValues() {
     for (int i = 0; i < ParameterCount(); ++i) {
         const char* comma = i > 0 ? "," : "";
         values += comma + ("[" + Components(GetParameterValue(i), GetParameterInfo(i).kind) + "]");
-        texts += comma + Quoted(GetParameterText(i));
+        texts += comma + JsonQuoted(GetParameterText(i));
     }
     return Answer("{\"values\":[" + values + "],\"texts\":[" + texts + "]}");
 }
@@ -121,7 +104,7 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebSetParameter(const char* name, const ch
     ShowStateOnPage();
     return Answer(std::string("{\"accepted\":") + (result.accepted ? "true" : "false") +
                   ",\"clamped\":" + (result.clamped ? "true" : "false") +
-                  ",\"message\":" + Quoted(result.message) + "}");
+                  ",\"message\":" + JsonQuoted(result.message) + "}");
 }
 
 EMSCRIPTEN_KEEPALIVE void PhongWebResetParameter(const char* name) {

@@ -8,6 +8,7 @@
 #include "app/DemoGlobals.h"
 #include "app/Probe.h"
 #include "app/SceneSetup.h"
+#include "web/WebJson.h"
 
 namespace {
 
@@ -30,64 +31,54 @@ std::string Bool(bool value) {
 std::string Light(const PhongEvaluation::Light& light, int k) {
     return "{\"considered\":" + Bool(light.considered) + ",\"enabled\":" + Bool(light.enabled) +
            ",\"l\":" + Triple(light.l) + ",\"nDotL\":" + Number(light.nDotL) +
-           ",\"attenuated\":" + Bool(light.attenuated) + ",\"distance\":" +
-           Number(light.distance) + ",\"attenuation\":" + Number(light.attenuation) +
-           ",\"spotLight\":" + Bool(light.spotLight) + ",\"spotCosine\":" +
-           Number(light.spotCosine) + ",\"spotCosCutoff\":" +
-           Number(sceneLights[k].SpotCosCutoff) + ",\"insideCone\":" + Bool(light.insideCone) +
-           ",\"spotFactor\":" + Number(light.spotFactor) + ",\"specularCosine\":" +
-           Number(light.specularCosine) + ",\"highlight\":" + Number(light.highlight) +
-           ",\"ambient\":" + Triple(light.ambient) + ",\"diffuse\":" + Triple(light.diffuse) +
-           ",\"specular\":" + Triple(light.specular) + "}";
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-        }
-        quoted += c;
-    }
-    return quoted + "\"";
+           ",\"attenuated\":" + Bool(light.attenuated) + ",\"distance\":" + Number(light.distance) +
+           ",\"attenuation\":" + Number(light.attenuation) +
+           ",\"spotLight\":" + Bool(light.spotLight) +
+           ",\"spotCosine\":" + Number(light.spotCosine) +
+           ",\"spotCosCutoff\":" + Number(sceneLights[k].SpotCosCutoff) +
+           ",\"insideCone\":" + Bool(light.insideCone) +
+           ",\"spotFactor\":" + Number(light.spotFactor) +
+           ",\"specularCosine\":" + Number(light.specularCosine) +
+           ",\"highlight\":" + Number(light.highlight) + ",\"ambient\":" + Triple(light.ambient) +
+           ",\"diffuse\":" + Triple(light.diffuse) + ",\"specular\":" + Triple(light.specular) +
+           "}";
 }
 
 std::string Reading(const ProbeReading& r) {
     const PhongEvaluation& e = r.equation;
     std::string json = "{\"on\":" + Bool(probeOn) + ",\"taken\":" + Bool(r.taken) +
-                       ",\"problem\":" + Quoted(r.problem) + ",\"x\":" + std::to_string(r.x) +
-                       ",\"y\":" + std::to_string(r.y) + ",\"object\":" +
-                       Quoted(SceneObjectName(r.surface.object)) + ",\"drawn\":[" +
-                       std::to_string(r.drawn[0]) + "," + std::to_string(r.drawn[1]) + "," +
-                       std::to_string(r.drawn[2]) + "]";
+                       ",\"problem\":" + JsonQuoted(r.problem) + ",\"x\":" + std::to_string(r.x) +
+                       ",\"y\":" + std::to_string(r.y) +
+                       ",\"object\":" + JsonQuoted(SceneObjectName(r.surface.object)) +
+                       ",\"drawn\":[" + std::to_string(r.drawn[0]) + "," +
+                       std::to_string(r.drawn[1]) + "," + std::to_string(r.drawn[2]) + "]";
     if (r.surface.object == SceneObject::None) {
         return json + ",\"hit\":false}";
     }
-    json += ",\"hit\":true,\"colour\":" + Triple(r.colour) + ",\"difference\":" +
-            Number(r.Difference()) + ",\"perVertex\":" + Bool(r.perVertex) + ",\"position\":" +
-            Triple(r.surface.position) + ",\"normal\":" + Triple(r.normal) +
+    json += ",\"hit\":true,\"colour\":" + Triple(r.colour) +
+            ",\"difference\":" + Number(r.Difference()) + ",\"perVertex\":" + Bool(r.perVertex) +
+            ",\"position\":" + Triple(r.surface.position) + ",\"normal\":" + Triple(r.normal) +
             ",\"frontFacing\":" + Bool(r.surface.frontFacing) + ",\"view\":" + Triple(e.v) +
             ",\"localViewer\":" + Bool(globalLighting.LocalViewer) + ",\"texCoords\":[" +
-            Number(r.surface.s) + "," + Number(r.surface.t) + "],\"texture\":" +
-            Triple(r.surface.texture) + ",\"shininess\":" +
-            Number(r.surface.material.SpecularExponent) + ",\"halfway\":" +
-            Bool(e.halfwayVector) + ",\"emissive\":" + Triple(e.emissive) +
+            Number(r.surface.s) + "," + Number(r.surface.t) +
+            "],\"texture\":" + Triple(r.surface.texture) +
+            ",\"shininess\":" + Number(r.surface.material.SpecularExponent) +
+            ",\"halfway\":" + Bool(e.halfwayVector) + ",\"emissive\":" + Triple(e.emissive) +
             ",\"globalAmbient\":" + Triple(e.globalAmbient) + ",\"lights\":[";
     for (int k = 0; k < numSceneLights; ++k) {
         json += (k > 0 ? "," : "") + Light(e.lights[k], k);
     }
     json += "],\"litSum\":" + Triple(e.litSum) + ",\"litClamped\":" + Triple(e.litClamped) +
-            ",\"specularSum\":" + Triple(e.specularSum) + ",\"equationColour\":" +
-            Triple(e.colour) + ",\"shown\":" + Triple(e.shown);
+            ",\"specularSum\":" + Triple(e.specularSum) +
+            ",\"equationColour\":" + Triple(e.colour) + ",\"shown\":" + Triple(e.shown);
     if (r.perVertex && r.triangle.found) {
         json += ",\"triangle\":{\"number\":" + std::to_string(r.triangle.triangle) +
                 ",\"weights\":[" + Number(r.triangle.weights[0]) + "," +
                 Number(r.triangle.weights[1]) + "," + Number(r.triangle.weights[2]) +
-                "],\"cornerLit\":[" + Triple(r.cornerLit[0]) + "," + Triple(r.cornerLit[1]) +
-                "," + Triple(r.cornerLit[2]) + "],\"cornerSpecular\":[" +
-                Triple(r.cornerSpecular[0]) + "," + Triple(r.cornerSpecular[1]) + "," +
-                Triple(r.cornerSpecular[2]) + "],\"lit\":" + Triple(r.lit) +
-                ",\"specular\":" + Triple(r.specular) + "}";
+                "],\"cornerLit\":[" + Triple(r.cornerLit[0]) + "," + Triple(r.cornerLit[1]) + "," +
+                Triple(r.cornerLit[2]) + "],\"cornerSpecular\":[" + Triple(r.cornerSpecular[0]) +
+                "," + Triple(r.cornerSpecular[1]) + "," + Triple(r.cornerSpecular[2]) +
+                "],\"lit\":" + Triple(r.lit) + ",\"specular\":" + Triple(r.specular) + "}";
     }
     return json + "}";
 }

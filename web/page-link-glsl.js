@@ -130,7 +130,8 @@ export function takeGlslEdits(fragment, warn) {
     refuse(`it carries ${pairName}= twice`);
   } else {
     const program = window.phongGlslProgram;
-    readEdits(carried[0].slice(pairName.length + 1), program.files).then(
+    // The files' names come from the program once it has started (glsl-editor-host.js).
+    program.started.then(() => readEdits(carried[0].slice(pairName.length + 1), program.files)).then(
       (texts) => program.openWithTexts(texts),
       (error) => {
         if (!(error instanceof GlslLinkRefused)) throw error;

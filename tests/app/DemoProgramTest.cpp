@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,27 @@ bool FrameOfSize(const RgbaImage& picture, int width, int height) {
     return std::abs((left + right) - (width - 1)) <= width / 20;  // centred within 2.5 %
 }
 
+// Whether `out` holds ".\nUsing GLEW version 2.N.N.\n" and then the 30 dashes.
+bool LoaderLineBeforeDashes(const std::string& out) {
+    const std::string before = ".\nUsing GLEW version ";
+    const size_t at = out.find(before);
+    if (at == std::string::npos) {
+        return false;
+    }
+    const size_t start = at + before.size();
+    const size_t end = out.find('\n', start);
+    if (end == std::string::npos) {
+        return false;
+    }
+    const std::string version = out.substr(start, end - start);  // "2.2.0."
+    int major = 0, minor = 0, patch = 0, used = 0;
+    if (std::sscanf(version.c_str(), "%d.%d.%d.%n", &major, &minor, &patch, &used) != 3 ||
+        major != 2 || used != static_cast<int>(version.size()) || !std::isdigit(version[2])) {
+        return false;
+    }
+    return out.compare(end + 1, 31, std::string(30, '-') + "\n") == 0;
+}
+
 // Tests of the running program: each starts the demo and waits for its window.
 class DemoProgramOnDisplay : public DemoOnDisplayTest {
   protected:
@@ -101,10 +123,8 @@ TEST_F(DemoProgramOnDisplay, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
         RunCommand("glxinfo -B 2>/dev/null | sed -n 's/^OpenGL renderer string: //p'");
     EXPECT_EQ(out.rfind(versions + "\nOpenGL version supported ", 0), 0u) << out;
     EXPECT_NE(out.find("\nSupported GLSL version is "), std::string::npos) << out;
-    // The loader line, whole, between the GLSL line and the dashes.
-    EXPECT_TRUE(std::regex_search(
-        out, std::regex("\\.\nUsing GLEW version 2\\.[0-9]+\\.[0-9]+\\.\n-{30}\n")))
-        << out;
+    // The loader line, whole, between the GLSL line (ending in a full stop) and the dashes.
+    EXPECT_TRUE(LoaderLineBeforeDashes(out)) << out;
     const size_t listAt = out.find("------------------------------\n");
     ASSERT_NE(listAt, std::string::npos) << out;
     EXPECT_EQ(out.substr(listAt), commandList) << "nothing but the banner on standard output";

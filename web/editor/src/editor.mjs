@@ -18,7 +18,7 @@ import {
   highlightSpecialChars, keymap, lineNumbers,
 } from '@codemirror/view';
 
-import { blocksOf, diagnosticsFromMessages, maxTextLength, textProblems } from './glsl-text.mjs';
+import { diagnosticsFromMessages, maxTextLength, textProblems } from './glsl-text.mjs';
 
 const program = window.parent.phongGlslProgram;
 const files = program.files;
@@ -305,14 +305,15 @@ function showTexts(texts) {
 const lesson = { file: 'Lumora.glsl', block: 'calcPhongLighting' };
 
 function lessonLine(text) {
-  const block = blocksOf(lesson.file, text).get(lesson.block);
-  if (!block) return 1;
   const lines = text.split('\n');
+  const begin = new RegExp(`^\\s*#beginglsl\\s+\\S+\\s+${lesson.block}\\s*$`);
   const definition = new RegExp(`^\\s*vec3\\s+${lesson.block}\\s*\\(`);
-  for (let i = 0; i < block.lineCount; ++i) {
-    if (definition.test(lines[block.firstLine - 1 + i])) return block.firstLine + i;
+  const first = lines.findIndex((line) => begin.test(line));
+  if (first < 0) return 1;
+  for (let i = first + 1; i < lines.length && !/^\s*#endglsl/.test(lines[i]); ++i) {
+    if (definition.test(lines[i])) return i + 1;
   }
-  return block.firstLine;
+  return first + 2;  // the block's first line
 }
 
 function openAtLesson() {
