@@ -124,7 +124,8 @@ done
 # Memory checks: valgrind memcheck over the test binaries that need no OpenGL (the driver's
 # own allocations would drown the report), each in a scratch directory of its own.
 MEMCHECK_TESTS=(AssertTest LinearR4Test BmpImageTest GlShaderMgrLoadTest LumoraTest
-                SurfaceOfRevolutionTest BmpWriterTest TextureSetTest WebGlTranslationTest)
+                SurfaceOfRevolutionTest BmpWriterTest TextureSetTest WebGlTranslationTest
+                GlslLineMapTest PhongEvaluationTest ParameterTextTest)
 stage "memcheck" "valgrind's memcheck over the ${#MEMCHECK_TESTS[@]} test binaries that need no OpenGL: reads of uninitialised memory and leaks that the sanitizers miss"
 memcheck_dir="$ROOT/build/memcheck"
 log="$LOGS/memcheck.log"
