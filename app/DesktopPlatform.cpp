@@ -93,6 +93,7 @@ void RunFrameLoop(GLFWwindow* window) {
         panel.DrawFrame();
         glslErrors.Draw();
         glfwSwapBuffers(window);
+        PrepareOtherShadingModels();        // into the back buffer, which the next frame clears
         glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
         RebuildProgramsIfGlslChanged();     // the GLSL files, edited while the demo runs
     }

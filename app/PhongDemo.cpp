@@ -56,6 +56,19 @@ void UseProceduralProgram() {
     applyTextureLocation = glGetUniformLocation(proceduralProgram, "applyTexture");
 }
 
+// What a frame draws after its clear. The light markers are drawn with the procedural program
+// and texturing off. The program is made current again although RenderFrame's clear left it
+// so: each step of the frame makes the program it uses current and looks up its locations
+// itself, as DrawScene does before every part, so that no step depends on what the step
+// before it left behind. RenderFrame's first call serves the clock (a uniform goes to the
+// current program), this one the markers.
+void DrawFrameContents() {
+    UseProceduralProgram();
+    glUniform1i(applyTextureLocation, 0);
+    DrawLightMarkers();
+    DrawScene();
+}
+
 }  // namespace
 
 void RenderFrame() {
@@ -68,17 +81,14 @@ void RenderFrame() {
     glClearBufferfv(GL_COLOR, 0, black);
     glClearBufferfv(GL_DEPTH, 0, &farDepth);
 
-    // The light markers are drawn with the procedural program and texturing off. The program
-    // is made current again although the clear left it so: each step of the frame makes the
-    // program it uses current and looks up its locations itself, as DrawScene does before
-    // every part, so that no step depends on what the step before it left behind. The first
-    // call serves the clock (a uniform goes to the current program), this one the markers.
-    UseProceduralProgram();
-    glUniform1i(applyTextureLocation, 0);
-    DrawLightMarkers();
-    DrawScene();
+    DrawFrameContents();
 
     ReportGlErrors();
+    NoteFrameDrawn();
+}
+
+void PrepareOtherShadingModels() {
+    PrepareOtherStages(DrawFrameContents);
 }
 
 void AdvanceAnimationClock() {

@@ -18,3 +18,9 @@ void AdvanceAnimationClock();
 // Draws one frame into the bound framebuffer without swapping: advances the clock, sends it
 // to the procedural program, clears, draws the light markers and the scene, reports errors.
 void RenderFrame();
+
+// Called by the frame loop after a frame has been shown, where it would wait, and before the
+// next frame's drawing: makes the shading models not in use ready to draw at once
+// (ShaderPrograms.h, PrepareOtherStages), drawing the scene with their programs into the
+// bound framebuffer, which the next frame clears. Most calls do nothing.
+void PrepareOtherShadingModels();

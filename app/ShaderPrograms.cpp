@@ -30,6 +30,11 @@ std::chrono::steady_clock::time_point nextGlslCheck;
 GlslLineMap glslLineMap;     // of the texts read last
 std::string rebuildFailure;  // what the last rebuild said, when it failed
 
+// The preparation of the stages not in use (PrepareOtherStages): asked for by the set-up and
+// by each rebuild, due once a frame has been drawn with the programs they put in use.
+enum class Preparation { None, AfterNextFrame, Due };
+Preparation preparation = Preparation::None;
+
 StagePrograms& ProgramsOf(LightingStage stage) {
     return stagePrograms[static_cast<int>(stage)];
 }
@@ -86,9 +91,9 @@ void SetTextureUnit(GLuint program) {
     glUniform1i(glGetUniformLocation(program, "theTextureMap"), kSceneTextureUnit);
 }
 
-// A stage's programs for the first time: built and registered, its sampler on the scene's unit.
-bool BuildStageLater(LightingStage stage) {
-    StagePrograms built = BuildStage(stage, /*registerEach=*/false);
+// A stage's programs built for the first time, registered, its sampler on the scene's unit;
+// false, with each of them gone, when they did not link or register.
+bool InstallStage(LightingStage stage, StagePrograms built) {
     if (!built.Linked() || !RegisterStage(built)) {
         DeleteStage(built);
         ReportGlErrors();
@@ -97,6 +102,30 @@ bool BuildStageLater(LightingStage stage) {
     SetTextureUnit(built.textured);
     ProgramsOf(stage) = built;
     return true;
+}
+
+bool BuildStageLater(LightingStage stage) {
+    return InstallStage(stage, BuildStage(stage, /*registerEach=*/false));
+}
+
+// InstallStage without a word: the manager is silent, and a program without Lumora's
+// blocks, which its registration would name, is not registered. A stage that does not build
+// is left unbuilt, so that choosing it builds it again and says why then.
+bool BuildStageSilently(LightingStage stage) {
+    const GlShaderMgr::Silence silence;
+    StagePrograms built = BuildStage(stage, /*registerEach=*/false);
+    bool usable = built.Linked();
+    for (GLuint program : {built.textured, built.procedural}) {
+        usable = usable && glGetUniformBlockIndex(program, "phGlobal") != GL_INVALID_INDEX &&
+                 glGetUniformBlockIndex(program, "phLightArray") != GL_INVALID_INDEX;
+    }
+    if (!usable) {
+        DeleteStage(built);
+        return false;
+    }
+    // Registration says nothing more: the uniform buffer, learnt from the stage in use, is
+    // there, and the blocks are.
+    return InstallStage(stage, built);
 }
 
 void UseStage(LightingStage stage) {
@@ -153,6 +182,7 @@ bool RebuildFromStore(bool loaded) {
     SelectShadingModel(shadingModel);  // the model's programs, projection and highlight vector
     WriteLighting();
     ReportGlErrors();
+    PrepareOtherStagesAfterNextFrame();  // the other stage's code, made afresh
     std::printf("Shader programs rebuilt from %s and %s.\n", glslFiles[0], glslFiles[1]);
     std::fflush(stdout);  // seen at once also when standard output is a pipe
     return true;
@@ -217,6 +247,39 @@ void BuildStartPrograms() {
     GlShaderMgr::TakeMessages();
     ProgramsOf(LightingStage::PerPixel) = BuildStage(LightingStage::PerPixel, true);
     UseStage(LightingStage::PerPixel);
+    PrepareOtherStagesAfterNextFrame();
+}
+
+void PrepareOtherStagesAfterNextFrame() {
+    preparation = Preparation::AfterNextFrame;
+}
+
+void NoteFrameDrawn() {
+    if (preparation == Preparation::AfterNextFrame) {
+        preparation = Preparation::Due;
+    }
+}
+
+void PrepareOtherStages(void (*drawScene)()) {
+    if (preparation != Preparation::Due) {
+        return;
+    }
+    preparation = Preparation::None;
+    const LightingStage inUse = shadingModels[shadingModel].stage;
+    if (!ProgramsOf(inUse).Linked()) {
+        return;  // no start programs: the stages' layout is not learnt, and nothing draws
+    }
+    for (int s = 0; s < numLightingStages; ++s) {
+        const LightingStage stage = static_cast<LightingStage>(s);
+        if (stage == inUse || (!ProgramsOf(stage).Linked() && !BuildStageSilently(stage))) {
+            continue;
+        }
+        UseStage(stage);
+        ComputeProjection();  // the stage's programs draw the scene where it is seen
+        drawScene();
+    }
+    UseStage(inUse);
+    ComputeProjection();
 }
 
 bool SelectShadingModel(int model) {

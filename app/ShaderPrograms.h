@@ -27,8 +27,24 @@ struct StagePrograms {
 
 // At set-up: reads the two files, builds and registers the per-pixel programs (the textured
 // one first: its registration creates the uniform buffer and learns its layout) and puts
-// them in use. The other stage's programs are built when a shading model first needs them.
+// them in use. The other stage's programs are built after the first frame (PrepareOtherStages),
+// or, when they do not build then, when a shading model first needs them.
 void BuildStartPrograms();
+
+// The stages not in use, made ready between frames so that a model's first frame with them
+// does not wait: a driver makes a program's code at its first draw (Mesa's llvmpipe takes
+// most of a second), not at its link. Asked for (PrepareOtherStagesAfterNextFrame) by the
+// set-up and by each rebuild that succeeded; NoteFrameDrawn, at the end of each frame, makes
+// it due once a frame has drawn with the programs they put in use, so that it never delays
+// that frame.
+// When due, PrepareOtherStages builds each stage not built yet, without a word: one that
+// does not build stays unbuilt, and says why when a model chooses it, as it always has. Each
+// such stage then calls `drawScene` with its programs in use and their projection: a frame
+// drawn over by the next one, which clears it. Then the model in use is in use again, with
+// the projection and currentTimeLocation it had. Each of the two does nothing when not due.
+void PrepareOtherStagesAfterNextFrame();
+void NoteFrameDrawn();
+void PrepareOtherStages(void (*drawScene)());
 
 // Puts shading model `model` in use: its stage's programs, built now if need be, with the
 // projection and currentTimeLocation, and its highlight vector written to "phGlobal". False

@@ -3,16 +3,19 @@
 // that whatever else the machine does at that moment weighs on both. RenderFrame is what the
 // frame loop does before the swap (clock, clear, light markers, scene, error report); both end
 // with glFinish, so that the software renderer has really drawn. At mesh resolution 4 (the
-// start) and 80 (the largest the keys reach). Prints, for scripts/bench.sh, the median of each
-// and the median of the pairs' ratios, one "NAME<tab>VALUE" per line; and the framebuffer's
-// size and the pairs drawn before the timed ones, which the page states with the figures.
+// start) and 80 (the largest the keys reach), or at the resolutions given. Prints, for
+// scripts/bench.sh, the median of each and the median of the pairs' ratios, one
+// "NAME<tab>VALUE" per line, with the primitives a frame draws at that resolution (counted by
+// OpenGL, GL_PRIMITIVES_GENERATED, over one frame); and the framebuffer's size and the pairs
+// drawn before the timed ones, which the page states with the figures.
 //
-//   FramePairs [PAIRS]    200 pairs per resolution by default
+//   FramePairs [PAIRS [RESOLUTION...]]    200 pairs per resolution by default
 #include <GL/glew.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
@@ -31,6 +34,19 @@ void ClearOnly() {
     glClearBufferfv(GL_DEPTH, 0, &farDepth);
 }
 
+// The primitives (triangles) one frame draws, as OpenGL counts them.
+GLuint PrimitivesOfAFrame() {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    RenderFrame();
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    glDeleteQueries(1, &query);
+    return primitives;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,7 +57,14 @@ int main(int argc, char** argv) {
     std::printf("Frame/framebuffer/width\t%d\nFrame/framebuffer/height\t%d\n", windowWidth,
                 windowHeight);
     std::printf("Frame/warm-up/pairs\t%d\n", warmUpPairs);
-    for (int n : {startMeshResolution, 80}) {
+    std::vector<int> resolutions;
+    for (int i = 2; i < argc; ++i) {
+        resolutions.push_back(std::atoi(argv[i]));
+    }
+    if (resolutions.empty()) {
+        resolutions = {startMeshResolution, 80};
+    }
+    for (int n : resolutions) {
         BenchScene::SetMeshResolution(n);
         const PairedMedians m = MeasurePairs(ClearOnly, RenderFrame, pairs, warmUpPairs);
         const std::string item = "Resolution-" + std::to_string(n);
@@ -50,6 +73,8 @@ int main(int argc, char** argv) {
         std::printf("%s\t%.1f\n", BenchNames::Floor("Frame", item, "clear only").c_str(), m.first);
         std::printf("%s\t%.3f\n", BenchNames::Figure("FramePairRatio", item, "RenderFrame").c_str(),
                     m.ratio);
+        std::printf("%s\t%u\n", BenchNames::Figure("FramePrimitives", item, "RenderFrame").c_str(),
+                    PrimitivesOfAFrame());
     }
     return 0;
 }

@@ -13,6 +13,11 @@
 //   frame_work_ms  mean time from the return of the event wait to the return of the swap
 //                  (the frame's drawing plus the swap), over the frames after the first
 //   peak_rss_kb    VmHWM from /proc/self/status
+// and, at once, for each key pressed (a press or repeat that reached the program's key
+// callback):
+//   key_swap_ns    CLOCK_REALTIME in ns at the return of the first swap after the callback:
+//                  the first picture drawn after the key, which a launcher that noted when it
+//                  sent the key turns into the key's latency
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -21,6 +26,7 @@
 #include <ctime>
 
 struct GLFWwindow;
+using KeyCallback = void (*)(GLFWwindow*, int, int, int, int);
 
 namespace {
 
@@ -36,6 +42,8 @@ long framesInWindow = 0;
 double waitReturnNs = 0;  // 0 until the first event wait returned
 double workNs = 0;
 long workFrames = 0;
+bool keySeen = false;  // a key reached the program since the last swap
+KeyCallback programKeyCallback = nullptr;
 
 void WriteLine(const char* key, double value, const char* mode) {
     const char* path = std::getenv("PHONG_PROBE_OUT");
@@ -95,6 +103,10 @@ extern "C" void glfwSwapBuffers(GLFWwindow* window) {
         WriteLine("first_swap_ms", t0 != nullptr ? (now - std::atof(t0)) / 1e6 : -1.0, "w");
         return;
     }
+    if (keySeen) {
+        keySeen = false;
+        WriteLine("key_swap_ns", now, "a");
+    }
     if (now - firstSwapNs <= windowNs) {
         ++framesInWindow;
     }
@@ -102,6 +114,22 @@ extern "C" void glfwSwapBuffers(GLFWwindow* window) {
         workNs += now - waitReturnNs;
         ++workFrames;
     }
+}
+
+// Every key callback the program installs is called through this one.
+void OnKeyThroughProbe(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    if (programKeyCallback != nullptr) {
+        programKeyCallback(window, key, scancode, action, mods);
+    }
+    keySeen = keySeen || action != 0;  // GLFW_RELEASE is 0
+}
+
+extern "C" KeyCallback glfwSetKeyCallback(GLFWwindow* window, KeyCallback callback) {
+    static const auto real = Next<KeyCallback (*)(GLFWwindow*, KeyCallback)>("glfwSetKeyCallback");
+    const KeyCallback before = programKeyCallback;
+    programKeyCallback = callback;
+    real(window, callback != nullptr ? OnKeyThroughProbe : nullptr);
+    return before;
 }
 
 extern "C" void glfwWaitEventsTimeout(double timeout) {

@@ -2,7 +2,7 @@
 # Measures the page in the browser and writes the figures into docs/PERFORMANCE.md, between
 # the lines <!-- web:begin --> and <!-- web:end --> (appended when they are not there yet),
 # each figure beside its floor from the same run:
-#   - page weight (wasm, data, script) beside the minimal WebGL 2 page of web/floor/ and, for
+#   - page weight (wasm, data, every script the page loads) beside the minimal WebGL 2 page of web/floor/ and, for
 #     the data, beside the packaged files themselves;
 #   - time to the first picture, frames a second as the user sees them and the frame time
 #     synchronised by a one-pixel read, in headless Chromium on SwiftShader, beside the
@@ -33,7 +33,6 @@ bytes() { cat "$@" | wc -c; }
 gzipped() { cat "$@" | gzip -9 | wc -c; }
 
 echo "bench-web: page weight"
-scripts=("$site/PhongDemo.js" "$site/package.js" "$site/page.js")
 shopt -s nullglob
 glsl_files=("$package"/*.glsl)
 texture_files=("$package"/*.bmp)
@@ -45,7 +44,6 @@ cat >"$work/weight.json" <<EOF
   "files": $(bytes "$package"/*), "glslFiles": ${#glsl_files[@]}, "textureFiles": ${#texture_files[@]},
   "textureBytes": $(bytes "${texture_files[@]}"),
   "textureBits": [$(for f in "${texture_files[@]}"; do od -An -tu2 -j28 -N2 "$f"; done | sort -u | paste -sd,)],
-  "script": $(bytes "${scripts[@]}"), "scriptGz": $(gzipped "${scripts[@]}"),
   "floorScript": $(bytes "$floor/MinimalPage.js"), "floorScriptGz": $(gzipped "$floor/MinimalPage.js") }
 EOF
 
@@ -56,7 +54,7 @@ echo "bench-web: first pictures, frames and a profile in headless Chromium"
 load_end="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 export BENCH_COMMIT="$commit" BENCH_LOAD_START="$load_start" BENCH_LOAD_END="$load_end"
-export BENCH_DATE="$(date -u +%Y-%m-%d)" BENCH_CORES="$(nproc)"
+export BENCH_DATE="$(date -u +%Y-%m-%d)" BENCH_CORES="$(nproc)" BENCH_SITE="$site"
 export BENCH_CPU="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
 node - "$work/weight.json" "$work/browser.json" >"$work/section.md" <<'EOF'
 const fs = require('fs');
@@ -89,12 +87,24 @@ line('| Figure | Page | Floor | Floor value | Ratio |');
 line('|---|---:|---|---:|---:|');
 line(`| Page weight: wasm (\`PhongDemo.wasm\`) | ${kib(w.wasm)} (${kib(w.wasmGz)}) | minimal page | ${kib(w.floorWasm)} (${kib(w.floorWasmGz)}) | ${fixed(w.wasm / w.floorWasm)} |`);
 line(`| Page weight: data (\`package.data\`: ${w.glslFiles} GLSL files, ${w.textureFiles} textures) | ${kib(w.data)} (${kib(w.dataGz)}) | the files themselves | ${kib(w.files)} | ${fixed(w.data / w.files, 2)} |`);
-line(`| Page weight: script (\`PhongDemo.js\`, \`package.js\`, \`page.js\`) | ${kib(w.script)} (${kib(w.scriptGz)}) | minimal page | ${kib(w.floorScript)} (${kib(w.floorScriptGz)}) | ${fixed(w.script / w.floorScript, 2)} |`);
+// Every script the page loaded up to its first picture, as the site holds it.
+const zlib = require('zlib');
+const path = require('path');
+const loaded = b.scripts.map((p) => {
+  const bytes = fs.readFileSync(path.join(env.BENCH_SITE, decodeURIComponent(p)));
+  return { name: p.replace(/^\//, ''), bytes: bytes.length, gz: zlib.gzipSync(bytes, { level: 9 }).length };
+});
+const scriptBytes = loaded.reduce((s, x) => s + x.bytes, 0);
+const scriptGz = loaded.reduce((s, x) => s + x.gz, 0);
+line(`| Page weight: script (the ${loaded.length} scripts it loads, listed below) | ${kib(scriptBytes)} (${kib(scriptGz)}) | minimal page | ${kib(w.floorScript)} (${kib(w.floorScriptGz)}) | ${fixed(scriptBytes / w.floorScript, 2)} |`);
 line(`| Time to the first picture, median of ${b.loads} loads (fastest) | ${ms(b.firstFrameMs.demo)} (${ms(b.firstFrameMs.demoMin)}) | minimal page | ${ms(b.firstFrameMs.floor)} (${ms(b.firstFrameMs.floorMin)}) | ${fixed(b.firstFrameMs.demo / b.firstFrameMs.floor)} |`);
 for (const n of b.resolutions) {
   line(`| Frames a second, resolution ${n}, animation running | ${fixed(f[n].demo.fps)} | minimal page | ${fixed(b.floor.fps)} | ${fixed(f[n].demo.fps / b.floor.fps, 2)} |`);
   line(`| Frame time, resolution ${n}, synchronised | ${ms(f[n].demo.frameMs)} | minimal page | ${ms(b.floor.frameMs)} | ${fixed(f[n].demo.frameMs / b.floor.frameMs, 0)} |`);
 }
+line();
+line(`The scripts the page loaded while it was measured, the editor never opened (each one gzip -9 alone in brackets):`);
+line(`${loaded.sort((x, y) => y.bytes - x.bytes).map((x) => `\`${x.name}\` ${kib(x.bytes)} (${kib(x.gz)})`).join(', ')}.`);
 line();
 const interval = 1000 / b.floor.fps;
 const slower = b.resolutions.filter((n) => f[n].demo.frameMs > interval);
@@ -171,8 +181,10 @@ if (b.resolutions.every((n) => wasmShare(n) < (goal - 1) / 5)) {
 line(`- **SwiftShader's part.** The renderer waits for the GPU process, where ANGLE draws with SwiftShader`);
 line(`  on the CPU, ${b.resolutions.map((n) => `${ms(waits(f[n].profile))} of a frame (${pct(share(n))}) at resolution ${n}`).join(' and ')}; the minimal`);
 line(`  page waits ${ms(waits(b.floor.profile))}. That is the part a machine with a GPU would not pay, or pay a small part of.`);
-line(`  Of it, \`getError\` takes ${b.resolutions.map((n) => ms(per(f[n].profile, 'getError'))).join(' and ')}: the demo's error report asks for the`);
-line('  errors once a frame, and each ask is a round trip to the GPU process.');
+line(`  The profile finds ${b.resolutions.map((n) => ms(per(f[n].profile, 'getError'))).join(' and ')} of it in \`getError\`, the demo's error report once a frame:`);
+line('  the renderer waits for the GPU process in whichever call first needs an answer from it.');
+line('  This run measures no page without that call, so the figure says where the wait is seen,');
+line('  not what the call costs.');
 line(`- **What the data shows.** The data is the ${w.glslFiles} GLSL files and the ${w.textureFiles} BMP files (${w.textureBits.join(', ')} bits a pixel),`);
 line(`  stored as they are: the package adds ${w.data - w.files} bytes to them, the textures are ${fixed(100 * w.textureBytes / w.files, 1)} % of it, and gzip -9`);
 line(`  makes it ${pct(w.dataGz / w.data)} of its size.`);

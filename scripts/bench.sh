@@ -145,6 +145,22 @@ pairs=200
 echo "bench: FramePairs, $pairs pairs per resolution"
 once warm "$bin/FramePairs" $pairs | record -
 
+# --- How a frame's cost grows with the mesh, the panel's and the probe's cost ---------------
+sweep_pairs=30
+sweep_resolutions="$(seq 3 80 | tr '\n' ' ')"
+echo "bench: FramePairs, $sweep_pairs pairs at each mesh resolution from 3 to 80"
+# shellcheck disable=SC2086  # one argument per resolution
+once warm "$bin/FramePairs" $sweep_pairs $sweep_resolutions >"$work/sweep.tsv"
+side_pairs=200
+echo "bench: PanelFramePairs and ProbeFramePairs, $side_pairs pairs each"
+once warm "$bin/PanelFramePairs" $side_pairs | record -
+once warm "$bin/ProbeFramePairs" $side_pairs | record -
+
+# --- The teaching keys: key to changed picture ---------------------------------------------
+key_runs=5
+echo "bench: the keys' latency, $key_runs start-ups each cold and warm"
+"$ROOT/scripts/bench-keys.sh" "$build_dir" $key_runs >"$work/keys.tsv"
+
 # --- Fresh processes: start-up cold and warm -------------------------------------------------
 runs=15
 echo "bench: ShaderLoadOnce, SceneSetupOnce and StartupPhases, $runs fresh processes each"
@@ -201,6 +217,7 @@ fmt() {
     else printf "%.2f s\n", ns / 1e9 }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b <= 0) print "-"; else printf "%.1f\n", a / b }'; }
+ratio2() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b <= 0) print "-"; else printf "%.2f\n", a / b }'; }
 steps=("launch to main" "window and context" "shaders" "meshes" "textures with mipmaps"
        "rest of set-up" "first frame")
 step_sum() {
@@ -283,6 +300,59 @@ size="$(get "Frame/framebuffer/width" -) x $(get "Frame/framebuffer/height" -)"
     echo "| $n | $(fmt "$f") | $(fmt "$c") | $(ratio "$f" "$c") | $(awk -v r="$(get "FramePairRatio/Resolution-$n/RenderFrame" -)" 'BEGIN { printf "%.1f", r }') |"
   done
   echo
+  echo "### How a frame's cost grows"
+  echo
+  echo "\`RenderFrame\` at every mesh resolution from 3 to 80 (\`build/bin/FramePairs $sweep_pairs 3 ... 80\`: $sweep_pairs pairs"
+  echo "with a clear-only frame each, the medians), against the primitives the frame draws, as"
+  echo "OpenGL counts them (\`GL_PRIMITIVES_GENERATED\` over one frame): [the plot](frame-cost.svg)."
+  echo
+  awk -F'\t' '
+    { split($1, part, "/"); n = substr(part[2], 12) + 0 }
+    part[1] == "Frame" && part[3] == "RenderFrame" { t[n] = $2 }
+    part[1] == "Frame" && part[3] == "floor:clear only" { c[n] = $2 }
+    part[1] == "FramePrimitives" { p[n] = $2 }
+    END {
+      for (n in t) { k++; sx += p[n]; sy += t[n]; sxx += p[n] * p[n]; sxy += p[n] * t[n] }
+      slope = (k * sxy - sx * sy) / (k * sxx - sx * sx); at0 = (sy - slope * sx) / k
+      printf "From %d primitives at resolution 3 to %d at 80, a frame takes from %.2f ms to %.2f ms\n", p[3], p[80], t[3] / 1e6, t[80] / 1e6
+      printf "(a clear-only frame %.2f ms and %.2f ms). A straight line through all %d resolutions (least\n", c[3] / 1e6, c[80] / 1e6, k
+      printf "squares) puts %.2f ms on a frame whatever its mesh and %.3f ms on every 1,000 primitives.\n", at0 / 1e6, slope * 1000 / 1e6
+    }' "$work/sweep.tsv"
+  echo
+  echo "### What the panel and the probe cost"
+  echo
+  echo "A frame with the panel's or the probe's work beside the same frame without it, $side_pairs pairs"
+  echo "each in one context, timed back to back in alternating order (\`build/bin/PanelFramePairs\`,"
+  echo "\`build/bin/ProbeFramePairs\`), resolution 4."
+  echo
+  echo "| Figure | With it | Frame alone | Ratio of the medians | Median of the pairs' ratios |"
+  echo "|---|---:|---:|---:|---:|"
+  for row in "PanelFrame|Hidden|RenderFrame+panel|RenderFrame alone|panel/alone|the panel, hidden (its frame work still runs)" \
+             "PanelFrame|Shown|RenderFrame+panel|RenderFrame alone|panel/alone|the panel, shown" \
+             "ProbeFrame|Off|RenderFrame+probe|RenderFrame alone|probe/alone|the probe, off" \
+             "ProbeFrame|On|RenderFrame+probe|RenderFrame alone|probe/alone|the probe, on (its pass and read-back)"; do
+    IFS='|' read -r group item fig flo pr label <<<"$row"
+    f=$(get "$group/$item/$fig" -); c=$(get "$group/$item/floor:$flo" -)
+    echo "| $label | $(fmt "$f") | $(fmt "$c") | $(ratio2 "$f" "$c") | $(awk -v r="$(get "${group}PairRatio/$item/$pr" -)" 'BEGIN { printf "%.2f", r }') |"
+  done
+  echo
+  echo "### Key to changed picture"
+  echo
+  echo "\`scripts/bench-keys.sh\`: \`build/bin/PhongDemo\` with \`bench/SwapProbe\` preloaded, $key_runs start-ups with a"
+  echo "cold shader cache and $key_runs with a warm one, in turn; in each, 3 s after the first swap, the keys"
+  echo "below are sent with xdotool one after another, each once the picture of the one before has"
+  echo "been swapped. A key's latency runs from just before xdotool is started to the return of the"
+  echo "first swap after the program's key callback ran. Medians of the start-ups."
+  echo
+  echo "| Key, in the order sent | Cold cache | Warm cache |"
+  echo "|---|---:|---:|"
+  awk -F'\t' '$3 != "first swap" { if (!($3 in seen)) { seen[$3] = 1; order[++n] = $3 } v[$3 "|" $2] = $4 }
+    END { for (i = 1; i <= n; ++i) printf "| %s | %.1f ms | %.1f ms |\n", order[i], v[order[i] "|cold"], v[order[i] "|warm"] }' "$work/keys.tsv"
+  echo
+  echo "The page's keys and gestures (G, Apply in the editor, a slider of either panel, the editor's"
+  echo "first open) and the desktop panel's sliders are not measured here: no script of this"
+  echo "project times them yet."
+  echo
   echo "### The whole program over $fps_s s"
   echo
   awk -v frames="$frames" -v window="$window_s" -v mframes="$min_frames" -v mwindow="$min_window_s" -v rss="$rss_demo" -v rssmin="$rss_min" '
@@ -364,5 +434,6 @@ else
   } >"$work/page.md"
 fi
 cp "$work/page.md" "$out"
-echo "bench: wrote $out"
+"$ROOT/scripts/plot-frame-cost.awk" -v commit="$commit" -v load="$load_start" "$work/sweep.tsv" >"$ROOT/docs/frame-cost.svg"
+echo "bench: wrote $out and docs/frame-cost.svg"
 cat "$section"

@@ -17,6 +17,7 @@
 std::vector<GlShaderMgr::ShaderRecord> GlShaderMgr::records;
 std::vector<GLuint> GlShaderMgr::programs;
 std::string GlShaderMgr::messages;
+bool GlShaderMgr::silent = false;
 const char* const GlShaderMgr::typeNames[4] = {"vertexshader", "fragmentshader", "geometryshader",
                                                "codeblock"};
 const GLenum GlShaderMgr::glShaderTypes[3] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER,
@@ -109,6 +110,9 @@ std::string GlShaderMgr::TakeMessages() {
 }
 
 void GlShaderMgr::Say(const std::string& text) {
+    if (silent) {
+        return;
+    }
     std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));  // a zero byte too
     if (messages.size() < kMaxKeptMessages) {
         messages += text;

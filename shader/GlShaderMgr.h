@@ -74,6 +74,15 @@ class GlShaderMgr {
     // Writes `text` on standard error and keeps it for TakeMessages: every message of the
     // manager goes through here.
     static void Say(const std::string& text);
+    // While one lives, the manager says nothing at all: for programs built ahead of their
+    // use, whose faults are said when they are used and built again.
+    class Silence {
+      public:
+        Silence() { silent = true; }
+        ~Silence() { silent = false; }
+        Silence(const Silence&) = delete;
+        Silence& operator=(const Silence&) = delete;
+    };
 
   private:
     // Validates the type word (lower-cased in place, A to Z only) and the name, then appends
@@ -90,6 +99,7 @@ class GlShaderMgr {
     static std::vector<ShaderRecord> records;
     static std::vector<GLuint> programs;
     static std::string messages;  // since the last TakeMessages
+    static bool silent;           // while a Silence lives
     static const char* const typeNames[4];
     static const GLenum glShaderTypes[3];
 };

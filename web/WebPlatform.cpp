@@ -114,6 +114,9 @@ void BrowserFrame() {
         TellPageEnded();
         return;
     }
+    // Before the frame's drawing, which clears it: what is drawn into the drawing buffer
+    // after a frame would be shown with it.
+    PrepareOtherShadingModels();
     RenderFrame();
     UpdateProbe();  // reads the frame back while it is still the drawing buffer's
     DrawProbeArrows();

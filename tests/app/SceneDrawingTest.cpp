@@ -15,8 +15,11 @@
 #include "DrawCallLog.h"
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
+#include "app/PhongDemo.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
+#include "app/ShaderPrograms.h"
+#include "support/CaptureOutput.h"
 #include "support/DemoFiles.h"
 #include "support/PictureCheck.h"
 
@@ -188,5 +191,61 @@ TEST_F(SceneDrawingTest, FrameMakesTheDrawCallsOfEachStep) {
             ASSERT_TRUE(ReadPng(ReferencePath("default-view"), reference));
             EXPECT_TRUE(PictureMatches(frame, reference, sceneTolerance, "recorded-default-view"));
         }
+    }
+}
+
+// The other stage is made ready by drawing a frame's parts with its programs, so that the
+// driver makes their code then, each with the vertex array, texture and state it will draw
+// with: asked for at start and by each rebuild, done once a frame has drawn with the programs
+// in use (never delaying that frame), once, and the frame after draws as before.
+TEST_F(SceneDrawingTest, TheOtherStageIsPreparedWithTheFramesDrawsOnceAFrameHasBeenDrawn) {
+    const auto draws = [](const std::function<void()>& drawing) {
+        const StagePrograms& perVertex = stagePrograms[static_cast<int>(LightingStage::PerVertex)];
+        DrawCallLog::Start();
+        drawing();
+        std::vector<std::string> described;
+        for (DrawCall call : DrawCallLog::Stop()) {
+            // The per-vertex programs in the per-pixel ones' names; any other keeps its number.
+            if (GLuint(call.program) == perVertex.textured && perVertex.textured != 0) {
+                call.program = GLint(texturedProgram);
+            } else if (GLuint(call.program) == perVertex.procedural && perVertex.procedural != 0) {
+                call.program = GLint(proceduralProgram);
+            } else if (GLuint(call.program) == texturedProgram ||
+                       GLuint(call.program) == proceduralProgram) {
+                call.program = -1;  // drawn with the stage in use: not the stage prepared
+            }
+            described.push_back(Describe(call));
+        }
+        return described;
+    };
+    const std::vector<std::string> frame = ExpectedDraws(4, {true, true, true}, true);
+    const struct {
+        const char* asker;
+        std::function<void()> ask;
+    } askers[] = {
+        {"the set-up", [] { PrepareOtherStagesAfterNextFrame(); }},
+        {"a rebuild",
+         [] {
+             const CapturedOutput output = CaptureOutput([] {
+                 RebuildPrograms(RunFileText("Lumora.glsl"), RunFileText("MyShadersDemo.glsl"));
+             });
+             ASSERT_NE(output.out.find("Shader programs rebuilt"), std::string::npos) << output.err;
+         }},
+    };
+    for (const auto& asker : askers) {
+        SCOPED_TRACE(asker.asker);
+        RestoreStartState();
+        asker.ask();
+        EXPECT_TRUE(draws(PrepareOtherShadingModels).empty()) << "no frame drawn yet";
+        RenderFrameOffscreen(windowWidth, windowHeight);
+        EXPECT_TRUE(SameDraws(draws(PrepareOtherShadingModels), frame));
+        EXPECT_TRUE(draws(PrepareOtherShadingModels).empty()) << "prepared once";
+        std::vector<std::string> next;
+        DrawCallLog::Start();
+        RenderFrameOffscreen(windowWidth, windowHeight);
+        for (const DrawCall& call : DrawCallLog::Stop()) {
+            next.push_back(Describe(call));
+        }
+        EXPECT_TRUE(SameDraws(next, frame)) << "the frame after, with the programs in use";
     }
 }

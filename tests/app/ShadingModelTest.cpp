@@ -15,10 +15,12 @@
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
 #include "app/ParameterTable.h"
+#include "app/PhongDemo.h"
 #include "app/ShaderPrograms.h"
 #include "shader/GlShaderMgr.h"
 #include "support/CaptureOutput.h"
 #include "support/DemoFiles.h"
+#include "support/OffscreenTarget.h"
 
 namespace {
 
@@ -26,6 +28,23 @@ using ShadingModelTest = DemoSceneTest;
 
 void Press(int key) {
     OnKey(GlTestContext::Window(), key, 0, GLFW_PRESS, 0);
+}
+
+StagePrograms& PerVertexStage() {
+    return stagePrograms[static_cast<int>(LightingStage::PerVertex)];
+}
+
+// The per-vertex stage as at start: not built.
+void ForgetPerVertexStage() {
+    StagePrograms& perVertex = PerVertexStage();
+    for (GLuint program : {perVertex.textured, perVertex.procedural}) {
+        glDeleteProgram(program);
+    }
+    for (GLuint shader :
+         {perVertex.vertexShader, perVertex.texturedShader, perVertex.proceduralShader}) {
+        glDeleteShader(shader);
+    }
+    perVertex = StagePrograms();
 }
 
 // The frame drawn with the clock advanced once from `clock`, whatever frames came before.
@@ -142,20 +161,19 @@ TEST_F(ShadingModelTest, AModelWhoseProgramsDoNotBuildIsRefusedInOneLineAndTheMo
     ASSERT_TRUE(SelectShadingModel(1));
     const RgbaImage before = FrameAt(clock);
     const GLuint programBefore = texturedProgram;
-    StagePrograms& perVertex = stagePrograms[static_cast<int>(LightingStage::PerVertex)];
-    for (GLuint program : {perVertex.textured, perVertex.procedural}) {
-        glDeleteProgram(program);
-    }
-    for (GLuint shader :
-         {perVertex.vertexShader, perVertex.texturedShader, perVertex.proceduralShader}) {
-        glDeleteShader(shader);
-    }
-    perVertex = StagePrograms();
+    ForgetPerVertexStage();
     GlShaderMgr::ForgetBlocks();
     CaptureOutput([&] {
         GlShaderMgr::LoadShaderText("Lumora.glsl", broken);
         GlShaderMgr::LoadShaderText("MyShadersDemo.glsl", shadersDemo);
     });
+
+    // Prepared ahead, they fail without a word, and are left for the choice to say why.
+    PrepareOtherStagesAfterNextFrame();
+    FrameAt(clock);
+    const CapturedOutput prepared = CaptureOutput(PrepareOtherShadingModels);
+    EXPECT_EQ(prepared.out + prepared.err, "") << "nothing is said before the model is chosen";
+    EXPECT_FALSE(PerVertexStage().Linked());
 
     const struct {
         const char* way;
@@ -191,4 +209,44 @@ TEST_F(ShadingModelTest, AModelWhoseProgramsDoNotBuildIsRefusedInOneLineAndTheMo
               "Shading model: per vertex, reflection vector (Gouraud with Phong's highlight).\n")
         << "with blocks that compile, the same G builds the model";
     EXPECT_EQ(output.err, "");
+}
+
+// The per-vertex stage is made ready after the first frame: built and drawn once, in a frame
+// that the next one clears, without a word; G then finds it built, and says what it always
+// said.
+TEST_F(ShadingModelTest, TheOtherStagePreparedAheadIsSilentLeavesNoPictureAndGBuildsNothing) {
+    ForgetPerVertexStage();
+    const double clock = animationClock;
+    const GLuint textured = texturedProgram, procedural = proceduralProgram;
+    const GLint timeLocation = currentTimeLocation;
+    PrepareOtherStagesAfterNextFrame();
+    OffscreenTarget target(windowWidth, windowHeight);
+    target.Bind();
+    RenderFrame();
+    const std::vector<std::uint8_t> frame = target.ReadRgba();
+
+    const CapturedOutput output = CaptureOutput(PrepareOtherShadingModels);
+    EXPECT_EQ(output.out + output.err, "");
+    EXPECT_TRUE(PerVertexStage().Linked());
+    EXPECT_NE(target.ReadRgba(), frame) << "the per-vertex programs drew";
+    EXPECT_EQ(shadingModel, 0);
+    EXPECT_EQ(texturedProgram, textured);
+    EXPECT_EQ(proceduralProgram, procedural);
+    EXPECT_EQ(currentTimeLocation, timeLocation);
+    animationClock = clock;
+    RenderFrame();
+    EXPECT_EQ(target.ReadRgba(), frame) << "the next frame is the frame it would have been";
+    OffscreenTarget::Unbind();
+
+    const std::size_t programs = GlShaderMgr::Programs().size();
+    const CapturedOutput chosen = CaptureOutput([] {
+        Press(GLFW_KEY_G);
+        Press(GLFW_KEY_G);
+    });
+    EXPECT_EQ(chosen.out,
+              "Shading model: per pixel, halfway vector (Blinn-Phong).\n"
+              "Shading model: per vertex, reflection vector (Gouraud with Phong's highlight).\n");
+    EXPECT_EQ(chosen.err, "");
+    EXPECT_EQ(GlShaderMgr::Programs().size(), programs) << "G built nothing";
+    EXPECT_EQ(texturedProgram, PerVertexStage().textured);
 }

@@ -75,11 +75,20 @@ const median = (values) => {
 
 // Both wait for the first frame drawn: before it, the program's frame loop may not exist yet,
 // and Emscripten's pause and resume of it would fail.
-async function openPage(browser, url, { demo }) {
+// With `scripts`, the path of every script the page loads is added to it.
+async function openPage(browser, url, { demo, scripts }) {
   let opened;
   if (demo) {
     opened = await DemoPage.open(browser, url, {
-      query: '', beforeLoad: (p) => p.evaluateOnNewDocument(timeFrames) });
+      query: '',
+      beforeLoad: (p) => {
+        if (scripts) {
+          p.on('response', (r) => {
+            if (r.request().resourceType() === 'script') scripts.add(new URL(r.url()).pathname);
+          });
+        }
+        return p.evaluateOnNewDocument(timeFrames);
+      } });
   } else {
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 600 });
@@ -223,8 +232,10 @@ try {
   // All three pages stay open, their frame loops stopped but for the one being measured, in
   // short turns in rotating order: a change of the machine's load reaches all three alike.
   const pages = {};
+  const scripts = new Set();  // what the demo's page loads while it is measured
   for (const [which, url] of [['demo', site.url], ['bypassed', bypassed.url], ['floor', floor.url]]) {
-    pages[which] = (await openPage(browser, url, { demo: which !== 'floor' })).page;
+    pages[which] = (await openPage(browser, url, {
+      demo: which !== 'floor', scripts: which === 'demo' ? scripts : null })).page;
     await run(pages[which], false);
   }
   const turns = { floor: [] };
@@ -272,6 +283,7 @@ try {
   console.log(JSON.stringify({
     loads, rounds, freeSeconds, syncFrames, pairBursts, burstFrames, profileSeconds, samplingUs,
     resolutions,
+    scripts: [...scripts].sort(),
     userAgent: await browser.userAgent(),
     timerStepMs,
     firstFrameMs: { demo: median(demoFirst), floor: median(floorFirst),

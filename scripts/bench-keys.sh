@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The latency of the desktop demo's teaching keys: from the moment a key is sent to the return
+# of the first swap after the program's key callback ran, the first picture that shows it.
+# bench/SwapProbe (preloaded) notes that swap; xdotool sends the keys.
+#
+#   scripts/bench-keys.sh BUILD_DIR RUNS [DEMO...]
+#
+# Each DEMO (default: BUILD_DIR/bin/PhongDemo) is started RUNS times with a cold Mesa shader
+# cache (a new, empty one each time) and RUNS times with a warm one (one private cache, filled
+# by a run of each demo beforehand), in turn, from BUILD_DIR/run. In each run the demo waits
+# for its first swap and SETTLE_S more (default 3: a user's first key comes later than that),
+# then gets G, G, G, G, Tab, Tab, F5, each once the picture of the one before has been swapped,
+# then Escape. Prints one line per figure: "DEMO<tab>CACHE<tab>FIGURE<tab>MEDIAN_MS", and
+# "first swap" from launch, all as medians of the runs. Needs a display of its own
+# (scripts/with-display.sh --private): the keys go to the window with the focus.
+set -euo pipefail
+[ $# -ge 2 ] || { echo "usage: bench-keys.sh BUILD_DIR RUNS [DEMO...]" >&2; exit 2; }
+build_dir="$(cd "$1" && pwd)"
+runs="$2"
+shift 2
+demos=()
+for demo in "$@"; do demos+=("$(cd "$(dirname "$demo")" && pwd)/$(basename "$demo")"); done
+[ ${#demos[@]} -gt 0 ] || demos=("$build_dir/bin/PhongDemo")
+probe="$build_dir/bin/SwapProbe.so"
+settle_s="${SETTLE_S:-3}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+warm="$work/warm-cache"
+mkdir -p "$warm"
+
+# The keys in the order sent, with the figure each one's latency is.
+keys=(g g g g Tab Tab F5)
+figures=("G: per pixel, halfway vector"
+         "G: the first per-vertex model"
+         "G: the second per-vertex model"
+         "G: back to the start model"
+         "Tab: the panel shown"
+         "Tab: the panel hidden"
+         "F5: programs rebuilt")
+
+# lines FILE KEY: how many lines of FILE start with KEY.
+lines() { if [ -f "$1" ]; then grep -c "^$2 " "$1" || true; else echo 0; fi; }
+
+# one DEMO CACHE_DIR TSV: one run; appends "FIGURE<tab>MS" lines to TSV.
+one() {
+  local demo="$1" cache="$2" tsv="$3" out="$work/probe.out"
+  rm -f "$out"
+  local t0
+  t0="$(date +%s%N)"
+  (cd "$build_dir/run" && MESA_SHADER_CACHE_DIR="$cache" PHONG_PROBE_OUT="$out" \
+     PHONG_PROBE_T0="$t0" LD_PRELOAD="$probe" exec "$demo" >"$work/demo.out" 2>"$work/demo.err") &
+  local pid=$!
+  for _ in $(seq 1200); do
+    [ -s "$out" ] && break
+    kill -0 $pid 2>/dev/null || { echo "bench-keys: $demo ended at start" >&2; cat "$work/demo.err" >&2; return 1; }
+    sleep 0.05
+  done
+  printf 'first swap\t%s\n' "$(awk '$1 == "first_swap_ms" { print $2 }' "$out")" >>"$tsv"
+  local win
+  win=$(timeout 20 xdotool search --sync --pid $pid --name '^Phong Demo$' | head -1)
+  xdotool windowfocus --sync "$win"
+  sleep "$settle_s"
+  local i
+  for i in "${!keys[@]}"; do
+    local before sent
+    before=$(lines "$out" key_swap_ns)
+    sent="$(date +%s%N)"
+    xdotool key "${keys[$i]}"
+    for _ in $(seq 600); do
+      [ "$(lines "$out" key_swap_ns)" -gt "$before" ] && break
+      sleep 0.01
+    done
+    [ "$(lines "$out" key_swap_ns)" -gt "$before" ] || { echo "bench-keys: no picture after ${keys[$i]}" >&2; return 1; }
+    awk -v s="$sent" -v f="${figures[$i]}" '$1 == "key_swap_ns" { last = $2 } END { printf "%s\t%.1f\n", f, (last - s) / 1e6 }' "$out" >>"$tsv"
+    sleep 0.3  # a few frames between keys, as a user's hand leaves them
+  done
+  xdotool key Escape
+  for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+  kill -0 $pid 2>/dev/null && { kill $pid; echo "bench-keys: $demo did not end" >&2; }
+  wait $pid || true
+}
+
+for demo in "${demos[@]}"; do
+  one "$demo" "$warm" /dev/null  # fills the warm cache
+done
+for r in $(seq "$runs"); do
+  for demo in "${demos[@]}"; do
+    cold="$(mktemp -d "$work/cold.XXXXXX")"
+    one "$demo" "$cold" "$work/$(basename "$demo").$(dirname "$demo" | md5sum | cut -c1-8).cold.tsv"
+    rm -rf "$cold"
+    one "$demo" "$warm" "$work/$(basename "$demo").$(dirname "$demo" | md5sum | cut -c1-8).warm.tsv"
+  done
+done
+for demo in "${demos[@]}"; do
+  for cache in cold warm; do
+    tsv="$work/$(basename "$demo").$(dirname "$demo" | md5sum | cut -c1-8).$cache.tsv"
+    cut -f1 "$tsv" | awk '!seen[$0]++' | while IFS= read -r figure; do
+      awk -F'\t' -v f="$figure" '$1 == f { print $2 }' "$tsv" | sort -n |
+        awk -v d="$demo" -v c="$cache" -v f="$figure" '{ v[NR] = $1 }
+          END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+                printf "%s\t%s\t%s\t%.1f\n", d, c, f, m }'
+    done
+  done
+done
