@@ -271,7 +271,10 @@ test('the shading model chosen in the panel: the key panel follows, Reset all br
 
 // The per-vertex programs are built when a model first needs them, from the blocks of the last
 // rebuild: after an edit of the vertex shader that does not build, G cannot have that model.
-test('a G whose model\'s programs do not build says so in one line, and the model stays', async () => {
+// A rebuild that fails keeps the last good blocks as well as the programs, so that G still
+// reaches the per-vertex models, which are built from the blocks. (A model that cannot be built
+// at all is said in one line and the model stays: ShadingModelTest shows it on the desktop.)
+test('after a rebuild that fails, G still reaches the per-vertex models', async () => {
   const demo = await open();
   const rebuilt = await demo.page.evaluate(() => {
     const glsl = window.phongGlslProgram;
@@ -286,13 +289,11 @@ test('a G whose model\'s programs do not build says so in one line, and the mode
   assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
   const before = await demo.picture();
   await demo.press('KeyG');
-  const refusal = 'ParameterTable: gouraud-phong cannot be drawn: its programs do not build; ' +
-                  'view.shadingModel keeps blinn-phong.';
-  await demo.page.waitForFunction((line) => document.getElementById('messages').textContent.includes(line),
-                                  { timeout: 10000 }, refusal);
-  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
-  assert.equal(await demo.page.$eval(`${line('view.shadingModel')} select`, (l) => l.value), 'blinn-phong');
-  assert.equal(shareOfDifferingPixels(await demo.picture(), before, 0), 0);
-  assert.doesNotMatch(await demo.outputText(), /per vertex/);
+  await demo.page.waitForFunction(
+    () => document.querySelector('#panel output[data-state="shadingModel"]')?.textContent ===
+          'per vertex, reflection vector', { timeout: 10000 });
+  assert.equal(await demo.page.$eval(`${line('view.shadingModel')} select`, (l) => l.value), 'gouraud-phong');
+  assert.notEqual(shareOfDifferingPixels(await demo.picture(), before, 0), 0);
+  assert.doesNotMatch(await demo.messagesText(), /cannot be drawn/);
   await demo.page.close();
 });
