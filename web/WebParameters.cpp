@@ -1,10 +1,11 @@
 // WebParameters: the parameter table (app/ParameterTable.h) as the page reads and writes it,
-// for its parameter panel (web/page-params.js) and its link to the view (web/page-link.js).
+// for its parameter panel (web/page-params.js), its panel of keys (web/page-panel.js) and its
+// link to the view (web/page-link.js).
 //
 // Each function returns its text in one buffer of this file, valid until the next call: the
 // page copies it at once (Module.ccall with the return type 'string'). Every write ends with
-// the page's state sent again (ShowStateOnPage), so both panels show what was written,
-// whichever panel or key wrote it.
+// the page told that the state changed (ShowStateOnPage), so both panels show what was
+// written, whichever panel or key wrote it.
 #include <emscripten.h>
 
 #include <cmath>
