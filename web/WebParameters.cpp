@@ -1,10 +1,11 @@
 // WebParameters: the parameter table (app/ParameterTable.h) as the page reads and writes it,
-// for its parameter panel (web/page-params.js) and its link to the view (web/page-link.js).
+// for its parameter panel (web/page-params.js), its panel of keys (web/page-panel.js) and its
+// link to the view (web/page-link.js).
 //
 // Each function returns its text in one buffer of this file, valid until the next call: the
 // page copies it at once (Module.ccall with the return type 'string'). Every write ends with
-// the page's state sent again (ShowStateOnPage), so both panels show what was written,
-// whichever panel or key wrote it.
+// the page told that the state changed (ShowStateOnPage), so both panels show what was
+// written, whichever panel or key wrote it.
 #include <emscripten.h>
 
 #include <cmath>
@@ -12,8 +13,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/KeyPanelLines.h"
 #include "app/ParameterTable.h"
 #include "app/ViewLink.h"
+#include "common/Assert.h"
 #include "web/WebJson.h"
 #include "web/WebPlatform.h"
 
@@ -58,13 +61,44 @@ std::string Options(const ParameterOptions& options) {
     return "[" + json + "]";
 }
 
+// The panel of keys as a JSON array of {parameter, label, state, keys: [{shown, code, mods}],
+// shown: {on, off, greyedWhenOn, digits, significantDigits, sign}}; a line without a label of
+// its own has its entry's group.
+std::string KeyLines() {
+    const auto boolean = [](bool b) { return b ? "true" : "false"; };
+    std::string json;
+    for (const KeyPanelLine& line : KeyPanelLines()) {
+        const int index = FindParameter(line.parameter);
+        PH_ASSERT("WebParameters", index >= 0);
+        std::string keys;
+        for (const PanelKey& key : line.keys) {
+            keys += std::string(keys.empty() ? "" : ",") + "{\"shown\":" + JsonQuoted(key.shown) +
+                    ",\"code\":" + std::to_string(key.code) +
+                    ",\"mods\":" + std::to_string(key.mods) + "}";
+        }
+        const PanelShown& shown = line.shown;
+        json += std::string(json.empty() ? "" : ",") +
+                "{\"parameter\":" + JsonQuoted(line.parameter) + ",\"label\":" +
+                JsonQuoted(line.label != nullptr ? line.label : GetParameterInfo(index).group) +
+                ",\"state\":" + JsonQuoted(line.state) + ",\"keys\":[" + keys +
+                "],\"shown\":{\"on\":" + JsonQuoted(shown.on) +
+                ",\"off\":" + JsonQuoted(shown.off) +
+                ",\"greyedWhenOn\":" + boolean(shown.greyedWhenOn) +
+                ",\"digits\":" + std::to_string(shown.digits) +
+                ",\"significantDigits\":" + std::to_string(shown.significantDigits) +
+                ",\"sign\":" + boolean(shown.sign) + "}}";
+    }
+    return "[" + json + "]";
+}
+
 }  // namespace
 
 extern "C" {
 
 // The table, as the page builds its panel from it: {"parameters": [{name, group, label, unit,
 // kind, min, max, step, start, and a choice's options: [{name, label}] by index}],
-// "shadingModel": the name of the entry of the shading model, "textLimits": {maxLength: the
+// "shadingModel": the name of the entry of the shading model, "keyLines": the panel of keys
+// (KeyLines above), "textLimits": {maxLength: the
 // longest text a value is read from, quotedLength: the most of it a message repeats}}.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
     std::string json = "{\"parameters\":[";
@@ -80,6 +114,7 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
                 (info.options.empty() ? "" : ",\"options\":" + Options(info.options)) + "}";
     }
     return Answer(json + "],\"shadingModel\":" + JsonQuoted(shadingModelParameter) +
+                  ",\"keyLines\":" + KeyLines() +
                   ",\"textLimits\":{\"maxLength\":" + std::to_string(kMaxParameterTextLength) +
                   ",\"quotedLength\":" + std::to_string(kQuotedParameterTextLength) + "}}");
 }

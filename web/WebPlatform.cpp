@@ -25,9 +25,9 @@ EM_JS(void, TellPageStarted, (), {
     if (Module.onDemoStarted)
         Module.onDemoStarted();
 });
-EM_JS(void, TellPageState, (const char* json), {
+EM_JS(void, TellPageState, (), {
     if (Module.onDemoState)
-        Module.onDemoState(UTF8ToString(json));
+        Module.onDemoState();
 });
 // Emscripten's GLFW listens for keys on the whole window, and cancels Tab: a demo running
 // anywhere on the page would take every key and keep the focus. Its key listeners move to the
@@ -76,23 +76,9 @@ std::string AddedKeysLine() {
     return "";  // the page's key panel lists every key
 }
 
+// The page reads the values itself, from the parameter table (WebParameters.cpp).
 void ShowStateOnPage() {
-    const auto on = [](bool flag) { return flag ? "true" : "false"; };
-    char json[640];
-    std::snprintf(
-        json, sizeof json,
-        "{\"emissive\":%s,\"ambient\":%s,\"diffuse\":%s,\"specular\":%s,\"localViewer\":%s,"
-        "\"lights\":[%s,%s,%s,%s],\"wireframe\":%s,\"cullBackFaces\":%s,\"hideObjects\":%s,"
-        "\"meshResolution\":%d,\"animationStep\":%.17g,\"runAnimation\":%s,"
-        "\"cameraAzimuth\":%.17g,\"cameraElevation\":%.17g,\"cameraZoom\":%.17g,"
-        "\"shadingModel\":%d}",
-        on(globalLighting.EnableEmissive), on(globalLighting.EnableAmbient),
-        on(globalLighting.EnableDiffuse), on(globalLighting.EnableSpecular),
-        on(globalLighting.LocalViewer), on(sceneLights[0].IsEnabled), on(sceneLights[1].IsEnabled),
-        on(sceneLights[2].IsEnabled), on(sceneLights[3].IsEnabled), on(wireframeMode),
-        on(cullBackFaces), on(hideObjects), meshResolution, animationStep, on(runAnimation),
-        cameraAzimuth, cameraElevation, cameraZoom, shadingModel);
-    TellPageState(json);
+    TellPageState();
 }
 
 namespace {

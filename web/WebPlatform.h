@@ -36,7 +36,7 @@
 // the window library is shut down and the page told. It does not return: the browser keeps
 // calling the frame function after main has gone.
 
-// Hands the state that the keys change to the page (Module.onDemoState in web/page.js), as
-// one JSON object; the page shows it in its key panel, and its parameter panel reads the table
-// again. Called after every key and every write from the page (WebParameters.cpp).
+// Tells the page that the state changed (Module.onDemoState in web/page.js): it reads the
+// parameter table's values again, once for its key panel and its parameter panel. Called after
+// every key and every write from the page (WebParameters.cpp).
 void ShowStateOnPage();

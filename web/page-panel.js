@@ -2,55 +2,28 @@
 // when they move one value both ways); each line shows the state its key changes, and each
 // key is a button that sends the key, repeating while held as a key on a keyboard does.
 
-// GLFW's key codes: letters and digits are their upper-case ASCII codes.
-const Key = {
-  ESCAPE: 256, RIGHT: 262, LEFT: 263, DOWN: 264, UP: 265, HOME: 268, END: 269,
-  letter: (c) => c.toUpperCase().charCodeAt(0),
-};
-const SHIFT = 1;  // GLFW_MOD_SHIFT
-
-// How a line shows its value: the text, and whether the value reads as "off" (greyed).
-const onOff = { show: (flag) => (flag ? 'on' : 'off'), isOff: (flag) => !flag };
-const shownHidden = { show: (hidden) => (hidden ? 'hidden' : 'shown'), isOff: (hidden) => hidden };
-const runningStopped = { show: (running) => (running ? 'running' : 'stopped'), isOff: (running) => !running };
-const number = (show) => ({ show, isOff: () => false });
+// The lines come with the program's parameter table (app/KeyPanelLines.h, in the table's
+// "keyLines"): the entry each line shows, its label, and its keys with their GLFW codes. The
+// values are the table's, read once for both panels whenever the program's state changes.
 
 // `digits` places, and a value that rounds to zero shows as zero, never as "-0.00".
 const fixed = (value, digits) => (Math.round(value * 10 ** digits) / 10 ** digits + 0).toFixed(digits);
-const signedFixed = (value, digits) => {
-  const text = fixed(value, digits);
-  return text.startsWith('-') ? text : `+${text}`;
-};
 
-// `state` names the member of the program's state (Module.onDemoState) shown on the line.
-const panelLines = [
-  { keys: [['E', Key.letter('e')]], label: 'Emissive light', state: 'emissive', ...onOff },
-  { keys: [['A', Key.letter('a')]], label: 'Ambient light', state: 'ambient', ...onOff },
-  { keys: [['D', Key.letter('d')]], label: 'Diffuse light', state: 'diffuse', ...onOff },
-  { keys: [['S', Key.letter('s')]], label: 'Specular light', state: 'specular', ...onOff },
-  { keys: [['V', Key.letter('v')]], label: 'Local viewer', state: 'localViewer', ...onOff },
-  { keys: [['1', Key.letter('1')]], label: 'Light 1 (left)', state: 'light1', ...onOff },
-  { keys: [['2', Key.letter('2')]], label: 'Light 2 (middle)', state: 'light2', ...onOff },
-  { keys: [['3', Key.letter('3')]], label: 'Light 3 (right)', state: 'light3', ...onOff },
-  { keys: [['4', Key.letter('4')]], label: 'Light 4 (spotlight)', state: 'light4', ...onOff },
-  { keys: [['W', Key.letter('w')]], label: 'Wireframe', state: 'wireframe', ...onOff },
-  { keys: [['C', Key.letter('c')]], label: 'Back-face culling', state: 'cullBackFaces', ...onOff },
-  { keys: [['Q', Key.letter('q')]], label: 'Objects besides floor and wall', state: 'hideObjects',
-    ...shownHidden },
-  { keys: [['M', Key.letter('m'), SHIFT], ['m', Key.letter('m')]], label: 'Mesh resolution',
-    state: 'meshResolution', ...number((n) => String(n)) },
-  { keys: [['F', Key.letter('f'), SHIFT], ['f', Key.letter('f')]], label: 'Animation step',
-    state: 'animationStep', ...number((step) => step.toPrecision(3)) },
-  { keys: [['R', Key.letter('r')]], label: 'Animation', state: 'runAnimation', ...runningStopped },
-  { keys: [['G', Key.letter('g')]], label: 'Shading model', state: 'shadingModel',
-    ...number((name) => name) },
-  { keys: [['\u2190', Key.LEFT], ['\u2192', Key.RIGHT]], label: 'Camera azimuth',
-    state: 'cameraAzimuth', ...number((a) => fixed(a, 2)) },
-  { keys: [['\u2191', Key.UP], ['\u2193', Key.DOWN]], label: 'Camera elevation',
-    state: 'cameraElevation', ...number((e) => fixed(e, 2)) },
-  { keys: [['Home', Key.HOME], ['End', Key.END]], label: 'Camera distance',
-    state: 'cameraZoom', ...number((z) => signedFixed(z, 1)) },
-];
+// The text a line shows for its entry's value, and whether it reads as "off" (greyed).
+function shownValue(line, entry, value, text) {
+  const { shown } = line;
+  if (entry.kind === 'switch') {
+    const on = value[0] !== 0;
+    return { text: on ? shown.on : shown.off, off: on === shown.greyedWhenOn };
+  }
+  if (entry.kind === 'choice') {
+    return { text: entry.options.find((o) => o.name === text)?.label ?? text, off: false };
+  }
+  let number = String(value[0]);
+  if (shown.significantDigits >= 0) number = value[0].toPrecision(shown.significantDigits);
+  if (shown.digits >= 0) number = fixed(value[0], shown.digits);
+  return { text: shown.sign && !number.startsWith('-') ? `+${number}` : number, off: false };
+}
 
 // --- A held button ------------------------------------------------------------------------
 // Held, a button presses its key at once, again after repeatDelayMs, and then every
@@ -123,38 +96,38 @@ function keyButton(name, press, content) {
 }
 
 export class Panel {
-  // Builds the panel into `element`; `pressKey(code, mods)` sends a key to the program.
-  constructor(element, pressKey) {
+  // Builds the panel into `element` from the program's table (page-params.js reads it);
+  // `pressKey(code, mods)` sends a key to the program.
+  constructor(element, pressKey, { parameters, keyLines }) {
     this.element = element;
     this.outputs = [];
-    for (const line of panelLines) {
+    element.replaceChildren();
+    for (const line of keyLines) {
+      const index = parameters.findIndex((p) => p.name === line.parameter);
       const label = document.createElement('span');
       label.textContent = line.label;
       const value = document.createElement('output');
       value.dataset.state = line.state;
-      this.outputs.push({ line, value });
+      this.outputs.push({ line, entry: parameters[index], index, value });
       const row = document.createElement('div');
       row.className = 'row';
-      line.keys.forEach(([name, code, mods = 0], i) => {
-        row.appendChild(keyButton(name, () => pressKey(code, mods), i === 0 ? [label, value] : []));
+      line.keys.forEach(({ shown, code, mods }, i) => {
+        row.appendChild(keyButton(shown, () => pressKey(code, mods), i === 0 ? [label, value] : []));
       });
       element.appendChild(row);
     }
-    this.setLive(false);
   }
 
-  // The program's state, as Module.onDemoState hands it over.
-  show(state) {
-    const values = { ...state, light1: state.lights[0], light2: state.lights[1],
-                     light3: state.lights[2], light4: state.lights[3] };
-    for (const { line, value } of this.outputs) {
-      value.textContent = line.show(values[line.state]);
-      value.classList.toggle('off', line.isOff(values[line.state]));
+  // The table's values, as PhongWebParameterValues hands them over: {values, texts}.
+  show({ values, texts }) {
+    for (const { line, entry, index, value } of this.outputs) {
+      const { text, off } = shownValue(line, entry, values[index], texts[index]);
+      value.textContent = text;
+      value.classList.toggle('off', off);
     }
   }
 
-  // Live while the demo runs; before it starts and after it ends the buttons do nothing, and
-  // look so.
+  // Live while the demo runs; after it ends the buttons do nothing, and look so.
   setLive(live) {
     for (const button of this.element.querySelectorAll('button')) button.disabled = !live;
   }

@@ -132,7 +132,8 @@ export class ParamsPanel {
   constructor(container, warn) {
     this.container = container;
     this.warn = warn;
-    const { parameters, shadingModel, textLimits } = program.table();
+    this.table = program.table();  // the key panel is built from it too
+    const { parameters, shadingModel, textLimits } = this.table;
     useTextLimits(textLimits);
     this.parameters = parameters;
     this.shadingModelParameter = shadingModel;
@@ -187,23 +188,19 @@ export class ParamsPanel {
     note.classList.toggle('refused', !accepted);
   }
 
-  // The label of shading model `index`, as the entry of the shading model has it.
-  shadingModelLabel(index) {
-    const entry = this.parameters.find((p) => p.name === this.shadingModelParameter);
-    return entry.options[index]?.label ?? '';
-  }
-
-  // Shows the values the program holds now.
+  // Shows the values the program holds now, and returns them ({values, texts}), or null once
+  // the program has stopped (the panel shows the last values).
   refresh() {
     let current;
     try {
       current = program.values();
     } catch (error) {
-      if (error instanceof ProgramStopped) return;  // the panel shows the last values
+      if (error instanceof ProgramStopped) return null;
       throw error;
     }
     const { values, texts } = current;
     this.lines.forEach((made, index) => made.show(values[index], texts[index]));
+    return current;
   }
 
   setLive(live) {

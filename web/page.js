@@ -33,9 +33,10 @@ function setDemoState(state) {
 const running = () => document.body.dataset.demo === 'running';
 
 const probe = new ProbeSection(document.getElementById('probe'), canvas, stage);
-const panel = new Panel(document.getElementById('panel'), (code, mods) => {
+let panel = null;  // the panel of keys, built with the parameter panel from the table
+const pressKey = (code, mods) => {
   if (running()) unlessStopped(() => program.pressKey(code, mods));
-});
+};
 
 // --- The parameter panel and the link to the view (page-params.js, page-link.js) ----------
 // Built once the program runs, from its table; then the address's view, if it has one. From
@@ -45,6 +46,8 @@ let params = null;
 const address = new ViewAddress();
 function setUpParameters() {
   params = new ParamsPanel(document.getElementById('params'), warn);
+  panel = new Panel(document.getElementById('panel'), pressKey, params.table);
+  showValues();
   applyLinkState(location.hash, params, warn);
   address.follow();
   setUpCopyLink(document.getElementById('copy-link'), document.getElementById('link-status'),
@@ -59,18 +62,20 @@ window.addEventListener('hashchange', () => {
   }
   unlessStopped(() => applyLinkState(location.hash, params, warn, { fresh: true }));
 });
-// The key panel's line of the shading model shows its label: "per pixel, reflection vector".
-function shadingModelName(index) {
-  return params?.shadingModelLabel(index) ?? '';
+// Both panels show one read of the table's values.
+function showValues() {
+  const current = params.refresh();
+  if (current) panel.show(current);
 }
-function showState(state) {
-  params?.refresh();
+// The program's state changed (a key, a write from the page).
+function showState() {
+  if (params === null) return;  // the panels read it once they are built
+  showValues();
   address.changed();
   probe.refreshState();
-  panel.show({ ...state, shadingModel: shadingModelName(state.shadingModel) });
 }
 function setLive(live) {
-  panel.setLive(live);
+  panel?.setLive(live);
   probe.setLive(live);
   params?.setLive(live);
   document.getElementById('copy-link').disabled = !live;
@@ -209,7 +214,7 @@ window.Module = {
     fitCanvas();
     canvas.focus({ preventScroll: true });
   },
-  onDemoState: (json) => showState(JSON.parse(json)),
+  onDemoState: showState,
   onDemoEnded() {
     stopProgram('the demo has ended (Escape)');
     setDemoState('ended');

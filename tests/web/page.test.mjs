@@ -162,6 +162,46 @@ test('the panel greys what is off, and shows no negative zero', async () => {
   await demo.page.close();
 });
 
+// The key panel keeps no list of its own: its lines are the table's key lines, labelled and
+// keyed as the table says, each showing its entry's value, and each of its keys changes that
+// entry.
+test('the key panel is the table\'s key lines, and each key changes its line\'s entry', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+  const { parameters, keyLines } = await table(demo);
+  const rows = await demo.page.$$eval('#panel .row', (all) => all.map((row) => ({
+    label: row.querySelector('span').textContent,
+    state: row.querySelector('output').dataset.state,
+    keys: [...row.querySelectorAll('button')].map((b) => b.dataset.key),
+  })));
+  assert.deepEqual(rows, keyLines.map((l) => ({ label: l.label, state: l.state, keys: l.keys.map((k) => k.shown) })));
+  const entryOf = (line) => parameters.find((p) => p.name === line.parameter);
+  for (const line of keyLines.filter((l) => /^light\d\.on$/.test(l.parameter))) {
+    assert.equal(line.label, entryOf(line).group, 'a light\'s line has its entry\'s group');
+  }
+  for (const line of keyLines) {
+    const entry = entryOf(line);
+    assert.ok(entry, `${line.parameter} is an entry of the table`);
+    for (const key of line.keys) {
+      const before = await valueOf(demo, entry.name);
+      await demo.clickPanel(key.shown);
+      const { values: now, texts } = await values(demo);
+      const index = parameters.indexOf(entry);
+      assert.notDeepEqual(now[index], before, `${key.shown} changes ${entry.name}`);
+      const shown = await demo.panelValue(line.state);
+      const [value] = now[index];
+      if (entry.kind === 'switch') {
+        assert.equal(shown, value ? line.shown.on : line.shown.off, entry.name);
+      } else if (entry.kind === 'choice') {
+        assert.equal(shown, entry.options.find((o) => o.name === texts[index]).label, entry.name);
+      } else {
+        const tolerance = line.shown.digits >= 0 ? 0.5 * 10 ** -line.shown.digits : Math.abs(value) * 5e-3;
+        assert.ok(Math.abs(Number(shown) - value) <= tolerance, `${entry.name}: "${shown}" shows ${value}`);
+      }
+    }
+  }
+  await demo.page.close();
+});
+
 // Ended or lost, the demo can be restarted from the notice: the page loads again.
 async function restart(demo) {
   await demo.page.click('#notice button.restart');
