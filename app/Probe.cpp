@@ -10,24 +10,12 @@
 #include "app/ProbeArrowDrawing.h"
 #include "app/SceneSetup.h"
 #include "app/ShadingModels.h"
+#include "math/VectorArithmetic.h"
 
 namespace {
 
 ProbePass probePass;
 ProbeReading reading;
-
-Vector3 Scale(double s, const Vector3& a) {
-    return {s * a.x, s * a.y, s * a.z};
-}
-Vector3 Add(const Vector3& a, const Vector3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Dot(const Vector3& a, const Vector3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 // The GLSL's rule for a zero normal: such a surface faces the viewer from either side.
 bool HasNormal(const Vector3& n) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/VectorArithmetic.h"
+
 namespace {
 
 // On the screen: a tenth of the distance is about a tenth of the picture's height.
@@ -15,18 +17,6 @@ constexpr double kShaftRadius = 0.018;
 constexpr double kHeadLength = 0.24;
 constexpr double kHeadRadius = 0.06;
 
-Vector3 Scale(double s, const Vector3& a) {
-    return {s * a.x, s * a.y, s * a.z};
-}
-Vector3 Add(const Vector3& a, const Vector3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Dot(const Vector3& a, const Vector3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 Vector3 Unit(const Vector3& a) {
     return Scale(1.0 / std::sqrt(Dot(a, a)), a);
 }

@@ -9,6 +9,7 @@
 #include "app/SceneMeshes.h"
 #include "app/SurfaceOfRevolution.h"
 #include "geom/GlGeomLayout.h"
+#include "math/VectorArithmetic.h"
 
 using namespace GlGeomLayout;
 
@@ -57,16 +58,6 @@ ProbeMesh GeneratedMesh(GlGeomBase& geom, bool full) {
                          full ? kNormalOffset : kAbsent, full ? kTexCoordsOffset : kAbsent,
                          static_cast<unsigned int>(mesh.floatsPerVertex));
     return mesh;
-}
-
-Vector3 Sub(const Vector3& a, const Vector3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-double Dot(const Vector3& a, const Vector3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 }  // namespace

@@ -4,23 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "math/VectorArithmetic.h"
 
-Vector3 Add(const Vector3& a, const Vector3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vector3 Sub(const Vector3& a, const Vector3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vector3 Scale(double s, const Vector3& a) {
-    return {s * a.x, s * a.y, s * a.z};
-}
-Vector3 Times(const Vector3& a, const Vector3& b) {
-    return {a.x * b.x, a.y * b.y, a.z * b.z};
-}
-double Dot(const Vector3& a, const Vector3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+namespace {
 
 // The GLSL's safeNormalize: v normalised, or the fallback when v is (nearly) zero.
 Vector3 SafeNormalize(const Vector3& v, const Vector3& fallback) {
