@@ -101,12 +101,14 @@ int DifferingPixelsInColumn(const RgbaImage& a, const RgbaImage& b) {
     return n;
 }
 
-// Pixels of the mesh resolution's text field, the line at `y`, that differ.
-int DifferingPixelsInField(const RgbaImage& a, const RgbaImage& b, int y) {
+// Pixels of the columns from `left` to `right` of the line at `y` that differ: by default the
+// line's text field.
+int DifferingPixelsInField(const RgbaImage& a, const RgbaImage& b, int y, int left = kFieldLeft,
+                           int right = kFieldRight) {
     int n = 0;
     for (int row = y - kFrameHeight / 2; row <= y + kFrameHeight / 2; ++row) {
         const int fromBottom = a.height - 1 - row;
-        for (int x = kFieldLeft; x < kFieldRight; ++x) {
+        for (int x = left; x < right; ++x) {
             const size_t i = 4 * static_cast<size_t>(fromBottom * a.width + x);
             n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
                  a.rgba[i + 2] != b.rgba[i + 2];
@@ -119,12 +121,32 @@ std::string Xdotool(const std::string& window, const std::string& commands) {
     return "xdotool windowfocus --sync " + window + " " + commands + " 2>/dev/null";
 }
 
+// Runs xdotool's `commands` on the focused window; true when it succeeded.
+bool RunXdotool(const std::string& window, const std::string& commands) {
+    return std::system(Xdotool(window, commands).c_str()) == 0;
+}
+
 // The mesh resolution's slider dragged from its left end past the panel's right edge: 80.
-std::string DragToTheEnd(const std::string& window) {
+// Each step waits for the frame that shows the one before: the press for the slider drawn as
+// held, the move for its field showing another value; only then is the button let go.
+bool DragToTheEnd(const std::string& window) {
     const std::string y = std::to_string(kMeshResolutionY);
-    return Xdotool(window, "mousemove --window " + window + " " + std::to_string(kSliderLeft + 5) +
-                               " " + y + " mousedown 1 sleep 0.2 mousemove --window " + window +
-                               " " + std::to_string(kPastPanel) + " " + y + " sleep 0.2 mouseup 1");
+    const std::string at = "mousemove --window " + window + " ";
+    RgbaImage before, picture;
+    if (!Screenshot(window, before) ||
+        !RunXdotool(window, at + std::to_string(kSliderLeft + 5) + " " + y + " mousedown 1")) {
+        return false;
+    }
+    const bool held = ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return DifferingPixelsInField(shown, before, kMeshResolutionY, kSliderLeft, kSliderRight) >
+               0;
+    });
+    const RgbaImage pressed = picture;
+    const bool moved = held && RunXdotool(window, at + std::to_string(kPastPanel) + " " + y) &&
+                       ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+                           return DifferingPixelsInField(shown, pressed, kMeshResolutionY) > 0;
+                       });
+    return RunXdotool(window, "mouseup 1") && moved;
 }
 
 bool RequireDisplay() {
@@ -208,10 +230,9 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
     // The mesh resolution's slider dragged past its right end, and past the panel's: 80, as
     // Shift+M 76 times.
     const std::string y = std::to_string(kMeshResolutionY);
-    const std::string drag = DragToTheEnd(window);
-    EXPECT_TRUE(ShowsWithin(window, picture, matches(meshAt80, panelMask), [&] {
-        EXPECT_EQ(std::system(drag.c_str()), 0);
-    })) << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
+    EXPECT_TRUE(DragToTheEnd(window)) << "the slider did not follow the mouse";
+    EXPECT_TRUE(ShowsWithin(window, picture, matches(meshAt80, panelMask)))
+        << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
     WritePng("panel-dragged.png", picture);
 
     // Keys typed into the slider's field stay there: "w" does not switch the wireframe on,
@@ -363,15 +384,10 @@ TEST(DesktopPanelProgram, ASliderChangeIsDrawnInTheSwapThatShowsIt) {
     })) << "no still picture with the panel";
 
     std::ofstream(swaps + "/record").put('\n');
-    const std::string drag = DragToTheEnd(window);
-    EXPECT_TRUE(ShowsWithin(
-        window, picture,
-        [&](const RgbaImage& shown) {
-            return ComparePictures(shown, meshAt80, sceneTolerance, &panelMask)
-                .Within(sceneTolerance);
-        },
-        [&] { EXPECT_EQ(std::system(drag.c_str()), 0); }))
-        << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
+    EXPECT_TRUE(DragToTheEnd(window)) << "the slider did not follow the mouse";
+    EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return ComparePictures(shown, meshAt80, sceneTolerance, &panelMask).Within(sceneTolerance);
+    })) << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
     // The swap on the screen was recorded before it was swapped.
     std::filesystem::remove(swaps + "/record");
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
@@ -426,12 +442,15 @@ TEST(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest)
     constexpr int kListTop = kShadingModelListY;
     constexpr int kThirdOption = kListTop + kFrameHeight + kPadding + 2 * (13 + 4) + 6;
     const std::string at = "mousemove --window " + window + " ";
-    const std::string choose =
-        Xdotool(window, at + std::to_string(kSliderLeft + 30) + " " +
-                            std::to_string(kListTop + kFrameHeight / 2) + " click 1 sleep 0.3 " +
-                            at + std::to_string(kSliderLeft + 30) + " " +
-                            std::to_string(kThirdOption) + " click 1");
-    ASSERT_EQ(std::system(choose.c_str()), 0);
+    // The list opened first, its options drawn over the lines below, then the third chosen.
+    const RgbaImage closed = picture;
+    ASSERT_TRUE(RunXdotool(window, at + std::to_string(kSliderLeft + 30) + " " +
+                                       std::to_string(kListTop + kFrameHeight / 2) + " click 1"));
+    ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+        return DifferingPixelsInField(shown, closed, kThirdOption, kSliderLeft, kFieldRight) > 0;
+    })) << "the list does not open";
+    ASSERT_TRUE(RunXdotool(window, at + std::to_string(kSliderLeft + 30) + " " +
+                                       std::to_string(kThirdOption) + " click 1"));
     EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
         return !isDefaultView(shown);
     })) << "the chosen model is not drawn";
