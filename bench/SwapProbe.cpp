@@ -18,7 +18,11 @@
 //   key_swap_ns    CLOCK_REALTIME in ns at the return of the first swap after the callback:
 //                  the first picture drawn after the key, which a launcher that noted when it
 //                  sent the key turns into the key's latency
+// With PHONG_PROBE_SWAPS set, the file it names holds the number of swaps so far, rewritten
+// after each one (one pwrite), so that a launcher can wait for frames instead of a time.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +47,23 @@ double waitReturnNs = 0;  // 0 until the first event wait returned
 double workNs = 0;
 long workFrames = 0;
 bool keySeen = false;  // a key reached the program since the last swap
+long swaps = 0;
+
+// Rewrites the swap count in PHONG_PROBE_SWAPS's file, when it is named.
+void CountSwap() {
+    static const int fd = [] {
+        const char* path = std::getenv("PHONG_PROBE_SWAPS");
+        return path != nullptr ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
+    }();
+    ++swaps;
+    if (fd >= 0) {
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "%20ld\n", swaps);  // fixed width
+        if (pwrite(fd, text, static_cast<size_t>(n), 0) != n) {
+            return;  // a count not written only makes the launcher wait longer
+        }
+    }
+}
 KeyCallback programKeyCallback = nullptr;
 
 void WriteLine(const char* key, double value, const char* mode) {
@@ -94,6 +115,7 @@ extern "C" void glfwSwapBuffers(GLFWwindow* window) {
     static const auto real = Next<void (*)(GLFWwindow*)>("glfwSwapBuffers");
     real(window);
     const double now = NowNs();
+    CountSwap();
     if (firstSwapNs == 0) {
         firstSwapNs = now;
         if (const char* w = std::getenv("PHONG_PROBE_WINDOW_S")) {

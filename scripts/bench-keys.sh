@@ -8,9 +8,9 @@
 # Each DEMO (default: BUILD_DIR/bin/PhongDemo) is started RUNS times with a cold Mesa shader
 # cache (a new, empty one each time) and RUNS times with a warm one (one private cache, filled
 # by a run of each demo beforehand), in turn, from BUILD_DIR/run. In each run the demo waits
-# for its first swap and SETTLE_S more (default 3: a user's first key comes later than that),
-# then gets G, G, G, G, Tab, Tab, F5, each once the picture of the one before has been swapped,
-# then Escape. Prints one line per figure: "DEMO<tab>CACHE<tab>FIGURE<tab>MEDIAN_MS", and
+# for its first swap and SETTLE_FRAMES more swaps (default 180, 3 s at 60 frames a second: a
+# user's first key comes later than that), then gets G, G, G, G, Tab, Tab, F5, each once the
+# picture of the one before and GAP_FRAMES more (default 18) have been swapped, then Escape. Prints one line per figure: "DEMO<tab>CACHE<tab>FIGURE<tab>MEDIAN_MS", and
 # "first swap" from launch, all as medians of the runs. Needs a display of its own
 # (scripts/with-display.sh --private): the keys go to the window with the focus.
 set -euo pipefail
@@ -22,7 +22,8 @@ demos=()
 for demo in "$@"; do demos+=("$(cd "$(dirname "$demo")" && pwd)/$(basename "$demo")"); done
 [ ${#demos[@]} -gt 0 ] || demos=("$build_dir/bin/PhongDemo")
 probe="$build_dir/bin/SwapProbe.so"
-settle_s="${SETTLE_S:-3}"
+settle_frames="${SETTLE_FRAMES:-180}"
+gap_frames="${GAP_FRAMES:-18}"  # a few frames between keys, as a user's hand leaves them
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 warm="$work/warm-cache"
@@ -38,16 +39,27 @@ figures=("G: per pixel, halfway vector"
          "Tab: the panel hidden"
          "F5: programs rebuilt")
 
+# swaps FILE: the swaps the probe has counted so far (0 before the first).
+swaps() { local n; n="$(tr -d ' \n' <"$1" 2>/dev/null || true)"; echo "${n:-0}"; }
+# wait_swaps FILE N PID: waits until N swaps have been counted, at most 120 s; false if not.
+wait_swaps() {
+  local deadline=$((SECONDS + 120))
+  while [ "$(swaps "$1")" -lt "$2" ]; do
+    kill -0 "$3" 2>/dev/null && [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.01  # how often it looks
+  done
+}
+
 # lines FILE KEY: how many lines of FILE start with KEY.
 lines() { if [ -f "$1" ]; then grep -c "^$2 " "$1" || true; else echo 0; fi; }
 
 # one DEMO CACHE_DIR TSV: one run; appends "FIGURE<tab>MS" lines to TSV.
 one() {
-  local demo="$1" cache="$2" tsv="$3" out="$work/probe.out"
-  rm -f "$out"
+  local demo="$1" cache="$2" tsv="$3" out="$work/probe.out" count="$work/swaps"
+  rm -f "$out" "$count"
   local t0
   t0="$(date +%s%N)"
-  (cd "$build_dir/run" && MESA_SHADER_CACHE_DIR="$cache" PHONG_PROBE_OUT="$out" \
+  (cd "$build_dir/run" && MESA_SHADER_CACHE_DIR="$cache" PHONG_PROBE_OUT="$out" PHONG_PROBE_SWAPS="$count" \
      PHONG_PROBE_T0="$t0" LD_PRELOAD="$probe" exec "$demo" >"$work/demo.out" 2>"$work/demo.err") &
   local pid=$!
   for _ in $(seq 1200); do
@@ -59,7 +71,7 @@ one() {
   local win
   win=$(timeout 20 xdotool search --sync --pid $pid --name '^Phong Demo$' | head -1)
   xdotool windowfocus --sync "$win"
-  sleep "$settle_s"
+  wait_swaps "$count" $((1 + settle_frames)) $pid || { echo "bench-keys: $demo drew no frames" >&2; return 1; }
   local i
   for i in "${!keys[@]}"; do
     local before sent
@@ -72,7 +84,8 @@ one() {
     done
     [ "$(lines "$out" key_swap_ns)" -gt "$before" ] || { echo "bench-keys: no picture after ${keys[$i]}" >&2; return 1; }
     awk -v s="$sent" -v f="${figures[$i]}" '$1 == "key_swap_ns" { last = $2 } END { printf "%s\t%.1f\n", f, (last - s) / 1e6 }' "$out" >>"$tsv"
-    sleep 0.3  # a few frames between keys, as a user's hand leaves them
+    wait_swaps "$count" $(($(swaps "$count") + gap_frames)) $pid \
+      || { echo "bench-keys: $demo stopped drawing after ${keys[$i]}" >&2; return 1; }
   done
   xdotool key Escape
   for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done

@@ -339,9 +339,9 @@ size="$(get "Frame/framebuffer/width" -) x $(get "Frame/framebuffer/height" -)"
   echo "### Key to changed picture"
   echo
   echo "\`scripts/bench-keys.sh\`: \`build/bin/PhongDemo\` with \`bench/SwapProbe\` preloaded, $key_runs start-ups with a"
-  echo "cold shader cache and $key_runs with a warm one, in turn; in each, 3 s after the first swap, the keys"
-  echo "below are sent with xdotool one after another, each once the picture of the one before has"
-  echo "been swapped. A key's latency runs from just before xdotool is started to the return of the"
+  echo "cold shader cache and $key_runs with a warm one, in turn; in each, 180 frames after the first swap"
+  echo "(3 s at 60 frames a second), the keys below are sent with xdotool one after another, each"
+  echo "once the picture of the one before and 18 frames more have been swapped. A key's latency runs from just before xdotool is started to the return of the"
   echo "first swap after the program's key callback ran. Medians of the start-ups."
   echo
   echo "| Key, in the order sent | Cold cache | Warm cache |"
