@@ -16,6 +16,7 @@
 #include "app/Probe.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
+#include "app/SplitView.h"
 
 namespace {
 
@@ -56,6 +57,19 @@ void UseProceduralProgram() {
     applyTextureLocation = glGetUniformLocation(proceduralProgram, "applyTexture");
 }
 
+// The light markers are drawn with the procedural program and texturing off. The program
+// is made current again although the clear left it so: each step of the frame makes the
+// program it uses current and looks up its locations itself, as DrawScene does before
+// every part, so that no step depends on what the step before it left behind. The first
+// call in RenderFrame serves the clock (a uniform goes to the current program), this one the
+// markers.
+void DrawPicture() {
+    UseProceduralProgram();
+    glUniform1i(applyTextureLocation, 0);
+    DrawLightMarkers();
+    DrawScene();
+}
+
 }  // namespace
 
 void RenderFrame() {
@@ -68,16 +82,11 @@ void RenderFrame() {
     glClearBufferfv(GL_COLOR, 0, black);
     glClearBufferfv(GL_DEPTH, 0, &farDepth);
 
-    // The light markers are drawn with the procedural program and texturing off. The program
-    // is made current again although the clear left it so: each step of the frame makes the
-    // program it uses current and looks up its locations itself, as DrawScene does before
-    // every part, so that no step depends on what the step before it left behind. The first
-    // call serves the clock (a uniform goes to the current program), this one the markers.
-    UseProceduralProgram();
-    glUniform1i(applyTextureLocation, 0);
-    DrawLightMarkers();
-    DrawScene();
-
+    if (splitOn) {
+        DrawSplitPicture(DrawPicture);  // the picture twice, a shading model on each side
+    } else {
+        DrawPicture();
+    }
     ReportGlErrors();
 }
 
