@@ -56,9 +56,9 @@ void Set(const char* name, const std::string& text) {
     EXPECT_EQ(output.err, "") << name << " = " << text;
 }
 
-// A frame at the start state's clock, whatever frames came before.
-RgbaImage Frame() {
-    animationClock = 0.0;
+// A frame at `clock`, which stands still, whatever frames came before.
+RgbaImage Frame(double clock) {
+    animationClock = clock;
     runAnimation = false;
     return RenderFrameOffscreen(windowWidth, windowHeight);
 }
@@ -95,15 +95,18 @@ TEST_F(SplitViewTest, EachSideIsExactlyThePictureOfItsModelThere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << names[c.left] << " | " << names[c.right] << " at " << c.divider);
-        Set("view.shadingModel", names[c.right]);
-        const RgbaImage rightPicture = Frame();
+        // The split first, at a clock of its own: the right model's procedural program has
+        // not been drawn at it, so that the split must send it the clock itself.
+        const double clock = 0.1 + 0.13 * (&c - cases);
         Set("view.shadingModel", names[c.left]);
-        const RgbaImage leftPicture = Frame();
-
         Set("split.rightModel", names[c.right]);
         Set("split.divider", std::to_string(c.divider));
         Set("split.on", "on");
-        const RgbaImage split = Frame();
+        const RgbaImage split = Frame(clock);
+        Set("split.on", "off");
+        const RgbaImage leftPicture = Frame(clock);
+        Set("view.shadingModel", names[c.right]);
+        const RgbaImage rightPicture = Frame(clock);
         if (std::getenv("PHONG_SPLIT_PNG") != nullptr) {
             WritePng(std::string("split-") + names[c.left] + "-" + names[c.right] + "-" +
                          std::to_string(c.divider) + ".png",
