@@ -59,3 +59,4 @@ extern StagePrograms stagePrograms[numLightingStages];  // by LightingStage; 0 u
 extern bool splitOn;          // X: the picture cut in two, a second model right; off at start
 extern int splitRightModel;   // the model right of the divider; shadingModel draws the left
 extern double splitDivider;   // [ and ]: the divider's place, 0 to 1 of the width from the left
+extern bool splitDividerHeld;  // the divider is being dragged, and drawn brighter meanwhile

@@ -13,8 +13,10 @@
 
 namespace {
 
-// The divider's colour: a light grey that stands out from the dark floor and the bright wall.
+// The divider's colour: a light grey that stands out from the dark floor and the bright wall;
+// white while it is held.
 const GLfloat kBarColour[4] = {0.85f, 0.85f, 0.85f, 1.0f};
+const GLfloat kHeldBarColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 void Scissor(const ColumnSpan& span) {
     glScissor(span.first, 0, span.width, windowHeight);
@@ -35,6 +37,14 @@ SplitLayout LayOutSplit(int width, double divider) {
         layout.bar = {first, end - first};
     }
     return layout;
+}
+
+bool NearSplitDivider(int x, int width, double divider) {
+    return std::abs(x - LayOutSplit(width, divider).cut) <= splitGrabColumns;
+}
+
+double SplitDividerAtColumn(int x, int width) {
+    return std::clamp(static_cast<double>(x) / width, 0.0, 1.0);
 }
 
 int ShadingModelAtColumn(int x) {
@@ -62,7 +72,7 @@ void DrawSplitPicture(void (*drawPicture)()) {
     }
     if (layout.bar.width > 0) {
         Scissor(layout.bar);
-        glClearBufferfv(GL_COLOR, 0, kBarColour);
+        glClearBufferfv(GL_COLOR, 0, splitDividerHeld ? kHeldBarColour : kBarColour);
     }
     glDisable(GL_SCISSOR_TEST);
     ReportGlErrors();

@@ -34,6 +34,12 @@ constexpr double splitDividerStep = 0.05;
 // is empty, so that the frame is exactly the full picture of that model.
 SplitLayout LayOutSplit(int width, double divider);
 
+// Dragging the divider: whether column x is near enough to the cut to take hold of it (within
+// splitGrabColumns), and the divider that puts the cut at column x of a frame `width` wide.
+constexpr int splitGrabColumns = 6;
+bool NearSplitDivider(int x, int width, double divider);
+double SplitDividerAtColumn(int x, int width);
+
 // The model that draws column `x` of the frame in use: the right model right of the cut
 // while the split is on, else shadingModel.
 int ShadingModelAtColumn(int x);
