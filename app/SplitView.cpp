@@ -83,6 +83,7 @@ void ToggleSplitView() {
 }
 
 void StepSplitDivider(int direction) {
-    SetParameterMember(splitDivider,
-                       std::clamp(splitDivider + direction * splitDividerStep, 0.0, 1.0));
+    const double at = splitDivider * splitDividerSteps;
+    const double next = direction > 0 ? std::floor(at) + 1.0 : std::ceil(at) - 1.0;
+    SetParameterMember(splitDivider, std::clamp(next / splitDividerSteps, 0.0, 1.0));
 }

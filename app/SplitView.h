@@ -25,9 +25,12 @@ struct SplitLayout {
     ColumnSpan bar;    // the divider's columns, around the cut; empty at either edge
 };
 
-// The divider's width in pixels, and the step of the keys that move it.
+// The divider's width in pixels, and the steps of the keys that move it: to the next
+// twentieth of the width, computed as a whole number of twentieths over 20 so that a link
+// shows 0.6, not 0.6000000000000001.
 constexpr int splitBarWidth = 2;
-constexpr double splitDividerStep = 0.05;
+constexpr int splitDividerSteps = 20;
+constexpr double splitDividerStep = 1.0 / splitDividerSteps;
 
 // The layout of a frame `width` columns wide (at least 1) cut at `divider`, which is clamped
 // into [0, 1]. At 0 the right model has the whole frame, at 1 the left model; there the bar
@@ -49,6 +52,7 @@ int ShadingModelAtColumn(int x);
 // and the left model again after. Leaves the scissor test off.
 void DrawSplitPicture(void (*drawPicture)());
 
-// The keys: the split on or off, and the divider moved one step left (-1) or right (+1).
+// The keys: the split on or off, and the divider moved to the next twentieth on its left (-1)
+// or right (+1).
 void ToggleSplitView();
 void StepSplitDivider(int direction);

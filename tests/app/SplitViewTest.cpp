@@ -155,7 +155,13 @@ TEST_F(SplitViewTest, BracketsStepTheDividerWithinTheFrameAndResetPutsTheSplitBa
         }
     };
     press(GLFW_KEY_RIGHT_BRACKET, 3);
-    EXPECT_NEAR(splitDivider, 0.65, 1e-12);
+    EXPECT_EQ(splitDivider, 0.65) << "exactly, as a link writes it";
+    splitDivider = 0.703;  // as a drag leaves it: the keys go to the next twentieth
+    press(GLFW_KEY_RIGHT_BRACKET, 1);
+    EXPECT_EQ(splitDivider, 0.75);
+    splitDivider = 0.703;
+    press(GLFW_KEY_LEFT_BRACKET, 1);
+    EXPECT_EQ(splitDivider, 0.7);
     press(GLFW_KEY_LEFT_BRACKET, 30);
     EXPECT_EQ(splitDivider, 0.0);
     press(GLFW_KEY_RIGHT_BRACKET, 30);
