@@ -24,6 +24,7 @@
 #include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
 #include "app/ShadingModels.h"
+#include "app/SplitView.h"
 
 void UpdateCamera() {
     ComputeViewMatrix();
@@ -109,6 +110,9 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
         case GLFW_KEY_G: NextShadingModelKey(); break;
         case GLFW_KEY_P: ToggleProbe(); break;
         case GLFW_KEY_F5: ForceProgramRebuild(); break;
+        case GLFW_KEY_X: ToggleSplitView(); break;
+        case GLFW_KEY_LEFT_BRACKET: StepSplitDivider(-1); break;
+        case GLFW_KEY_RIGHT_BRACKET: StepSplitDivider(+1); break;
         case GLFW_KEY_RIGHT: SetParameterMember(cameraAzimuth, TurnedAzimuth(angleStep)); break;
         case GLFW_KEY_LEFT: SetParameterMember(cameraAzimuth, TurnedAzimuth(-angleStep)); break;
         case GLFW_KEY_DOWN:

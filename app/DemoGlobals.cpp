@@ -35,3 +35,8 @@ int probeY = 0;
 
 int shadingModel = 0;
 StagePrograms stagePrograms[numLightingStages];
+
+bool splitOn = false;
+int splitRightModel = 2;  // per vertex, reflection vector: Gouraud beside Phong
+double splitDivider = 0.5;
+bool splitDividerHeld = false;

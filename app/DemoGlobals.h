@@ -54,3 +54,9 @@ extern int probeY;
 // texturedProgram and proceduralProgram above are the pair of the model in use.
 extern int shadingModel;  // G: index into shadingModels (ShadingModels.h); 0 at start
 extern StagePrograms stagePrograms[numLightingStages];  // by LightingStage; 0 until built
+
+// --- Split view (SplitView.h) ------------------------------------------------------------
+extern bool splitOn;          // X: the picture cut in two, a second model right; off at start
+extern int splitRightModel;   // the model right of the divider; shadingModel draws the left
+extern double splitDivider;   // [ and ]: the divider's place, 0 to 1 of the width from the left
+extern bool splitDividerHeld;  // the divider is being dragged, and drawn brighter meanwhile

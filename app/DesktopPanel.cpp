@@ -16,6 +16,7 @@
 #include "app/DemoGlobals.h"
 #include "app/ParameterTable.h"
 #include "app/ProbePanel.h"
+#include "app/SplitDrag.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ void DesktopPanel::BuildFrame() {
         DrawLines();
     }
     ImGui::End();
+    DragSplitDivider();
     DrawProbeWindow();
     // What the keys between this frame and the next meet: a field being typed into, a
     // slider held or a colour picker open keeps them (the library's own flag would only

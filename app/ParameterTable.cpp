@@ -13,6 +13,7 @@
 #include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
 #include "app/ShadingModels.h"
+#include "app/SplitView.h"
 #include "common/Assert.h"
 #include "common/MathConstants.h"
 
@@ -179,6 +180,16 @@ std::vector<Entry> BuildEntries() {
         {-maxElevation, maxElevation}, angleStep, Real(cameraElevation), E::kCamera);
     add("camera.zoom", "zoom (Home, End)", "units", K::kNumber, {minZoom, maxZoom}, zoomStep,
         Real(cameraZoom), E::kCamera);
+
+    group = "Split view";
+    addSwitch("split.on", "split view (X)", splitOn, E::kSplitView);
+    add("split.rightModel", "right side's model", "", K::kChoice, {0.0, numShadingModels - 1.0},
+        1.0, Integer(splitRightModel), E::kSplitView);
+    for (const ShadingModel& model : shadingModels) {
+        entries.back().info.options.push_back({model.shortName, model.label});
+    }
+    add("split.divider", "divider ([, ])", "", K::kNumber, {0.0, 1.0}, splitDividerStep,
+        Real(splitDivider), E::kNone);
     return entries;
 }
 
@@ -288,6 +299,16 @@ std::string SendOn(ParameterEffect effect) {
         case ParameterEffect::kShadingModel:
             if (!SelectShadingModel(shadingModel)) {
                 return "cannot be drawn: its programs do not build";
+            }
+            break;
+        case ParameterEffect::kSplitView:
+            // Building the right model's programs puts them in use: the left model goes back.
+            if (splitOn && splitRightModel != shadingModel) {
+                const int leftModel = shadingModel;
+                if (!SelectShadingModel(splitRightModel)) {
+                    return "cannot be drawn: the right side's programs do not build";
+                }
+                SelectShadingModel(leftModel);
             }
             break;
     }

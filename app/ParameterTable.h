@@ -35,6 +35,7 @@ enum class ParameterEffect {
     kMeshResolution,  // the meshes rebuilt, as M and m do
     kCamera,          // view, projection and eye-space lights, as the camera keys do
     kShadingModel,    // the model's programs put in use, built first if need be, as G does
+    kSplitView,       // while the split is on, the right model's programs built if need be
 };
 
 // The member an entry writes: exactly one pointer is set, of the member's own type.

@@ -16,6 +16,7 @@
 #include "app/Probe.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
+#include "app/SplitView.h"
 
 namespace {
 
@@ -81,8 +82,11 @@ void RenderFrame() {
     glClearBufferfv(GL_COLOR, 0, black);
     glClearBufferfv(GL_DEPTH, 0, &farDepth);
 
-    DrawFrameContents();
-
+    if (splitOn) {
+        DrawSplitPicture(DrawFrameContents);  // the picture twice, a shading model on each side
+    } else {
+        DrawFrameContents();
+    }
     ReportGlErrors();
     NoteFrameDrawn();
 }

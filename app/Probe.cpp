@@ -10,6 +10,7 @@
 #include "app/ProbeArrowDrawing.h"
 #include "app/SceneSetup.h"
 #include "app/ShadingModels.h"
+#include "app/SplitView.h"
 #include "math/VectorArithmetic.h"
 
 namespace {
@@ -40,9 +41,12 @@ Vector3 EyeNormal(const Matrix4& modelview, const Vector3& n) {
                Scale(n.z, Cross(a0, a1)));
 }
 
+// The global lighting of the probe's side of the split view: its model's highlight vector.
+PhongGlobal sideLighting;
+
 PhongEvaluation Evaluate(const PhongMaterial& material, const Vector3& p, const Vector3& n,
                          const Vector3& texture) {
-    return EvaluatePhong(globalLighting, sceneLights, numSceneLights, material, p, n, texture);
+    return EvaluatePhong(sideLighting, sceneLights, numSceneLights, material, p, n, texture);
 }
 
 // The corners of the triangle under the pixel, lit as vertexShader_Gouraud lights them, and
@@ -79,7 +83,10 @@ double ProbeReading::Difference() const {
 }
 
 void EvaluateProbeReading(ProbeReading& r) {
-    r.perVertex = shadingModels[shadingModel].stage == LightingStage::PerVertex;
+    const ShadingModel& model = shadingModels[ShadingModelAtColumn(r.x)];
+    r.perVertex = model.stage == LightingStage::PerVertex;
+    sideLighting = globalLighting;
+    sideLighting.UseHalfwayVector = model.halfwayVector;
     if (r.surface.object == SceneObject::None) {
         return;
     }

@@ -53,8 +53,8 @@ void PointToPixel(const ImVec2& point, int& x, int& y) {
 
 void HandleClicks() {
     const ImGuiIO& io = ImGui::GetIO();
-    if (!probeOn || io.WantCaptureMouse) {
-        return;  // a click on the panel is the panel's
+    if (!probeOn || io.WantCaptureMouse || splitDividerHeld) {
+        return;  // a click on the panel is the panel's, a press on the divider the divider's
     }
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         int x = 0, y = 0;

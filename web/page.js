@@ -20,6 +20,7 @@ import { applyLinkState, setUpCopyLink, ViewAddress } from './page-link.js';
 import { excerpt, isProgramFault, onProgramFault, programFaulted, programStopped,
          stopProgramCalls, unlessStopped } from './page-program.js';
 import { ProbeSection } from './page-probe.js';
+import { SplitDrag } from './page-split.js';
 
 const canvas = document.getElementById('canvas');
 const stage = document.getElementById('stage');
@@ -33,6 +34,10 @@ function setDemoState(state) {
 const running = () => document.body.dataset.demo === 'running';
 
 const probe = new ProbeSection(document.getElementById('probe'), canvas, stage);
+new SplitDrag(canvas, () => {  // eslint-disable-line no-new
+  if (params !== null) showValues();
+  address.changed();
+});
 let panel = null;  // the panel of keys, built with the parameter panel from the table
 const pressKey = (code, mods) => {
   if (running()) unlessStopped(() => program.pressKey(code, mods));

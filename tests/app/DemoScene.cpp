@@ -46,6 +46,11 @@ enum class SceneStatus { NotBuilt, Ready, Failed };
 SceneStatus status = SceneStatus::NotBuilt;
 std::string failure;  // why the scene could not be built
 StartState start;
+struct {
+    bool on;
+    int rightModel;
+    double divider;
+} startSplit;  // the split view's globals (SplitView.h)
 RgbaImage firstFrame;
 
 StartState TakeSnapshot() {
@@ -109,6 +114,7 @@ void BuildScene() {
         return;
     }
     start = TakeSnapshot();
+    startSplit = {splitOn, splitRightModel, splitDivider};
     status = SceneStatus::Ready;
     firstFrame = RenderFrameOffscreen(start.windowWidth, start.windowHeight);
     RestoreStartState();
@@ -125,6 +131,9 @@ void RestoreStartState() {
     wireframeMode = start.wireframeMode;
     cullBackFaces = start.cullBackFaces;
     hideObjects = start.hideObjects;
+    splitOn = startSplit.on;
+    splitRightModel = startSplit.rightModel;
+    splitDivider = startSplit.divider;
     cameraAzimuth = start.cameraAzimuth;
     cameraElevation = start.cameraElevation;
     cameraZoom = start.cameraZoom;

@@ -52,6 +52,11 @@ constexpr int kSliderLeft = static_cast<int>(DesktopPanel::kLeft) + kPadding;
 constexpr int kSliderRight = kSliderLeft + static_cast<int>(DesktopPanel::kSliderWidth);
 constexpr int kFieldLeft = kSliderRight + 8;
 constexpr int kFieldRight = static_cast<int>(DesktopPanel::kLeft + DesktopPanel::kWidth) - kPadding;
+// Pixels of the panel's column that differ from the picture without it when the panel is
+// shown: about 50,000 of its 117,600 now, fewer as groups are added and the scroll bar's thumb
+// gets shorter; a quarter of the column says "shown" with room for that, and no hidden panel
+// comes near it.
+constexpr int kPanelShownPixels = 30000;
 constexpr int kPastPanel = static_cast<int>(DesktopPanel::kLeft + DesktopPanel::kWidth) + 40;
 // The shading model's line after "objects hidden", its label over its list, and "Global
 // lighting", the heading after the first group's eight switches, one number and that list, and
@@ -223,7 +228,7 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
     EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
         return matches(defaultView, panelMask)(shown) &&
-               DifferingPixelsInColumn(shown, defaultView) > 50000;
+               DifferingPixelsInColumn(shown, defaultView) > kPanelShownPixels;
     })) << "no panel shown";
     WritePng("panel-shown.png", picture);
 
@@ -318,7 +323,7 @@ TEST(DesktopPanelProgram, KeysWhileAColourPickerIsOpenAreThePanelsAndEscapeClose
     ASSERT_TRUE(ShowsWithin(window, picture, shows(clockMask)));
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
     ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
-        return shows(panelMask)(shown) && DifferingPixelsInColumn(shown, defaultView) > 50000;
+        return shows(panelMask)(shown) && DifferingPixelsInColumn(shown, defaultView) > kPanelShownPixels;
     })) << "no panel shown";
 
     // "Global lighting" opened, and its swatch clicked: the picker covers part of the scene.
@@ -379,7 +384,7 @@ TEST(DesktopPanelProgram, ASliderChangeIsDrawnInTheSwapThatShowsIt) {
     ASSERT_TRUE(demo.SendKeys(window, "r Tab"));
     RgbaImage still;
     ASSERT_TRUE(ShowsWithin(window, still, [&](const RgbaImage& shown) {
-        return DifferingPixelsInColumn(shown, meshAt80) > 50000 && Screenshot(window, picture) &&
+        return DifferingPixelsInColumn(shown, meshAt80) > kPanelShownPixels && Screenshot(window, picture) &&
                picture.rgba == shown.rgba;
     })) << "no still picture with the panel";
 
@@ -434,7 +439,7 @@ TEST(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest)
     ASSERT_NE(window, "") << demo.Err();
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
     ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
-        return isDefaultView(shown) && DifferingPixelsInColumn(shown, defaultView) > 50000;
+        return isDefaultView(shown) && DifferingPixelsInColumn(shown, defaultView) > kPanelShownPixels;
     })) << "no panel shown";
 
     // The list opens under its line, its options a line of text (13 pixels) and 4 apart,

@@ -195,6 +195,19 @@ void ExpectLanded(const ParameterInfo& info, const ParameterValue& value) {
         EXPECT_EQ(proceduralProgram, stage.procedural);
         EXPECT_EQ(WordAt(ubo, GlobalOffset(gUseHalfwayVector)),
                   model.halfwayVector ? kTrueWord : 0u);
+    } else if (name.rfind("split.", 0) == 0) {
+        // The split view draws from these three; while it is on, the right model's programs
+        // are built, and the model in use keeps its own.
+        const double set = name == "split.on"           ? splitOn
+                           : name == "split.rightModel" ? splitRightModel
+                                                        : splitDivider;
+        EXPECT_EQ(set, v) << name;
+        if (splitOn) {
+            const ShadingModel& right = shadingModels[splitRightModel];
+            EXPECT_TRUE(stagePrograms[static_cast<int>(right.stage)].Linked());
+        }
+        EXPECT_EQ(texturedProgram,
+                  stagePrograms[static_cast<int>(shadingModels[shadingModel].stage)].textured);
     } else if (name == "view.hideObjects") {
         EXPECT_EQ(hideObjects, v != 0.0);  // the scene drawing reads it
     } else if (name == "animation.running") {

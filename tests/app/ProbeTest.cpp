@@ -287,3 +287,30 @@ TEST_F(ProbeTest, SaysOnceWhenItsProgramsCannotBeBuiltFromTheGlslInUse) {
     EXPECT_EQ(DrawAndProbe(windowWidth / 2, windowHeight / 2).reading.problem, "")
         << "built again beside the shipped programs";
 }
+
+// In the split view the probe reports the model of its side: per pixel with the halfway
+// vector on the left, per vertex with the reflection vector on the right, each the colour drawn.
+TEST_F(ProbeTest, ReportsTheModelOfItsSideOfTheSplitView) {
+    Set("view.shadingModel", "blinn-phong");
+    Set("split.rightModel", "gouraud-phong");
+    Set("split.on", "on");
+    const struct {
+        Vector3 world;
+        bool perVertex;
+    } sides[] = {{{-2.0, 0.0, 3.0}, false}, {{2.0, 0.0, 3.0}, true}};
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.perVertex ? "right" : "left");
+        int x = 0, y = 0;
+        PixelOf(side.world, x, y);
+        ASSERT_EQ(x < windowWidth / 2, !side.perVertex) << "the point is on its side";
+        const Probed probed = DrawAndProbe(x, y);
+        const ProbeReading& r = probed.reading;
+        ASSERT_TRUE(r.taken);
+        EXPECT_EQ(r.perVertex, side.perVertex);
+        EXPECT_EQ(r.equation.halfwayVector, !side.perVertex);
+        const double colour[3] = {r.colour.x, r.colour.y, r.colour.z};
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_NEAR(colour[ch] * 255.0, probed.pixel[ch], 2.0) << "channel " << ch;
+        }
+    }
+}

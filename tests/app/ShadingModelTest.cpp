@@ -186,6 +186,10 @@ TEST_F(ShadingModelTest, AModelWhoseProgramsDoNotBuildIsRefusedInOneLineAndTheMo
         {"a panel", [] { SetParameterByName("view.shadingModel", "gouraud-blinn-phong"); },
          "ParameterTable: \"gouraud-blinn-phong\" cannot be drawn: its programs do not build; "
          "view.shadingModel keeps blinn-phong.\n"},
+        {"the split view, whose right side is per vertex at start",
+         [] { SetParameterByName("split.on", "on"); },
+         "ParameterTable: \"on\" cannot be drawn: the right side's programs do not build; "
+         "split.on keeps off.\n"},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
@@ -198,6 +202,21 @@ TEST_F(ShadingModelTest, AModelWhoseProgramsDoNotBuildIsRefusedInOneLineAndTheMo
         EXPECT_EQ(texturedProgram, programBefore);
         EXPECT_EQ(FrameAt(clock).rgba, before.rgba) << "the model drawn stays";
     }
+    EXPECT_FALSE(splitOn);
+
+    // With the split on, its right side keeps its model when the one chosen does not build.
+    CaptureOutput([] {
+        SetParameterByName("split.rightModel", "phong");
+        SetParameterByName("split.on", "on");
+    });
+    ASSERT_TRUE(splitOn);
+    const CapturedOutput rightSide =
+        CaptureOutput([] { SetParameterByName("split.rightModel", "gouraud-phong"); });
+    EXPECT_EQ(rightSide.err.substr(rightSide.err.rfind('\n', rightSide.err.size() - 2) + 1),
+              "ParameterTable: \"gouraud-phong\" cannot be drawn: the right side's programs do "
+              "not build; split.rightModel keeps phong.\n");
+    EXPECT_EQ(splitRightModel, 0);
+    EXPECT_EQ(shadingModel, 1) << "the left side's model stays";
 
     GlShaderMgr::ForgetBlocks();
     CaptureOutput([&] {

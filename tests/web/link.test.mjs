@@ -22,8 +22,12 @@ async function panelsText(demo) {
 
 test('a copied link opened again gives the same picture and the same panels', async () => {
   const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
-  // Keys, fields, a slider, the shading model and the clock.
+  // Keys, fields, a slider, the shading model, the split view and the clock.
   await demo.press('Digit2');
+  await demo.press('KeyX');
+  await demo.press('BracketRight', { times: 2 });
+  await openLineOf(demo, 'split.rightModel');
+  await demo.page.select(`${line('split.rightModel')} select`, 'gouraud-blinn-phong');
   await demo.press('KeyM', { shift: true, times: 3 });
   await typeInto(demo, 'light1.diffuse', '1 0.5 0.25');
   await typeInto(demo, 'objects.shininess', '7');
@@ -36,6 +40,9 @@ test('a copied link opened again gives the same picture and the same panels', as
   const link = demo.page.url();
   assert.match(link, /#.*light2\.on=off/);
   assert.match(link, /view\.shadingModel=blinn-phong/);
+  assert.match(link, /split\.on=on/);
+  assert.match(link, /split\.rightModel=gouraud-blinn-phong/);
+  assert.match(link, /split\.divider=0\.6\b/);
   const picture = await demo.picture();
   const state = { values: await values(demo), panels: await panelsText(demo) };
 
