@@ -3,6 +3,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
 
@@ -14,6 +17,13 @@ const double baseNear = 20.0;            // eye to near plane at zoom 0
 const double depthHalfRange = 9.0;       // the aim point sits midway between near and far
 const double referenceHalfWidth = 8.0;   // half-extents at the near plane at zoom 0 ...
 const double referenceHalfHeight = 6.0;  // ... for a 4:3 window
+
+// The 4:3 rectangle's width and height in pixels, of a width x height framebuffer.
+void ReferenceRectangle(int width, int height, double& pixelsAcross, double& pixelsUp) {
+    const double r = (width * referenceHalfHeight) / (height * referenceHalfWidth);
+    pixelsAcross = r > 1.0 ? width / r : width;
+    pixelsUp = r > 1.0 ? height : height * r;
+}
 
 void UploadProjection(GLuint program, const float* matrix) {
     glUseProgram(program);
@@ -47,6 +57,24 @@ Matrix4 OrbitProjectionMatrix(int width, int height, double zoom) {
     Matrix4 projection;
     projection.SetFrustum(-s * w, s * w, -s * h, s * h, n, f);
     return projection;
+}
+
+PicturePoint PicturePointOfPixel(int x, int y, int width, int height) {
+    double across = 0.0, up = 0.0;
+    ReferenceRectangle(width, height, across, up);
+    PicturePoint point;
+    point.x = (x + 0.5 - 0.5 * (width - across)) / across;
+    point.y = (y + 0.5 - 0.5 * (height - up)) / up;
+    return point;
+}
+
+void PixelOfPicturePoint(const PicturePoint& point, int width, int height, int& x, int& y) {
+    double across = 0.0, up = 0.0;
+    ReferenceRectangle(width, height, across, up);
+    const double column = std::floor(0.5 * (width - across) + point.x * across);
+    const double row = std::floor(0.5 * (height - up) + point.y * up);
+    x = static_cast<int>(std::clamp(column, 0.0, width - 1.0));
+    y = static_cast<int>(std::clamp(row, 0.0, height - 1.0));
 }
 
 void ComputeViewMatrix() {

@@ -14,6 +14,18 @@ Matrix4 OrbitViewMatrix(double azimuth, double elevation, double zoom);
 // The frustum for a width x height framebuffer (both at least 1) at the given zoom.
 Matrix4 OrbitProjectionMatrix(int width, int height, double zoom);
 
+// A point of the picture that stays on the same point of the scene whatever the window's
+// shape: x across and y up the 4:3 rectangle that every window shows whole, 0 to 1 over it
+// (a window wider than 4:3 also shows x below 0 and above 1 at its sides, a narrower one y so).
+struct PicturePoint {
+    double x = 0.5;
+    double y = 0.5;
+};
+// The point at the centre of framebuffer pixel (x, y), from the bottom left, of a width x
+// height framebuffer; and the pixel under a point, clamped into the framebuffer.
+PicturePoint PicturePointOfPixel(int x, int y, int width, int height);
+void PixelOfPicturePoint(const PicturePoint& point, int width, int height, int& x, int& y);
+
 // viewMatrix from cameraAzimuth, cameraElevation and cameraZoom.
 void ComputeViewMatrix();
 

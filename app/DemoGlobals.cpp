@@ -29,9 +29,7 @@ bool panelShown = false;
 bool panelHoldsKeyboard = false;
 
 bool probeOn = false;
-bool probePlaced = false;
-int probeX = 0;
-int probeY = 0;
+PicturePoint probePoint;
 
 int shadingModel = 0;
 StagePrograms stagePrograms[numLightingStages];

@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include "app/Camera.h"
 #include "app/ShaderPrograms.h"
 #include "math/LinearR4.h"
 
@@ -46,9 +47,7 @@ extern bool panelHoldsKeyboard;  // a field of the shown panel is being typed in
 
 // --- Probe (Probe.h) ---------------------------------------------------------------------
 extern bool probeOn;      // P: the lighting equation evaluated at one pixel, off at start
-extern bool probePlaced;  // the probe's pixel was chosen by a click; else the window's centre
-extern int probeX;        // the probe's framebuffer pixel, from the bottom left
-extern int probeY;
+extern PicturePoint probePoint;  // where it reads; the picture's centre until it is placed
 
 // --- Shading models and their programs -------------------------------------------------
 // texturedProgram and proceduralProgram above are the pair of the model in use.

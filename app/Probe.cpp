@@ -122,16 +122,18 @@ void ToggleProbe() {
 }
 
 void PlaceProbe(int x, int y) {
+    PlaceProbeAt(PicturePointOfPixel(x, y, windowWidth, windowHeight));
+}
+
+void PlaceProbeAt(const PicturePoint& point) {
     probeOn = true;
-    probePlaced = true;
-    probeX = x;
-    probeY = y;
+    probePoint = point;
     reading.taken = false;
 }
 
 void RemoveProbe() {
     probeOn = false;
-    probePlaced = false;
+    probePoint = PicturePoint();
     reading.taken = false;
 }
 
@@ -139,17 +141,10 @@ void UpdateProbe() {
     if (!probeOn) {
         return;
     }
-    if (!probePlaced) {
-        probeX = windowWidth / 2;
-        probeY = windowHeight / 2;
-    }
-    // After a resize the pixel stays where it was, within the window.
-    probeX = std::clamp(probeX, 0, windowWidth - 1);
-    probeY = std::clamp(probeY, 0, windowHeight - 1);
+    // After a resize it reads the same point of the scene, or the window's edge nearest it.
     ProbeReading r;
     r.taken = true;
-    r.x = probeX;
-    r.y = probeY;
+    PixelOfPicturePoint(probePoint, windowWidth, windowHeight, r.x, r.y);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(r.x, r.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, r.drawn);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "app/Camera.h"
 #include "app/ProbeMesh.h"
 #include "app/ProbePass.h"
 #include "lighting/PhongEvaluation.h"
@@ -36,11 +37,16 @@ struct ProbeReading {
     double Difference() const;  // the largest difference of a channel, in units of 1/255
 };
 
-// P: on or off. On, it probes the pixel it was last placed on, or the window's centre.
+// P: on or off. On, it probes the point it was last placed on, or the picture's centre. The
+// point is kept as a point of the picture (Camera.h), so that it stays on the same point of
+// the scene when the window's size changes, and a link opened in a window of another size
+// probes what its writer probed.
 void ToggleProbe();
 // Places the probe on framebuffer pixel (x, y) from the bottom left, switching it on.
 void PlaceProbe(int x, int y);
-// Switches it off.
+// Places it on a point of the picture, switching it on.
+void PlaceProbeAt(const PicturePoint& point);
+// Switches it off, and puts it back to the picture's centre.
 void RemoveProbe();
 // Called once a frame, right after RenderFrame, with the frame's framebuffer bound.
 void UpdateProbe();

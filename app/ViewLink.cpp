@@ -57,7 +57,22 @@ std::string LinkValue(int index) {
     return text;
 }
 
+// A coordinate of the probe's point in at most four decimals: a ten-thousandth of the 4:3
+// rectangle is less than half a pixel of any window up to 10,000 pixels wide.
+std::string ProbeNumber(double number) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4f", number);
+    std::string text = buffer;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
+
 }  // namespace
+
+const char* const probeLinkName = "probe";
 
 std::string ViewLinkFragment() {
     std::string link;
@@ -67,5 +82,32 @@ std::string ViewLinkFragment() {
             link += (link.empty() ? "" : "&") + info.name + "=" + LinkValue(i);
         }
     }
+    if (probeOn) {
+        link += (link.empty() ? "" : "&") + std::string(probeLinkName) + "=" +
+                ProbeNumber(probePoint.x) + "," + ProbeNumber(probePoint.y);
+    }
     return link;
+}
+
+std::string ReadProbeLinkValue(const std::string& text, PicturePoint& point) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) {
+        return "is not two numbers apart by a comma";
+    }
+    double xy[2];
+    const std::string parts[2] = {text.substr(0, comma), text.substr(comma + 1)};
+    for (int i = 0; i < 2; ++i) {
+        const ParsedValue parsed = ParseParameterText(parts[i], ParameterKind::kNumber);
+        if (!parsed.ok) {
+            return parsed.problem;
+        }
+        xy[i] = parsed.value.v[0];
+        if (xy[i] < kProbeLinkLowest || xy[i] > kProbeLinkHighest) {
+            return "is outside " + FormatExactNumber(kProbeLinkLowest) + " to " +
+                   FormatExactNumber(kProbeLinkHighest);
+        }
+    }
+    point.x = xy[0];
+    point.y = xy[1];
+    return "";
 }

@@ -97,7 +97,8 @@ extern "C" {
 
 // The table, as the page builds its panel from it: {"parameters": [{name, group, label, unit,
 // kind, min, max, step, start, and a choice's options: [{name, label}] by index}],
-// "shadingModel": the name of the entry of the shading model, "keyLines": the panel of keys
+// "shadingModel": the name of the entry of the shading model, "probeLink": the name of the
+// link's pair of the probe (app/ViewLink.h), "keyLines": the panel of keys
 // (KeyLines above), "textLimits": {maxLength: the
 // longest text a value is read from, quotedLength: the most of it a message repeats}}.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
@@ -114,7 +115,7 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
                 (info.options.empty() ? "" : ",\"options\":" + Options(info.options)) + "}";
     }
     return Answer(json + "],\"shadingModel\":" + JsonQuoted(shadingModelParameter) +
-                  ",\"keyLines\":" + KeyLines() +
+                  ",\"probeLink\":" + JsonQuoted(probeLinkName) + ",\"keyLines\":" + KeyLines() +
                   ",\"textLimits\":{\"maxLength\":" + std::to_string(kMaxParameterTextLength) +
                   ",\"quotedLength\":" + std::to_string(kQuotedParameterTextLength) + "}}");
 }
@@ -158,6 +159,10 @@ EMSCRIPTEN_KEEPALIVE void PhongWebResetAllParameters() {
 // Why `text` cannot be the value of `name` in a link ("" when it can), without writing it: a
 // link's value must be one the table takes as it is, so out of range is refused, not clamped.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebCheckLinkValue(const char* name, const char* text) {
+    if (std::string(name) == probeLinkName) {
+        PicturePoint point;
+        return Answer(ReadProbeLinkValue(text, point));
+    }
     const int index = FindParameter(name);
     if (index < 0) {
         return Answer("is not a parameter");

@@ -9,7 +9,9 @@
 #include "app/Probe.h"
 #include "app/ProbeArrows.h"
 #include "app/SceneSetup.h"
+#include "app/ViewLink.h"
 #include "web/WebJson.h"
+#include "web/WebPlatform.h"
 
 namespace {
 
@@ -102,17 +104,32 @@ std::string Reading(const ProbeReading& r) {
 extern "C" {
 
 // The probe on (at the pixel it was last placed on, or the canvas's centre) or off.
+// The link to the view carries the probe, so the page is told of each change as of a key's.
 EMSCRIPTEN_KEEPALIVE void PhongWebSwitchProbe(int on) {
     if (on == 0) {
         RemoveProbe();
     } else if (!probeOn) {
         ToggleProbe();
     }
+    ShowStateOnPage();
 }
 
 // The probe on framebuffer pixel (x, y), from the bottom left.
 EMSCRIPTEN_KEEPALIVE void PhongWebPlaceProbe(int x, int y) {
     PlaceProbe(x, y);
+    ShowStateOnPage();
+}
+
+// The probe on the point of a link's probe pair (app/ViewLink.h), or off for an empty text;
+// the page has checked the text first, and a text that cannot be read changes nothing.
+EMSCRIPTEN_KEEPALIVE void PhongWebPlaceProbeAt(const char* text) {
+    PicturePoint point;
+    if (*text == '\0') {
+        RemoveProbe();
+    } else if (ReadProbeLinkValue(text, point).empty()) {
+        PlaceProbeAt(point);
+    }
+    ShowStateOnPage();
 }
 
 // What the probe read in the last frame: {on, taken, problem, x, y, object, drawn, hit, and

@@ -4,6 +4,10 @@
 //
 //   index.html?clock=0.01#light1.on=off&view.shadingModel=blinn-phong&camera.zoom=-3.2
 //
+// While the probe is on, the fragment ends with its point: probe=0.3125,0.4517 (across and up
+// the 4:3 rectangle that every canvas shows whole, app/Camera.h), so that a link opened in a
+// canvas of another size probes the same point of the scene.
+//
 // Links written before the shading model was a parameter carry it as shading=N, N its index
 // from 0; they are read as that model's name.
 //
@@ -27,7 +31,7 @@ class LinkRefused extends Error {}
 // The pairs of `fragment` (without its '#') as [name, value] texts, or a LinkRefused; an old
 // shading=N is the pair of the shading model's entry and its option N's name. One '&' at the
 // end, as a pasted link often has, is taken.
-function readPairs(fragment, names, shadingEntry) {
+function readPairs(fragment, names, shadingEntry, probeName) {
   if (fragment.length > maxLinkLength) {
     throw new LinkRefused(`it is longer than ${maxLinkLength} characters`);
   }
@@ -56,7 +60,7 @@ function readPairs(fragment, names, shadingEntry) {
     }
     if (seen.has(name)) throw new LinkRefused(`it names ${excerpt(name)} twice`);
     seen.add(name);
-    if (!names.has(name)) throw new LinkRefused(`"${excerpt(name)}" is not a parameter`);
+    if (!names.has(name) && name !== probeName) throw new LinkRefused(`"${excerpt(name)}" is not a parameter`);
     const problem = textProblem(value) || program.checkLinkValue(name, value);
     if (problem) throw new LinkRefused(`${name}=${excerpt(value)} ${problem}`);
     pairs.push([name, value]);
@@ -67,8 +71,9 @@ function readPairs(fragment, names, shadingEntry) {
 // Applies the state in `hash` (an address's '#...'), if there is one, over the state the
 // demo has at start: `fresh` puts that state back first (the view changes while the demo
 // runs), else the demo has just started. Returns whether it was used; `warn(text)` says why
-// not. `parameters` and `shadingModelParameter` are the program's table (page-params.js).
-export function applyLinkState(hash, { parameters, shadingModelParameter }, warn,
+// not. `parameters`, `shadingModelParameter` and `probeLinkName` are the program's table
+// (page-params.js).
+export function applyLinkState(hash, { parameters, shadingModelParameter, probeLinkName }, warn,
                                { fresh = false } = {}) {
   const fragment = takeGlslEdits(hash.startsWith('#') ? hash.slice(1) : hash, warn);
   if (fragment === '' && !fresh) return false;
@@ -76,7 +81,7 @@ export function applyLinkState(hash, { parameters, shadingModelParameter }, warn
   try {
     if (fragment !== '') {
       pairs = readPairs(fragment, new Set(parameters.map((p) => p.name)),
-                        parameters.find((p) => p.name === shadingModelParameter));
+                        parameters.find((p) => p.name === shadingModelParameter), probeLinkName);
     }
   } catch (error) {
     if (!(error instanceof LinkRefused)) throw error;
@@ -84,8 +89,14 @@ export function applyLinkState(hash, { parameters, shadingModelParameter }, warn
          `${fresh ? 'the view stays as it was' : 'the demo starts as usual'}.`);
     return false;
   }
-  if (fresh) program.resetAll();
-  for (const [name, value] of pairs) program.set(name, value);
+  if (fresh) {
+    program.resetAll();
+    program.placeProbeAt('');  // the probe is not a parameter: Reset all leaves it
+  }
+  for (const [name, value] of pairs) {
+    if (name === probeLinkName) program.placeProbeAt(value);
+    else program.set(name, value);
+  }
   return true;
 }
 

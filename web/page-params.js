@@ -27,6 +27,7 @@ export const program = {
   checkLinkValue: (name, text) => call('PhongWebCheckLinkValue', 'string', ['string', 'string'],
                                        [name, text]),
   linkState: () => call('PhongWebLinkState', 'string', [], []),
+  placeProbeAt: (text) => call('PhongWebPlaceProbeAt', null, ['string'], [text]),  // '': off
   pressKey: (key, mods) => call('PhongWebPressKey', null, ['number', 'number'], [key, mods]),
 };
 
@@ -133,10 +134,11 @@ export class ParamsPanel {
     this.container = container;
     this.warn = warn;
     this.table = program.table();  // the key panel is built from it too
-    const { parameters, shadingModel, textLimits } = this.table;
+    const { parameters, shadingModel, probeLink, textLimits } = this.table;
     useTextLimits(textLimits);
     this.parameters = parameters;
     this.shadingModelParameter = shadingModel;
+    this.probeLinkName = probeLink;
     this.lines = [];
     const write = (name, text, note) => this.write(name, text, note);
     const reset = (name) => unlessStopped(() => program.reset(name));

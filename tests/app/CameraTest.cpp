@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/DemoGlobals.h"
@@ -75,6 +76,76 @@ TEST(OrbitProjectionMatrix, StartValuesAreTheFamiliarNumbers) {
     EXPECT_DOUBLE_EQ(m.m[10], -58.0 / 18.0);
     EXPECT_DOUBLE_EQ(m.m[14], -1520.0 / 18.0);
     EXPECT_EQ(m.m[15], 0.0);
+}
+
+// The pixel that a point of the scene projects to, of a width x height framebuffer.
+void ProjectedPixel(const Vector3& point, int width, int height, int& x, int& y) {
+    Vector3 eye = point;
+    OrbitViewMatrix(0.3, 0.2, 0.0).TransformPoint(eye);
+    const Matrix4 projection = OrbitProjectionMatrix(width, height, 0.0);
+    const double* m = projection.m;  // by columns
+    const double w = m[3] * eye.x + m[7] * eye.y + m[11] * eye.z + m[15];
+    const double ndcX = (m[0] * eye.x + m[4] * eye.y + m[8] * eye.z + m[12]) / w;
+    const double ndcY = (m[1] * eye.x + m[5] * eye.y + m[9] * eye.z + m[13]) / w;
+    x = static_cast<int>(std::floor((ndcX * 0.5 + 0.5) * width));
+    y = static_cast<int>(std::floor((ndcY * 0.5 + 0.5) * height));
+}
+
+// A point of the picture is the same point of the scene in every window: a scene point's
+// pixel in one window, taken to a picture point and back into another window, is (within the
+// pixel's own size) the pixel that the point projects to there.
+TEST(PicturePoint, StaysOnTheScenePointWhateverTheWindowsShape) {
+    const int sizes[][2] = {{800, 600}, {1920, 1080}, {600, 800}, {333, 97}, {7, 1000}};
+    const Vector3 points[] = {{0, 3.5, 0}, {-4.5, 1, 2}, {5, 6, -3}, {0.3, -0.2, 4}};
+    for (const auto& from : sizes) {
+        for (const auto& to : sizes) {
+            for (const Vector3& point : points) {
+                int x0, y0, x1, y1, x, y;
+                ProjectedPixel(point, from[0], from[1], x0, y0);
+                ProjectedPixel(point, to[0], to[1], x1, y1);
+                PixelOfPicturePoint(PicturePointOfPixel(x0, y0, from[0], from[1]), to[0], to[1],
+                                    x, y);
+                // One pixel of the first window covers this many of the second.
+                const auto rectangleWidth = [](const int* size) {
+                    return std::min(1.0 * size[0], size[1] * 4.0 / 3.0);
+                };
+                const double across = rectangleWidth(to) / rectangleWidth(from) + 1.0;
+                int cx = std::clamp(x1, 0, to[0] - 1), cy = std::clamp(y1, 0, to[1] - 1);
+                EXPECT_LE(std::abs(x - cx), across) << from[0] << "x" << from[1] << " to " << to[0]
+                                                    << "x" << to[1] << ", point " << point.x;
+                EXPECT_LE(std::abs(y - cy), across) << from[0] << "x" << from[1] << " to " << to[0]
+                                                    << "x" << to[1] << ", point " << point.x;
+            }
+        }
+    }
+}
+
+// Every pixel's picture point gives the pixel back, the centre of the 4:3 rectangle is the
+// window's, and a point off the window lands on its nearest edge.
+TEST(PicturePoint, GivesEveryPixelBackAndKeepsPointsOffTheWindowOnItsEdge) {
+    const int sizes[][2] = {{800, 600}, {1920, 1080}, {600, 800}, {1, 1}, {3, 1000}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        for (int y = 0; y < h; y += std::max(1, h / 97)) {
+            for (int x = 0; x < w; x += std::max(1, w / 89)) {
+                int bx, by;
+                PixelOfPicturePoint(PicturePointOfPixel(x, y, w, h), w, h, bx, by);
+                ASSERT_EQ(bx, x) << w << "x" << h;
+                ASSERT_EQ(by, y) << w << "x" << h;
+            }
+        }
+        int x, y;
+        PixelOfPicturePoint(PicturePoint(), w, h, x, y);
+        EXPECT_EQ(x, w / 2) << w << "x" << h;
+        EXPECT_EQ(y, h / 2) << w << "x" << h;
+        PixelOfPicturePoint({-1000.0, 1000.0}, w, h, x, y);
+        EXPECT_EQ(x, 0) << w << "x" << h;
+        EXPECT_EQ(y, h - 1) << w << "x" << h;
+    }
+    // The 4:3 rectangle fills a 4:3 window: its corner pixels are the window's.
+    const PicturePoint corner = PicturePointOfPixel(0, 0, 800, 600);
+    EXPECT_DOUBLE_EQ(corner.x, 0.5 / 800);
+    EXPECT_DOUBLE_EQ(corner.y, 0.5 / 600);
 }
 
 TEST(OrbitViewMatrix, PutsTheEyeOnTheOrbitAndTheAimPointAhead) {
