@@ -160,14 +160,13 @@ void DesktopPanel::BuildFrame() {
     }
     ImGui::End();
     DragSplitDivider();
-    DrawProbeWindow();
+    PlaceProbeByClick();
     // What the keys between this frame and the next meet: a field being typed into, a
     // slider held or a colour picker open keeps them (the library's own flag would only
     // follow at the next frame).
     panelHoldsKeyboard =
         ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
 
-    ImGui::Render();  // the draw data only, no OpenGL yet
 #if IMGUI_VERSION_NUM < 18700
     HoldLatchedKeys(false);
     pressedKeys_.clear();
@@ -179,6 +178,8 @@ void DesktopPanel::DrawFrame() {
         return;
     }
     frameBuilt_ = false;
+    DrawProbeWindow();  // what the probe read in the frame just drawn
+    ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

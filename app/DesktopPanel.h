@@ -58,12 +58,14 @@ class DesktopPanel {
     // the frame that made it:
     //   panel.BuildFrame();  // the widgets: what the student changed goes through the table
     //   RenderFrame();       // the scene, drawn with the changed values
-    //   panel.DrawFrame();   // the panel over it
+    //   UpdateProbe();       // the probe reads the scene's frame
+    //   panel.DrawFrame();   // the probe's window with that reading, and the panel over it
     // Shown: lays out the panel's frame from the input since the last one, and writes what the
     // student changed through the parameter table. Hidden: returns at once.
     void BuildFrame();
-    // Draws the frame that BuildFrame laid out over what the bound framebuffer holds; nothing
-    // when it laid out none (the panel was hidden).
+    // Lays out the probe's window, from the reading of the frame just drawn, and draws it and
+    // the frame that BuildFrame laid out over what the bound framebuffer holds; nothing when it
+    // laid out none (the panel was hidden).
     void DrawFrame();
 
   private:

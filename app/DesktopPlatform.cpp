@@ -88,7 +88,7 @@ void RunFrameLoop(GLFWwindow* window) {
     while (!glfwWindowShouldClose(window)) {
         panel.BuildFrame();
         RenderFrame();
-        UpdateProbe();  // reads the frame back before the panel is drawn over it
+        UpdateProbe();  // reads the frame back before the panel is drawn over it, for its window
         DrawProbeArrows();
         panel.DrawFrame();
         glslErrors.Draw();

@@ -51,22 +51,6 @@ void PointToPixel(const ImVec2& point, int& x, int& y) {
     y = windowHeight - 1 - static_cast<int>(std::floor(point.y * scale.y));
 }
 
-void HandleClicks() {
-    const ImGuiIO& io = ImGui::GetIO();
-    if (!probeOn || io.WantCaptureMouse || splitDividerHeld) {
-        return;  // a click on the panel is the panel's, a press on the divider the divider's
-    }
-    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
-        int x = 0, y = 0;
-        PointToPixel(io.MousePos, x, y);
-        if (x >= 0 && x < windowWidth && y >= 0 && y < windowHeight) {
-            PlaceProbe(x, y);
-        }
-    } else if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
-        RemoveProbe();
-    }
-}
-
 // One light: its whole contribution on the line, every intermediate folded under it.
 void DrawLight(int k, const PhongEvaluation::Light& light, bool halfway) {
     char heading[32];
@@ -177,6 +161,22 @@ void DrawReading(const ProbeReading& r) {
 
 }  // namespace
 
+void PlaceProbeByClick() {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!probeOn || io.WantCaptureMouse || splitDividerHeld) {
+        return;  // a click on the panel is the panel's, a press on the divider the divider's
+    }
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        int x = 0, y = 0;
+        PointToPixel(io.MousePos, x, y);
+        if (x >= 0 && x < windowWidth && y >= 0 && y < windowHeight) {
+            PlaceProbe(x, y);
+        }
+    } else if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
+        RemoveProbe();
+    }
+}
+
 void DrawProbeSection() {
     if (!ImGui::CollapsingHeader("Probe", ImGuiTreeNodeFlags_DefaultOpen)) {
         return;
@@ -194,7 +194,6 @@ void DrawProbeSection() {
 }
 
 void DrawProbeWindow() {
-    HandleClicks();
     if (!probeOn) {
         return;
     }

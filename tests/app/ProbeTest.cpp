@@ -19,6 +19,7 @@
 #include "DemoScene.h"
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
+#include "app/DesktopPanel.h"
 #include "app/ParameterTable.h"
 #include "app/PhongDemo.h"
 #include "app/ShaderPrograms.h"
@@ -313,4 +314,38 @@ TEST_F(ProbeTest, ReportsTheModelOfItsSideOfTheSplitView) {
             EXPECT_NEAR(colour[ch] * 255.0, probed.pixel[ch], 2.0) << "channel " << ch;
         }
     }
+}
+
+// The probe's window on the desktop shows the reading of the frame it is drawn over: right
+// after a change, a frame looks as the next one does, with nothing changed between them.
+TEST_F(ProbeTest, ItsWindowShowsTheNumbersOfTheFrameItIsDrawnOver) {
+    DesktopPanel panel(GlTestContext::Window());
+    Press(GLFW_KEY_TAB);
+    Set("animation.running", "off");
+    int x = 0, y = 0;
+    PixelOf(kLeftSpherePoint, x, y);
+    PlaceProbe(x, y);
+    const auto frame = [&] {  // as the desktop's frame loop draws it
+        OffscreenTarget target(windowWidth, windowHeight);
+        CaptureOutput([&] {
+            panel.BuildFrame();
+            RenderFrame();
+            UpdateProbe();
+            panel.DrawFrame();
+        });
+        std::vector<std::uint8_t> rgba = target.ReadRgba();
+        OffscreenTarget::Unbind();
+        return rgba;
+    };
+    for (int i = 0; i < 3; ++i) {
+        frame();  // the windows measure their contents in their first frames
+    }
+    const std::vector<std::uint8_t> lit = frame();
+    // Light 2 dimmer: the sphere and the window's numbers change, and no line's length (the
+    // window's size follows its lines a frame late, as the library lays it out).
+    Set("light2.diffuse", "0.5 0.5 0.5");
+    const std::vector<std::uint8_t> changed = frame();
+    EXPECT_TRUE(changed != lit) << "a dimmer light 2 changes nothing";
+    EXPECT_TRUE(changed == frame()) << "the window showed the frame before's numbers";
+    Press(GLFW_KEY_TAB);
 }
