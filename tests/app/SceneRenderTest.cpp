@@ -26,7 +26,12 @@
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
 #include "app/ParameterText.h"
+#include "app/PhongDemo.h"
+#include "app/Probe.h"
+#include "app/ProbeArrowDrawing.h"
+#include "app/SceneSetup.h"
 #include "app/ViewLink.h"
+#include "support/CaptureOutput.h"
 #include "support/DemoFiles.h"
 #include "support/OffscreenTarget.h"
 #include "support/PictureCheck.h"
@@ -96,7 +101,14 @@ void Type(const std::string& keys) {
 struct LessonCase {
     const char* name;  // picture docs/lighting/<name>.png
     std::string keys;  // typed after the camera and the meshes are set as above
+    std::function<void()> then = [] {};  // what a click does after them, or a panel
 };
+
+// The lesson of one pixel: the probe on the brightest glint of the right sphere in the
+// lesson view (found by probing the sphere every few pixels), with its arrows, and its
+// reading as the table under the picture in docs/LIGHTING.md.
+const char* const probeLessonName = "probe-highlight";
+const int probeLessonX = 526, probeLessonY = 222;  // window pixel, from the bottom left
 
 // m presses back to the start meshes, and Shift+M presses on to the finest, resolution 80.
 const std::string toStart(lessonMeshFiner, 'm');
@@ -116,6 +128,7 @@ const LessonCase lessonCases[] = {
     {"spotlight-cone", "123q"},
     {"wireframe-fine", "w"},
     {"wireframe-coarse", "w" + std::string(lessonMeshFiner, 'm')},  // back to 4, the start
+    {probeLessonName, "", [] { PlaceProbe(probeLessonX, probeLessonY); }},
     // The four shading models (G), on the start meshes and on the finest.
     {"model-phong-mesh-4", toStart},
     {"model-blinn-phong-mesh-4", "g" + toStart},
@@ -125,6 +138,8 @@ const LessonCase lessonCases[] = {
     {"model-blinn-phong-mesh-80", "g" + toFinest},
     {"model-gouraud-phong-mesh-80", "gg" + toFinest},
     {"model-gouraud-blinn-phong-mesh-80", "ggg" + toFinest},
+    // X: the split view, Phong left and Gouraud with the reflection vector right.
+    {"split-phong-gouraud-mesh-4", toStart + "x"},
 };
 
 // Clock values at which the default view is drawn to find what the clock changes.
@@ -193,6 +208,79 @@ RgbaImage DefaultViewAt(double clock) {
     return RenderFrameOffscreen(windowWidth, windowHeight);
 }
 
+// A frame as the frame loop draws it, with the probe's reading and its arrows when it is on.
+RgbaImage LessonFrame() {
+    RgbaImage frame{windowWidth, windowHeight, {}};
+    OffscreenTarget target(windowWidth, windowHeight);
+    EXPECT_TRUE(target.IsComplete());
+    const CapturedOutput output = CaptureOutput([] {
+        RenderFrame();
+        UpdateProbe();
+        DrawProbeArrows();
+        glFinish();
+    });
+    EXPECT_EQ(output.out, "") << "no OpenGL error while drawing";
+    frame.rgba = target.ReadRgba();
+    OffscreenTarget::Unbind();
+    for (size_t i = 3; i < frame.rgba.size(); i += 4) {
+        frame.rgba[i] = 255;
+    }
+    return Cropped(frame, lessonCropX, lessonCropY, lessonCropWidth, lessonCropHeight);
+}
+
+std::string Triple(const Vector3& v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.3f, %.3f, %.3f)", v.x, v.y, v.z);
+    return text;
+}
+
+// The probe's reading as a Markdown table, a row for each line of the desktop's Probe window.
+// Its heading row is unique in docs/LIGHTING.md: the table runs from it to the next blank line.
+const char* const probeTableHeading = "| The probe at this pixel | Value |";
+
+std::string ProbeTable(const ProbeReading& r) {
+    const PhongEvaluation& e = r.equation;
+    std::string table = std::string(probeTableHeading) + "\n|---|---|\n";
+    auto row = [&table](const std::string& what, const std::string& value) {
+        table += "| " + what + " | " + value + " |\n";
+    };
+    char text[160];
+    std::snprintf(text, sizeof text, "(%d, %d): %s", r.x, r.y, SceneObjectName(r.surface.object));
+    row("Pixel", text);
+    std::snprintf(text, sizeof text, "(%d, %d, %d) / 255", r.drawn[0], r.drawn[1], r.drawn[2]);
+    row("Drawn", text);
+    std::snprintf(text, sizeof text, "%s, off by %.1f / 255", Triple(r.colour).c_str(),
+                  r.Difference());
+    row("Equation", text);
+    row("Point p (eye)", Triple(r.surface.position));
+    row("Normal N", Triple(r.normal));
+    row("View V", Triple(e.v));
+    row("Texture", Triple(r.surface.texture));
+    row("Emissive e", Triple(e.emissive));
+    row("Global ambient G*a", Triple(e.globalAmbient));
+    for (int k = 0; k < numSceneLights; ++k) {
+        const PhongEvaluation::Light& light = e.lights[k];
+        const std::string name = "Light " + std::to_string(k + 1);
+        if (!light.enabled) {
+            row(name, "off");
+            continue;
+        }
+        std::snprintf(text, sizeof text, "L %s, N.L %.4f, %s %.4f, ^shininess %.4f",
+                      Triple(light.l).c_str(), light.nDotL, e.halfwayVector ? "N.H" : "R.V",
+                      light.specularCosine, light.highlight);
+        row(name, text);
+        row("&nbsp;&nbsp;ambient, diffuse, specular",
+            Triple(light.ambient) + ", " + Triple(light.diffuse) + ", " + Triple(light.specular));
+    }
+    row("Sum", Triple(e.litSum));
+    row("&nbsp;&nbsp;clamped to [0, 1]", Triple(e.litClamped));
+    row("&nbsp;&nbsp;plus highlights", Triple(e.specularSum));
+    row("Colour, as stored", Triple(e.shown));
+    return table;
+}
+
+const std::string lightingPagePath = std::string(PHONG_TEST_DATA_DIR) + "/../docs/LIGHTING.md";
+
 using SceneRenderTest = DemoSceneTest;
 
 }  // namespace
@@ -244,6 +332,7 @@ TEST_F(SceneRenderTest, TheClockChangesOnlyTheMaskedPartOfTheDefaultView) {
 
 TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
     std::string views;
+    ProbeReading probed;
     for (const LessonCase& c : lessonCases) {
         SCOPED_TRACE(c.name);
         RestoreStartState();
@@ -251,10 +340,13 @@ TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
         Press(GLFW_KEY_UP, lessonCameraHigher);
         Press(GLFW_KEY_M, lessonMeshFiner, GLFW_MOD_SHIFT);
         Type(c.keys);
+        c.then();
         const std::string fragment = ViewLinkFragment();
-        const RgbaImage frame =
-            Cropped(RenderFrameOffscreen(windowWidth, windowHeight), lessonCropX, lessonCropY,
-                    lessonCropWidth, lessonCropHeight);
+        const RgbaImage frame = LessonFrame();
+        if (probeOn) {
+            probed = CurrentProbeReading();
+            RemoveProbe();
+        }
         // The page's ?clock= stops the clock where this frame was drawn.
         views += std::string(views.empty() ? "" : ",\n") + "    \"" + c.name +
                  "\": \"index.html?clock=" + FormatExactNumber(animationClock) + "#" + fragment +
@@ -267,10 +359,25 @@ TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
         EXPECT_TRUE(ReadPng(LessonPath(c.name), picture)) << LessonPath(c.name);
         EXPECT_TRUE(PictureMatches(frame, picture, sceneTolerance, c.name));
     }
+
+    // The probe's table on the lighting page, read at its lesson's picture.
+    ASSERT_EQ(probed.surface.object, SceneObject::RightSphere);
+    EXPECT_GT(probed.equation.specularSum.x, 0.5) << "the probe is on a highlight";
+    EXPECT_LE(probed.Difference(), 2.0) << "the probe's colour is the pixel's";
+    std::string page = FileText(lightingPagePath);
+    const size_t first = page.find(probeTableHeading);
+    const size_t end = page.find("\n\n", first);
+    ASSERT_TRUE(first != std::string::npos && end != std::string::npos)
+        << lightingPagePath << " has the probe's table, from its heading to a blank line";
+    const std::string table = ProbeTable(probed);
     if (Updating()) {
         std::ofstream(lessonViewsPath, std::ios::binary) << LessonViewsJson(views);
+        std::ofstream(lightingPagePath, std::ios::binary)
+            << page.replace(first, end + 1 - first, table);
         return;
     }
     EXPECT_EQ(FileText(lessonViewsPath), LessonViewsJson(views))
         << lessonViewsPath << " does not give the views the pictures were taken at";
+    EXPECT_EQ(page.substr(first, end + 1 - first), table)
+        << lightingPagePath << " does not give the probe's reading at its picture";
 }

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 
 import { browserAndSiteForEachFile, DemoPage } from './demo-page.mjs';
 import { line, moveSlider, openLineOf, table, typeInto, values } from './params-page.mjs';
+import { clickCanvasPixel, leftSphere, probeReading, readingWhen } from './probe-page.mjs';
 import { shareOfDifferingPixels } from './png.mjs';
 
 const shared = browserAndSiteForEachFile();
@@ -35,6 +36,10 @@ test('a copied link opened again gives the same picture and the same panels', as
   await moveSlider(demo, 'camera.azimuth', { way: 'mouse', fraction: 0.62 });
   await demo.clickPanel('G');
   await openLineOf(demo, 'light1.on');
+  // The probe on the left sphere: a click gives the canvas the keyboard, the next places it.
+  await demo.page.click('#probe-on');
+  for (let i = 0; i < 2; ++i) await clickCanvasPixel(demo, leftSphere);
+  const probed = await readingWhen(demo, (r) => r.x === leftSphere.x && r.y === leftSphere.y);
   await demo.page.click('#copy-link');
   await demo.page.waitForFunction(() => document.getElementById('link-status').textContent !== '');
   const link = demo.page.url();
@@ -43,16 +48,28 @@ test('a copied link opened again gives the same picture and the same panels', as
   assert.match(link, /split\.on=on/);
   assert.match(link, /split\.rightModel=gouraud-blinn-phong/);
   assert.match(link, /split\.divider=0\.6\b/);
+  assert.match(link, /&probe=0\.\d{1,4},0\.\d{1,4}$/);
   const picture = await demo.picture();
   const state = { values: await values(demo), panels: await panelsText(demo) };
 
   const copy = await DemoPage.open(shared.chromium.browser, link, { query: '' });
   assert.deepEqual(await values(copy), state.values);
   assert.deepEqual(await panelsText(copy), state.panels);
+  const copied = await readingWhen(copy, (r) => r.taken);
+  assert.deepEqual([copied.x, copied.y, copied.object], [probed.x, probed.y, probed.object]);
+  assert.equal(await copy.page.$eval('#probe-on', (c) => c.checked), true);
   assert.equal(shareOfDifferingPixels(await copy.picture(), picture, 0), 0);
   assert.equal(await copy.messagesText(), '');
-  assert.deepEqual([...demo.problems(), ...copy.problems()], []);
-  await Promise.all([demo.page.close(), copy.page.close()]);
+
+  // In a canvas of another shape the probe reads the same point of the scene: the point's
+  // eye-space position is the same within the size of a pixel there.
+  const wide = await DemoPage.open(shared.chromium.browser, link, { query: '', width: 1000, height: 500 });
+  const there = await readingWhen(wide, (r) => r.taken && r.hit);
+  assert.equal(there.object, probed.object);
+  const apart = Math.hypot(...there.position.map((c, i) => c - probed.position[i]));
+  assert.ok(apart < 0.1, `${JSON.stringify(there.position)} against ${JSON.stringify(probed.position)}`);
+  assert.deepEqual([...demo.problems(), ...copy.problems(), ...wide.problems()], []);
+  await Promise.all([demo.page.close(), copy.page.close(), wide.page.close()]);
 });
 
 test('a broken or hostile address gives the start state and one message', async () => {
@@ -81,6 +98,9 @@ test('a broken or hostile address gives the start state and one message', async 
     ['objects.shininess=7%00junk', 'objects.shininess=7\ufffdjunk holds a NUL character'],
     ['view.meshResolution=0x10', 'view.meshResolution=0x10 is not'],
     [`objects.shininess=${'1'.repeat(300)}`, 'is 300 characters long, and a text may have at most 256'],
+    ['probe=0.5', 'probe=0.5 is not two numbers apart by a comma'],
+    ['probe=0.5,7', 'probe=0.5,7 is outside -2 to 3'],
+    ['probe=0.5,0.5&probe=0.2,0.2', 'it names probe twice'],
   ];
   for (const [fragment, words] of cases) {
     const demo = await DemoPage.open(shared.chromium.browser, shared.site.url,
@@ -101,6 +121,7 @@ test('a broken or hostile address gives the start state and one message', async 
     assert.deepEqual(demo.pageErrors, []);
     assert.deepEqual(dialogs, []);
     assert.equal(await demo.panelValue('light1'), 'on');
+    assert.equal((await probeReading(demo)).on, false, fragment);
     await demo.page.close();
   }
 });

@@ -7,36 +7,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { browserAndSiteForEachFile, DemoPage } from './demo-page.mjs';
+import { clickCanvasPixel, leftSphere, probeReading, readingWhen } from './probe-page.mjs';
 
 const shared = browserAndSiteForEachFile();
 const open = () => DemoPage.open(shared.chromium.browser, shared.site.url);
 
-const reading = (demo) => demo.page.evaluate(() =>
-  JSON.parse(Module.ccall('PhongWebProbeReading', 'string', [], [])));
-
-// The left sphere in the start view of an 800 x 600 canvas: framebuffer pixel (277, 217) from
-// the bottom left, as the desktop's probe test finds it.
-const sphere = { x: 277, y: 217 };
-
-async function clickCanvasPixel(demo, { x, y }) {
-  const box = await demo.page.$eval('#canvas', (c) => {
-    const { left, top } = c.getBoundingClientRect();
-    return { left, top, height: c.height };
-  });
-  await demo.page.mouse.click(box.left + x + 0.5, box.top + (box.height - 1 - y) + 0.5);
-}
-
-// Waits until the probe's reading satisfies `holds`, and returns it.
-async function readingWhen(demo, holds) {
-  let r = null;
-  const deadline = Date.now() + 10000;
-  do {
-    await demo.frames();
-    r = await reading(demo);
-    if (holds(r)) return r;
-  } while (Date.now() < deadline);
-  assert.fail(`the probe never read as expected: ${JSON.stringify(r)}`);
-}
 
 test('P shows the probe, a focusing click leaves it, a click moves it, and it matches the pixel', async () => {
   const demo = await open();
@@ -52,13 +27,13 @@ test('P shows the probe, a focusing click leaves it, a click moves it, and it ma
 
   // The switch has the keyboard: the first click on the picture only takes it back.
   await demo.page.focus('#probe-on');
-  await clickCanvasPixel(demo, sphere);
+  await clickCanvasPixel(demo, leftSphere);
   await demo.page.waitForFunction(() => document.activeElement === canvas, { timeout: 10000 });
   await demo.frames();
-  assert.deepEqual([(await reading(demo)).x, (await reading(demo)).y], [400, 300]);
+  assert.deepEqual([(await probeReading(demo)).x, (await probeReading(demo)).y], [400, 300]);
 
-  await clickCanvasPixel(demo, sphere);
-  await readingWhen(demo, (r) => r.x === sphere.x && r.y === sphere.y);
+  await clickCanvasPixel(demo, leftSphere);
+  await readingWhen(demo, (r) => r.x === leftSphere.x && r.y === leftSphere.y);
   await demo.page.waitForFunction(() => document.getElementById('probe-reading').dataset.object
                                         === 'the left sphere (Earth)', { timeout: 10000 });
 
@@ -68,7 +43,7 @@ test('P shows the probe, a focusing click leaves it, a click moves it, and it ma
     assert.equal(r.object, 'the left sphere (Earth)');
     assert.equal(r.problem, '');
     const picture = await demo.picture();
-    const at = ((picture.height - 1 - sphere.y) * picture.width + sphere.x) * 4;
+    const at = ((picture.height - 1 - leftSphere.y) * picture.width + leftSphere.x) * 4;
     for (let c = 0; c < 3; ++c) {
       assert.ok(Math.abs(r.colour[c] * 255 - r.drawn[c]) <= 2,
                 `model ${model}, channel ${c}: ${r.colour[c] * 255} against ${r.drawn[c]}`);
@@ -83,7 +58,7 @@ test('P shows the probe, a focusing click leaves it, a click moves it, and it ma
   await demo.page.waitForFunction(() => document.getElementById('probe-reading').hidden &&
                                         document.querySelector('.probe-ring').hidden,
                                   { timeout: 10000 });
-  assert.equal((await reading(demo)).on, false);
+  assert.equal((await probeReading(demo)).on, false);
   assert.deepEqual(demo.problems(), []);
   await demo.page.close();
 });
