@@ -63,22 +63,13 @@ constexpr int kPanelX = 60, kPanelY = 62;  // the panel's hint under "Reset all"
 
 }  // namespace
 
-TEST(ProbeProgram, PShowsTheProbeAClickMovesItAndARightClickRemovesIt) {
-    if (std::getenv("DISPLAY") == nullptr || std::system("xdpyinfo >/dev/null 2>&1") != 0) {
-        if (std::getenv("CI") != nullptr) {
-            FAIL() << "a display is required under CI";
-        }
-        GTEST_SKIP() << "no display";
-    }
+using ProbeProgram = DemoOnDisplayTest;
+
+TEST_F(ProbeProgram, PShowsTheProbeAClickMovesItAndARightClickRemovesIt) {
     DemoProcess demo;
-    ASSERT_TRUE(demo.Start());
-    const std::string window = demo.FindWindow();
-    ASSERT_NE(window, "") << demo.Err();
-    ASSERT_TRUE(demo.Resize(window, kWidth, kHeight));
+    const std::string window = StartWithWindowOfSize(demo, kWidth, kHeight);
+    ASSERT_NE(window, "");
     RgbaImage picture;
-    ASSERT_TRUE(ShowsWithin(window, picture, [](const RgbaImage& shown) {
-        return shown.width == kWidth && shown.height == kHeight;
-    }));
 
     ASSERT_TRUE(demo.SendKeys(window, "p Tab"));
     EXPECT_TRUE(ShowsWithin(window, picture, [](const RgbaImage& shown) {

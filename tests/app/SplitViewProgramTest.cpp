@@ -41,21 +41,14 @@ std::string MoveTo(const std::string& window, int x, int y) {
 
 }  // namespace
 
-TEST(SplitViewProgram, XSplitsThePictureAndTheDividerFollowsADrag) {
-    if (std::getenv("DISPLAY") == nullptr || std::system("xdpyinfo >/dev/null 2>&1") != 0) {
-        if (std::getenv("CI") != nullptr) {
-            FAIL() << "a display is required under CI";
-        }
-        GTEST_SKIP() << "no display";
-    }
+using SplitViewProgram = DemoOnDisplayTest;
+
+TEST_F(SplitViewProgram, XSplitsThePictureAndTheDividerFollowsADrag) {
     DemoProcess demo;
-    ASSERT_TRUE(demo.Start());
-    const std::string window = demo.FindWindow();
-    ASSERT_NE(window, "") << demo.Err();
-    ASSERT_TRUE(demo.Resize(window, kWidth, kHeight));
+    const std::string window = StartWithWindowOfSize(demo, kWidth, kHeight);
+    ASSERT_NE(window, "");
     RgbaImage picture;
-    ASSERT_TRUE(demo.WaitForPicture(
-        window, [](const RgbaImage& shown) { return shown.width == kWidth; }, picture));
+    ASSERT_TRUE(demo.Screenshot(window, picture));
     EXPECT_FALSE(DividerAt(picture, kWidth / 2)) << "no divider before X";
 
     ASSERT_TRUE(demo.SendKeys(window, "x Tab"));

@@ -327,6 +327,20 @@ void DemoOnDisplayTest::SetUp() {
     ASSERT_TRUE(missing.empty()) << missing;
 }
 
+std::string DemoOnDisplayTest::StartWithWindowOfSize(DemoProcess& demo, int width, int height) {
+    EXPECT_TRUE(demo.Start());
+    const std::string window = demo.FindWindow();
+    EXPECT_NE(window, "") << demo.Err();
+    RgbaImage shown;
+    const bool sized =
+        !window.empty() && demo.Resize(window, width, height) &&
+        demo.WaitForPicture(
+            window,
+            [&](const RgbaImage& p) { return p.width == width && p.height == height; }, shown);
+    EXPECT_TRUE(sized) << "no picture of " << width << " x " << height;
+    return sized ? window : "";
+}
+
 RgbaImage DemoOnDisplayTest::ExpectDefaultView(DemoProcess& demo, const std::string& window,
                                                const std::string& name) {
     RgbaImage shown, reference, clockMask;

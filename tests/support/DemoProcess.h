@@ -114,4 +114,8 @@ class DemoOnDisplayTest : public ::testing::Test {
     // Returns the last picture shown; on a mismatch it is also written to <name>-actual.png.
     RgbaImage ExpectDefaultView(DemoProcess& demo, const std::string& window,
                                 const std::string& name);
+
+    // Starts the demo and gives its window the size width x height; the window once it shows
+    // a picture of that size, or "" after a failure of the test.
+    std::string StartWithWindowOfSize(DemoProcess& demo, int width, int height);
 };
