@@ -13,10 +13,18 @@ export class SplitDrag {
     this.canvas = canvas;
     this.changed = changed;
     this.held = null;  // the pointer that holds the divider, and its offset from the cut
+    this.tookPress = false;  // the last press on the canvas took hold of the divider
     let hadKeyboard = false;
     // Seen before the page's own handler gives the canvas the keyboard.
     document.addEventListener('pointerdown', (event) => {
-      if (event.target === canvas) hadKeyboard = document.activeElement === canvas;
+      if (event.target !== canvas) return;
+      hadKeyboard = document.activeElement === canvas;
+      this.tookPress = false;
+    }, { capture: true });
+    // A press that took the divider ends in a click on the canvas, which is the divider's:
+    // it goes no further, so the probe does not move to where the drag ended.
+    document.addEventListener('click', (event) => {
+      if (event.target === canvas && this.tookPress) event.stopPropagation();
     }, { capture: true });
     canvas.addEventListener('pointerdown', (event) => {
       if (hadKeyboard) this.press(event);
@@ -55,6 +63,7 @@ export class SplitDrag {
     const x = this.column(event);
     if (Math.abs(x - cut) > grabColumns) return;
     this.held = { pointer: event.pointerId, offset: cut - x };
+    this.tookPress = true;
     this.canvas.setPointerCapture?.(event.pointerId);
   }
 

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 
 import { browserAndSiteForEachFile, DemoPage } from './demo-page.mjs';
 import { valueOf } from './params-page.mjs';
+import { readingWhen } from './probe-page.mjs';
 
 const shared = browserAndSiteForEachFile();
 
@@ -67,6 +68,22 @@ test('X splits the picture, a focusing press leaves the divider, a drag moves it
   assert.deepEqual(await valueOf(demo, 'split.divider'), [0.75]);
   await drag(demo, 600, 200, { finger: true });
   await dividerShownAt(demo, 200);
+  assert.deepEqual(demo.problems(), []);
+  await demo.page.close();
+});
+
+test('a drag of the divider does not move the probe', async () => {
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+  await demo.page.focus('#canvas');
+  await demo.press('KeyX');
+  await demo.press('BracketRight');  // the divider at 440, clear of the probe's ring and arrows
+  await demo.press('KeyP');  // the probe at the centre
+  await dividerShownAt(demo, 440);
+  await readingWhen(demo, (r) => r.taken && r.x === 400);
+  await drag(demo, 442, 602);
+  await dividerShownAt(demo, 600);
+  const r = await readingWhen(demo, (x) => x.taken);
+  assert.deepEqual([r.x, r.y], [400, 300]);
   assert.deepEqual(demo.problems(), []);
   await demo.page.close();
 });
