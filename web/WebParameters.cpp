@@ -15,6 +15,7 @@
 
 #include "app/KeyPanelLines.h"
 #include "app/ParameterTable.h"
+#include "app/SplitView.h"
 #include "app/ViewLink.h"
 #include "common/Assert.h"
 #include "web/WebJson.h"
@@ -98,7 +99,8 @@ extern "C" {
 // The table, as the page builds its panel from it: {"parameters": [{name, group, label, unit,
 // kind, min, max, step, start, and a choice's options: [{name, label}] by index}],
 // "shadingModel": the name of the entry of the shading model, "probeLink": the name of the
-// link's pair of the probe (app/ViewLink.h), "keyLines": the panel of keys
+// link's pair of the probe (app/ViewLink.h), "splitGrabColumns": how near the split view's
+// divider a press takes hold of it (app/SplitView.h), "keyLines": the panel of keys
 // (KeyLines above), "textLimits": {maxLength: the
 // longest text a value is read from, quotedLength: the most of it a message repeats}}.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
@@ -115,7 +117,8 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
                 (info.options.empty() ? "" : ",\"options\":" + Options(info.options)) + "}";
     }
     return Answer(json + "],\"shadingModel\":" + JsonQuoted(shadingModelParameter) +
-                  ",\"probeLink\":" + JsonQuoted(probeLinkName) + ",\"keyLines\":" + KeyLines() +
+                  ",\"probeLink\":" + JsonQuoted(probeLinkName) +
+                  ",\"splitGrabColumns\":" + std::to_string(splitGrabColumns) + ",\"keyLines\":" + KeyLines() +
                   ",\"textLimits\":{\"maxLength\":" + std::to_string(kMaxParameterTextLength) +
                   ",\"quotedLength\":" + std::to_string(kQuotedParameterTextLength) + "}}");
 }

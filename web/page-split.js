@@ -4,9 +4,6 @@
 // canvas the keyboard (it did not have it) does not take it, as it does not move the probe.
 import { program } from './page-params.js';
 
-// How near the divider a press takes hold of it, in canvas pixels (as on the desktop).
-const grabColumns = 6;
-
 export class SplitDrag {
   // `changed` is called after each write, for the panel and the address to follow.
   constructor(canvas, changed) {
@@ -48,20 +45,21 @@ export class SplitDrag {
     return Math.floor((event.clientX - shown.left) * this.canvas.width / shown.width);
   }
 
-  // The split's switch and divider as the program holds them now.
+  // The split's switch and divider as the program holds them now, and how near the divider
+  // a press takes hold of it, in canvas pixels (as on the desktop).
   split() {
-    const { parameters } = program.table();
+    const { parameters, splitGrabColumns } = program.table();
     const { values } = program.values();
     const at = (name) => values[parameters.findIndex((p) => p.name === name)][0];
-    return { on: at('split.on') !== 0, divider: at('split.divider') };
+    return { on: at('split.on') !== 0, divider: at('split.divider'), grab: splitGrabColumns };
   }
 
   press(event) {
-    const { on, divider } = this.split();
+    const { on, divider, grab } = this.split();
     if (!on) return;
     const cut = Math.round(divider * this.canvas.width);
     const x = this.column(event);
-    if (Math.abs(x - cut) > grabColumns) return;
+    if (Math.abs(x - cut) > grab) return;
     this.held = { pointer: event.pointerId, offset: cut - x };
     this.tookPress = true;
     this.canvas.setPointerCapture?.(event.pointerId);
