@@ -9,10 +9,13 @@
 // section is read again at every frame the browser shows, so its numbers are always the last
 // frame's; P on the canvas switches the probe too, and the switch follows.
 
+import { callProgram, unlessStopped } from './page-program.js';
+
+// Through the page's one way into the program (page-program.js).
 const program = {
-  switchProbe: (on) => Module._PhongWebSwitchProbe(on ? 1 : 0),
-  place: (x, y) => Module._PhongWebPlaceProbe(x, y),
-  reading: () => Module.ccall('PhongWebProbeReading', 'string', [], []),
+  switchProbe: (on) => callProgram('PhongWebSwitchProbe', null, ['number'], [on ? 1 : 0]),
+  place: (x, y) => callProgram('PhongWebPlaceProbe', null, ['number', 'number'], [x, y]),
+  reading: () => callProgram('PhongWebProbeReading', 'string', [], []),
 };
 
 const triple = (v) => v.map((c) => c.toFixed(3)).join(' ');
@@ -84,8 +87,10 @@ export class ProbeSection {
     this.shown = '';  // the reading's text last shown
     this.hadKeyboard = false;
     this.toggle.addEventListener('change', () => {
-      program.switchProbe(this.toggle.checked);
-      this.follow(this.toggle.checked);
+      unlessStopped(() => {
+        program.switchProbe(this.toggle.checked);
+        this.follow(this.toggle.checked);
+      });
     });
     // Seen before the page's own handler gives the canvas the keyboard.
     document.addEventListener('pointerdown', (event) => {
@@ -101,7 +106,7 @@ export class ProbeSection {
 
   // After a key: P may have switched the probe.
   refreshState() {
-    this.follow(JSON.parse(program.reading()).on);
+    unlessStopped(() => this.follow(JSON.parse(program.reading()).on));
   }
 
   follow(on) {
@@ -119,12 +124,13 @@ export class ProbeSection {
     const x = Math.floor((event.clientX - shown.left) * this.canvas.width / shown.width);
     const yFromTop = Math.floor((event.clientY - shown.top) * this.canvas.height / shown.height);
     if (x < 0 || x >= this.canvas.width || yFromTop < 0 || yFromTop >= this.canvas.height) return;
-    program.place(x, this.canvas.height - 1 - yFromTop);
+    unlessStopped(() => program.place(x, this.canvas.height - 1 - yFromTop));
   }
 
   tick() {
     if (!this.on) return;
-    const text = program.reading();
+    const text = unlessStopped(() => program.reading());
+    if (text === undefined) return;  // the program has stopped: the section stays as it was
     if (text !== this.shown) {
       this.shown = text;
       this.show(JSON.parse(text));

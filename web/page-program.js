@@ -1,5 +1,6 @@
-// page-program.js: the one way into the program. Every call of the page's panels, of its link
-// and of the GLSL editor goes through callProgram, which makes it only while the program runs:
+// page-program.js: the one way into the program. Every call of the page's panels and probe, of
+// its link and of the GLSL editor goes through callProgram, which makes it only while the
+// program runs:
 //
 // - Stopped (Escape, a lost WebGL context, a fault), the program takes no call; the call is
 //   refused with a ProgramStopped that says why, and nothing reaches the program.
