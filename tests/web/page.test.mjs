@@ -277,6 +277,9 @@ describe('stopped, the demo takes no calls, and Restart brings back the view it 
       await typeInto(demo, 'objects.shininess', '7');
       await demo.clickPanel('G');
       await demo.page.focus('#canvas');
+      await demo.press('KeyP');  // the probe reads every frame the page shows
+      await demo.page.waitForFunction(() => document.getElementById('probe-on').checked,
+                                      { timeout: 10000 });
       await stop(demo);
       await demo.waitForState(state);
       assert.match(await demo.noticeText(), notice);
@@ -289,13 +292,14 @@ describe('stopped, the demo takes no calls, and Restart brings back the view it 
       await demo.press('KeyW');
       await demo.frames();
       assert.deepEqual(await values(demo), held);
-      assert.ok(await demo.page.$$eval('#panel button, #params :is(input, button)', (all) => all.every((b) => b.disabled)));
+      assert.ok(await demo.page.$$eval('#panel button, #params :is(input, button), #probe-on', (all) => all.every((b) => b.disabled)));
       assert.equal(demo.pageErrors.length, way === 'a fault in a callback' ? 1 : 0, demo.pageErrors.join('\n'));
       await restart(demo);
       assert.equal(await demo.panelValue('specular'), 'off');
       assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
       assert.deepEqual(await valueOf(demo, 'objects.shininess'), [7]);
       assert.equal(await demo.panelValue('diffuse'), 'on');
+      assert.equal(await demo.page.$eval('#probe-on', (c) => c.checked), true, 'the probe is part of the view');
       await demo.page.close();
     });
   }
