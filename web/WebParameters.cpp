@@ -117,8 +117,8 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
                 (info.options.empty() ? "" : ",\"options\":" + Options(info.options)) + "}";
     }
     return Answer(json + "],\"shadingModel\":" + JsonQuoted(shadingModelParameter) +
-                  ",\"probeLink\":" + JsonQuoted(probeLinkName) +
-                  ",\"splitGrabColumns\":" + std::to_string(splitGrabColumns) + ",\"keyLines\":" + KeyLines() +
+                  ",\"probeLink\":" + JsonQuoted(probeLinkName) + ",\"splitGrabColumns\":" +
+                  std::to_string(splitGrabColumns) + ",\"keyLines\":" + KeyLines() +
                   ",\"textLimits\":{\"maxLength\":" + std::to_string(kMaxParameterTextLength) +
                   ",\"quotedLength\":" + std::to_string(kQuotedParameterTextLength) + "}}");
 }

@@ -103,8 +103,8 @@ TEST(PicturePoint, StaysOnTheScenePointWhateverTheWindowsShape) {
                 int x0, y0, x1, y1, x, y;
                 ProjectedPixel(point, from[0], from[1], x0, y0);
                 ProjectedPixel(point, to[0], to[1], x1, y1);
-                PixelOfPicturePoint(PicturePointOfPixel(x0, y0, from[0], from[1]), to[0], to[1],
-                                    x, y);
+                const PicturePoint picturePoint = PicturePointOfPixel(x0, y0, from[0], from[1]);
+                PixelOfPicturePoint(picturePoint, to[0], to[1], x, y);
                 // One pixel of the first window covers this many of the second.
                 const auto rectangleWidth = [](const int* size) {
                     return std::min(1.0 * size[0], size[1] * 4.0 / 3.0);

@@ -323,7 +323,8 @@ TEST(DesktopPanelProgram, KeysWhileAColourPickerIsOpenAreThePanelsAndEscapeClose
     ASSERT_TRUE(ShowsWithin(window, picture, shows(clockMask)));
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
     ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
-        return shows(panelMask)(shown) && DifferingPixelsInColumn(shown, defaultView) > kPanelShownPixels;
+        return shows(panelMask)(shown) &&
+               DifferingPixelsInColumn(shown, defaultView) > kPanelShownPixels;
     })) << "no panel shown";
 
     // "Global lighting" opened, and its swatch clicked: the picker covers part of the scene.
@@ -384,8 +385,8 @@ TEST(DesktopPanelProgram, ASliderChangeIsDrawnInTheSwapThatShowsIt) {
     ASSERT_TRUE(demo.SendKeys(window, "r Tab"));
     RgbaImage still;
     ASSERT_TRUE(ShowsWithin(window, still, [&](const RgbaImage& shown) {
-        return DifferingPixelsInColumn(shown, meshAt80) > kPanelShownPixels && Screenshot(window, picture) &&
-               picture.rgba == shown.rgba;
+        return DifferingPixelsInColumn(shown, meshAt80) > kPanelShownPixels &&
+               Screenshot(window, picture) && picture.rgba == shown.rgba;
     })) << "no still picture with the panel";
 
     std::ofstream(swaps + "/record").put('\n');
@@ -439,7 +440,8 @@ TEST(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest)
     ASSERT_NE(window, "") << demo.Err();
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
     ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
-        return isDefaultView(shown) && DifferingPixelsInColumn(shown, defaultView) > kPanelShownPixels;
+        return isDefaultView(shown) &&
+               DifferingPixelsInColumn(shown, defaultView) > kPanelShownPixels;
     })) << "no panel shown";
 
     // The list opens under its line, its options a line of text (13 pixels) and 4 apart,

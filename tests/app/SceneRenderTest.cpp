@@ -99,8 +99,8 @@ void Type(const std::string& keys) {
 }
 
 struct LessonCase {
-    const char* name;  // picture docs/lighting/<name>.png
-    std::string keys;  // typed after the camera and the meshes are set as above
+    const char* name;                    // picture docs/lighting/<name>.png
+    std::string keys;                    // typed after the camera and the meshes are set as above
     std::function<void()> then = [] {};  // what a click does after them, or a panel
 };
 

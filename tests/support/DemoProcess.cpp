@@ -335,8 +335,8 @@ std::string DemoOnDisplayTest::StartWithWindowOfSize(DemoProcess& demo, int widt
     const bool sized =
         !window.empty() && demo.Resize(window, width, height) &&
         demo.WaitForPicture(
-            window,
-            [&](const RgbaImage& p) { return p.width == width && p.height == height; }, shown);
+            window, [&](const RgbaImage& p) { return p.width == width && p.height == height; },
+            shown);
     EXPECT_TRUE(sized) << "no picture of " << width << " x " << height;
     return sized ? window : "";
 }
