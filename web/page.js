@@ -58,14 +58,17 @@ function setUpParameters() {
   setUpCopyLink(document.getElementById('copy-link'), document.getElementById('link-status'),
                 address);
 }
-window.addEventListener('hashchange', () => {
+// The event's own address, not the one shown now: a write of the view that was due before the
+// event could be handled may have replaced the address typed.
+window.addEventListener('hashchange', (event) => {
   if (params === null) return;  // read at start
+  const typed = new URL(event.newURL).hash;
   if (!running()) {
     warn(`The address's view was not used, because ${programStopped() ?? 'the demo is not running'}; ` +
          'Restart opens it.');
     return;
   }
-  unlessStopped(() => applyLinkState(location.hash, params, warn, { fresh: true }));
+  unlessStopped(() => applyLinkState(typed, params, warn, { fresh: true }));
 });
 // Both panels show one read of the table's values.
 function showValues() {

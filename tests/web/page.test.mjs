@@ -330,6 +330,24 @@ test('the address follows the view: Reset all clears it, and a reload shows what
 });
 
 describe('a new address typed into an open page', () => {
+  // A key that changes the view just after the address is typed, before the page has handled
+  // it: the page writes the view into the address at once, over what was typed. The address
+  // typed is still the one applied.
+  test('is applied when the view was written into the address before it was handled', async () => {
+    const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
+    await demo.page.evaluate(() => {
+      location.hash = '#light1.on=off';
+      Module._PhongWebPressKey(83, 0);  // S: the specular term off, and the address written
+    });
+    await demo.page.waitForFunction(() => document.querySelector(
+      '#panel output[data-state="light1"]').textContent === 'off', { timeout: 10000 });
+    assert.equal(await demo.panelValue('specular'), 'on', 'applied from the start state');
+    await demo.page.waitForFunction(() => location.hash === '#light1.on=off', { timeout: 10000 });
+    assert.equal(await demo.messagesText(), '');
+    assert.deepEqual(demo.problems(), []);
+    await demo.page.close();
+  });
+
   test('is applied as an opened link is, from the start state', async () => {
     const demo = await DemoPage.open(shared.chromium.browser, shared.site.url);
     const { parameters } = await table(demo);
