@@ -10,8 +10,9 @@
 # by a run of each demo beforehand), in turn, from BUILD_DIR/run. In each run the demo waits
 # for its first swap and SETTLE_FRAMES more swaps (default 180, 3 s at 60 frames a second: a
 # user's first key comes later than that), then gets G, G, G, G, Tab, Tab, F5, each once the
-# picture of the one before and GAP_FRAMES more (default 18) have been swapped, then Escape. Prints one line per figure: "DEMO<tab>CACHE<tab>FIGURE<tab>MEDIAN_MS", and
-# "first swap" from launch, all as medians of the runs. Needs a display of its own
+# picture of the one before and GAP_FRAMES more (default 18) have been swapped, then Escape.
+# Prints one line per figure: "DEMO<tab>CACHE<tab>FIGURE<tab>MEDIAN_MS", and "first swap"
+# from launch, all as medians of the runs. Needs a display of its own
 # (scripts/with-display.sh --private): the keys go to the window with the focus.
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: bench-keys.sh BUILD_DIR RUNS [DEMO...]" >&2; exit 2; }
@@ -41,14 +42,26 @@ figures=("G: per pixel, halfway vector"
 
 # swaps FILE: the swaps the probe has counted so far (0 before the first).
 swaps() { local n; n="$(tr -d ' \n' <"$1" 2>/dev/null || true)"; echo "${n:-0}"; }
-# wait_swaps FILE N PID: waits until N swaps have been counted, at most 120 s; false if not.
-wait_swaps() {
-  local deadline=$((SECONDS + 120))
-  while [ "$(swaps "$1")" -lt "$2" ]; do
-    kill -0 "$3" 2>/dev/null && [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.01  # how often it looks
+
+# wait_until PID CONDITION...: waits until the command CONDITION succeeds, at most 120 s;
+# false if it has not by then, or if process PID ("" for none) has ended first. The demo's
+# output is files that it writes, so the condition is looked at again every 10 ms; the figures
+# are the probe's own clock readings, not the time this loop noticed them.
+wait_until() {
+  local pid="$1" deadline=$((SECONDS + 120))
+  shift
+  until "$@"; do
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 1
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.01
   done
 }
+# The conditions waited for: N swaps counted in FILE; FILE not empty; more lines of FILE
+# starting with KEY than N; process PID ended.
+swapped() { [ "$(swaps "$1")" -ge "$2" ]; }
+written() { [ -s "$1" ]; }
+more_lines() { [ "$(lines "$1" "$2")" -gt "$3" ]; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # lines FILE KEY: how many lines of FILE start with KEY.
 lines() { if [ -f "$1" ]; then grep -c "^$2 " "$1" || true; else echo 0; fi; }
@@ -62,34 +75,27 @@ one() {
   (cd "$build_dir/run" && MESA_SHADER_CACHE_DIR="$cache" PHONG_PROBE_OUT="$out" PHONG_PROBE_SWAPS="$count" \
      PHONG_PROBE_T0="$t0" LD_PRELOAD="$probe" exec "$demo" >"$work/demo.out" 2>"$work/demo.err") &
   local pid=$!
-  for _ in $(seq 1200); do
-    [ -s "$out" ] && break
-    kill -0 $pid 2>/dev/null || { echo "bench-keys: $demo ended at start" >&2; cat "$work/demo.err" >&2; return 1; }
-    sleep 0.05
-  done
+  wait_until $pid written "$out" \
+    || { echo "bench-keys: $demo did not swap a frame" >&2; cat "$work/demo.err" >&2; return 1; }
   printf 'first swap\t%s\n' "$(awk '$1 == "first_swap_ms" { print $2 }' "$out")" >>"$tsv"
   local win
   win=$(timeout 20 xdotool search --sync --pid $pid --name '^Phong Demo$' | head -1)
   xdotool windowfocus --sync "$win"
-  wait_swaps "$count" $((1 + settle_frames)) $pid || { echo "bench-keys: $demo drew no frames" >&2; return 1; }
+  wait_until $pid swapped "$count" $((1 + settle_frames)) || { echo "bench-keys: $demo drew no frames" >&2; return 1; }
   local i
   for i in "${!keys[@]}"; do
     local before sent
     before=$(lines "$out" key_swap_ns)
     sent="$(date +%s%N)"
     xdotool key "${keys[$i]}"
-    for _ in $(seq 600); do
-      [ "$(lines "$out" key_swap_ns)" -gt "$before" ] && break
-      sleep 0.01
-    done
-    [ "$(lines "$out" key_swap_ns)" -gt "$before" ] || { echo "bench-keys: no picture after ${keys[$i]}" >&2; return 1; }
+    wait_until $pid more_lines "$out" key_swap_ns "$before" \
+      || { echo "bench-keys: no picture after ${keys[$i]}" >&2; return 1; }
     awk -v s="$sent" -v f="${figures[$i]}" '$1 == "key_swap_ns" { last = $2 } END { printf "%s\t%.1f\n", f, (last - s) / 1e6 }' "$out" >>"$tsv"
-    wait_swaps "$count" $(($(swaps "$count") + gap_frames)) $pid \
+    wait_until $pid swapped "$count" $(($(swaps "$count") + gap_frames)) \
       || { echo "bench-keys: $demo stopped drawing after ${keys[$i]}" >&2; return 1; }
   done
   xdotool key Escape
-  for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
-  kill -0 $pid 2>/dev/null && { kill $pid; echo "bench-keys: $demo did not end" >&2; }
+  wait_until "" ended $pid || { kill $pid; echo "bench-keys: $demo did not end" >&2; }
   wait $pid || true
 }
 
