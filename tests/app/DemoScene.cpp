@@ -11,6 +11,8 @@
 #include "app/Camera.h"
 #include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
+#include "app/Probe.h"
+#include "app/ProbeArrowDrawing.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
@@ -168,6 +170,8 @@ RgbaImage RenderFrameOffscreen(int width, int height) {
     EXPECT_TRUE(target.IsComplete());
     const CapturedOutput output = CaptureOutput([] {
         RenderFrame();
+        UpdateProbe();  // nothing while the probe is off
+        DrawProbeArrows();
         glFinish();
     });
     EXPECT_EQ(output.out, "") << "no OpenGL error while drawing";

@@ -24,6 +24,7 @@ class DemoSceneTest : public GlTest {
 // viewport, polygon mode and culling.
 void RestoreStartState();
 
-// Draws one frame as the frame loop does, into an offscreen target of width x height, and
-// returns it opaque (the window shows no alpha). Adds a failure when OpenGL reports an error.
+// Draws one frame as the frame loop does (with the probe's read-back and arrows while the probe
+// is on), into an offscreen target of width x height, and returns it opaque (the window shows
+// no alpha). Adds a failure when OpenGL reports an error.
 RgbaImage RenderFrameOffscreen(int width, int height);

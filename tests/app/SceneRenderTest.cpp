@@ -26,14 +26,10 @@
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
 #include "app/ParameterText.h"
-#include "app/PhongDemo.h"
 #include "app/Probe.h"
-#include "app/ProbeArrowDrawing.h"
 #include "app/SceneSetup.h"
 #include "app/ViewLink.h"
-#include "support/CaptureOutput.h"
 #include "support/DemoFiles.h"
-#include "support/OffscreenTarget.h"
 #include "support/PictureCheck.h"
 #include "support/PngFile.h"
 
@@ -208,24 +204,10 @@ RgbaImage DefaultViewAt(double clock) {
     return RenderFrameOffscreen(windowWidth, windowHeight);
 }
 
-// A frame as the frame loop draws it, with the probe's reading and its arrows when it is on.
+// A lesson's part of a frame.
 RgbaImage LessonFrame() {
-    RgbaImage frame{windowWidth, windowHeight, {}};
-    OffscreenTarget target(windowWidth, windowHeight);
-    EXPECT_TRUE(target.IsComplete());
-    const CapturedOutput output = CaptureOutput([] {
-        RenderFrame();
-        UpdateProbe();
-        DrawProbeArrows();
-        glFinish();
-    });
-    EXPECT_EQ(output.out, "") << "no OpenGL error while drawing";
-    frame.rgba = target.ReadRgba();
-    OffscreenTarget::Unbind();
-    for (size_t i = 3; i < frame.rgba.size(); i += 4) {
-        frame.rgba[i] = 255;
-    }
-    return Cropped(frame, lessonCropX, lessonCropY, lessonCropWidth, lessonCropHeight);
+    return Cropped(RenderFrameOffscreen(windowWidth, windowHeight), lessonCropX, lessonCropY,
+                   lessonCropWidth, lessonCropHeight);
 }
 
 std::string Triple(const Vector3& v) {
