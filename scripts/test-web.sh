@@ -9,8 +9,9 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$ROOT/scripts/install-missing.sh" test-web chromium
 
 # The servers the site is tested under (tests/web/hosting.test.mjs): Debian's nginx with its
-# Brotli module, Apache and Python. The tests start their own instances on loopback ports.
-"$ROOT/scripts/install-missing.sh" test-web nginx libnginx-mod-http-brotli-static apache2 python3
+# Brotli module, Apache and Python. The tests start their own instances on loopback ports,
+# and copy sites into their folders with rsync, as the README's recipes do.
+"$ROOT/scripts/install-missing.sh" test-web nginx libnginx-mod-http-brotli-static apache2 python3 rsync
 
 # The packages of the lock file, once; --ignore-scripts: nothing runs at install, and
 # puppeteer-core brings no browser (the tests use the system's chromium).

@@ -11,7 +11,8 @@
 #   scripts/web.sh --no-build      serve the site as last built: no install, no build
 #   scripts/web.sh --build-only    build, do not serve (scripts/test-web.sh, bench-web.sh)
 #   scripts/web.sh --archive       build, and write the site as one .tar.gz and one .zip to copy
-#                                  to any web server (build-web/phong-demo-site.*); do not serve
+#                                  to any web server (build-web/phong-demo-site.*), with the
+#                                  set-ups of nginx and Apache and a README.txt; do not serve
 #   scripts/web.sh --floor ...     also build the minimal page that scripts/bench-web.sh
 #                                  measures the page against
 set -euo pipefail

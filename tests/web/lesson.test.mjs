@@ -1,10 +1,12 @@
 // The lesson page of the site (docs/LIGHTING.md as lesson.html): the demo page links to it and
 // it back; every picture is a link, and that link opens the demo at a view whose picture is
-// the lesson's picture, within what the two renderers may differ by. And, without a browser,
-// the build's refusals: a picture without a view, a view without a picture.
+// the lesson's picture, within what the two renderers may differ by; axe-core finds nothing to
+// fault in it (its landmarks each have a role and name of their own, among the rest). And,
+// without a browser, the build's refusals: a picture without a view, a view without a picture.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 
 import { browserAndSiteForEachFile, DemoPage, repoRoot } from './demo-page.mjs';
@@ -13,6 +15,7 @@ import { cropped, readPng } from './png.mjs';
 import { renderLesson } from '../../web/lesson/build-lesson.mjs';
 
 const shared = browserAndSiteForEachFile();
+const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 const docs = path.join(repoRoot, 'docs');
 // The frame each picture was taken from, and the part of it that the picture is.
@@ -32,9 +35,22 @@ test('the demo page and the lesson page link to each other', async () => {
   await Promise.all([demo.page.waitForNavigation({ waitUntil: 'load' }), demo.page.click('#lesson-link')]);
   assert.equal(new URL(demo.page.url()).pathname, '/lesson.html');
   assert.match(await demo.page.title(), /Phong lighting, term by term/);
-  const back = await demo.page.$$eval('nav a', (links) => links.map((a) => a.href));
+  const back = await demo.page.$$eval('body > :not(main) a', (links) => links.map((a) => a.href));
   assert.ok(back.length > 0 && back.every((href) => href === `${shared.site.url}index.html`), back.join(' '));
   await demo.page.close();
+});
+
+test('axe-core finds no fault in the lesson page', async () => {
+  const page = await shared.chromium.browser.newPage();
+  try {
+    await page.goto(`${shared.site.url}lesson.html`, { waitUntil: 'load' });
+    await page.addScriptTag({ path: axeScript });
+    const { violations, passes } = await page.evaluate(() => window.axe.run(document));
+    assert.ok(passes.some((rule) => rule.id === 'landmark-unique'), 'landmark-unique was checked');
+    assert.deepEqual(violations.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.html).join(' | ')}`), []);
+  } finally {
+    await page.close();
+  }
 });
 
 test('every picture of the lesson opens the demo at the view it shows', async (t) => {

@@ -3,16 +3,21 @@
 // - Debian's nginx, with its own nginx.conf and the server block web/hosting/nginx/phong-demo.conf;
 // - Debian's Apache, with its own apache2.conf and modules, rewrite and headers enabled as
 //   a2enmod does, the site web/hosting/apache/phong-demo.conf and the site's .htaccess;
-// - Python's http.server, as it comes.
-// The shipped files are used as they are, but for the site's folder and the port. Nothing
-// needs root; as root, the servers' workers run as Debian's www-data, which can read the copy.
-import { spawn } from 'node:child_process';
+// - Python's http.server, as it comes;
+// - the project's own web/serve.mjs.
+// The shipped files are used as they are, but for the site's folder and the port. Each serves
+// a copy of the built site, or the folder `site` it is given (which the caller fills, and
+// removes). Nothing needs root; as root, the workers of nginx and Apache run as Debian's
+// www-data, which can read what the caller made readable.
+import { execFile, spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { chmod, copyFile, cp, mkdir, mkdtemp, readFile, readdir, rm, symlink, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { promisify } from 'node:util';
 
+import { startServer } from '../../web/serve.mjs';
 import { build, repoRoot } from './demo-page.mjs';
 
 export const hostingDir = path.join(repoRoot, 'web', 'hosting');
@@ -41,14 +46,15 @@ async function freePort() {
   return port;
 }
 
-// A folder of its own for one server: the site copied into site/ (with `extra` files), all
-// of it readable by every user.
-async function workFolder(name, extra = []) {
+// A folder of its own for one server's files, readable by every user; and the folder it
+// serves: `given`, or else the site copied into site/ (with `extra` files).
+async function workFolder(name, given, extra = []) {
   const work = await mkdtemp(path.join(os.tmpdir(), `phong-${name}-`));
+  await chmod(work, 0o755);
+  if (given) return { work, site: given };
   const site = path.join(work, 'site');
   await cp(build.siteDir, site, { recursive: true });
   for (const file of extra) await copyFile(file, path.join(site, path.basename(file)));
-  await chmod(work, 0o755);
   return { work, site };
 }
 
@@ -81,11 +87,12 @@ async function startProcess(command, args, { url, env = process.env, cwd, output
 }
 
 // Debian's nginx: its nginx.conf, with the process's files moved into the work folder and
-// the enabled sites replaced by the shipped server block.
-export async function startNginx() {
-  const { work, site } = await workFolder('nginx');
+// the enabled sites replaced by the shipped server block (of `hosting`, a folder laid out as
+// web/hosting/ is).
+export async function startNginx({ site: given, hosting = hostingDir } = {}) {
+  const { work, site } = await workFolder('nginx', given);
   const port = await freePort();
-  const block = substituted(await readFile(path.join(hostingDir, 'nginx', 'phong-demo.conf'), 'utf8'),
+  const block = substituted(await readFile(path.join(hosting, 'nginx', 'phong-demo.conf'), 'utf8'),
                             [['listen 80;', `listen 127.0.0.1:${port};`], ['listen [::]:80;', ''],
                              [`root ${shippedRoot};`, `root ${site};`]], 'phong-demo.conf');
   await writeFile(path.join(work, 'phong-demo.conf'), block);
@@ -110,10 +117,11 @@ export async function startNginx() {
 
 // Debian's Apache: its apache2.conf and enabled modules and configurations, read from a server
 // root of links into /etc/apache2, with rewrite and headers enabled as a2enmod enables them,
-// ports.conf listening on the loopback port, and the shipped site as the only one.
-export async function startApache() {
-  const hosting = path.join(hostingDir, 'apache');
-  const { work, site } = await workFolder('apache', [path.join(hosting, '.htaccess')]);
+// ports.conf listening on the loopback port, and the shipped site (of `hosting`) as the only
+// one. A `site` given brings its own .htaccess, or none.
+export async function startApache({ site: given, hosting: hostingFolder = hostingDir } = {}) {
+  const hosting = path.join(hostingFolder, 'apache');
+  const { work, site } = await workFolder('apache', given, [path.join(hosting, '.htaccess')]);
   const port = await freePort();
   const conf = path.join(work, 'conf');
   const enabled = path.join(conf, 'mods-enabled');
@@ -151,8 +159,8 @@ export async function startApache() {
 
 // Python's http.server as the README has it typed, on the loopback address and a port of the
 // system's choice, which it prints.
-export async function startPlainServer() {
-  const { work, site } = await workFolder('plain');
+export async function startPlainServer({ site: given } = {}) {
+  const { work, site } = await workFolder('plain', given);
   let url = null;
   const python = existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';  // Debian's
   const server = await startProcess(python, ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
@@ -164,4 +172,41 @@ export async function startPlainServer() {
     },
   });
   return { url, stop: async () => { await server.stop(); await rm(work, { recursive: true, force: true }); } };
+}
+
+// The project's own server, web/serve.mjs, as scripts/web.sh starts it.
+export async function startProjectServer({ site: given } = {}) {
+  const { work, site } = await workFolder('project', given);
+  const { url, server } = await startServer({ roots: [site] });
+  return {
+    url,
+    stop: async () => {
+      const closed = new Promise((resolve) => server.close(resolve));
+      server.closeAllConnections();
+      await closed;
+      await rm(work, { recursive: true, force: true });
+    },
+  };
+}
+
+// The lines of a recipe text (the README, the archive's README.txt) that put the site into the
+// server's folder: the folder made, and `site` copied into it; two for each recipe, as
+// { nginx, Apache }, in that order.
+export function siteCopyLines(text, site) {
+  const lines = text.split('\n')
+    .filter((line) => /^    sudo /.test(line) && (line.includes('mkdir -p /var/www/') || line.includes(` ${site} `)));
+  if (lines.length !== 4) throw new Error(`not two recipes of two lines:\n${lines.join('\n')}`);
+  return { nginx: lines.slice(0, 2), Apache: lines.slice(2) };
+}
+
+// Runs `lines` in `cwd` with bash, as a user types them but as root (no sudo), with each
+// [from, to] of `replacements` replaced. Each line must write into the shipped folder, which
+// the test moves into its own: none is run that could write into this machine's.
+export async function runLines(lines, replacements, cwd) {
+  for (const line of lines) {
+    if (!line.includes(shippedRoot)) throw new Error(`not a line that writes into ${shippedRoot}: ${line}`);
+    const command = substituted(line.replace(/\bsudo /g, ''),
+                                replacements.filter(([from]) => line.includes(from)), 'a recipe line');
+    await promisify(execFile)('bash', ['-c', command], { cwd });
+  }
 }

@@ -39,6 +39,12 @@ export function renderLesson(markdown, { picture, views }) {
     return `<a class="view" href="${escapeHtml(view)}" title="Open this view in the demo">` +
            `${renderImage(tokens, index, options, env, self)}</a>`;
   };
+  // A block of code scrolls sideways where the column is narrower than its lines: it takes the
+  // focus, so that the keyboard can scroll it too.
+  for (const rule of ['fence', 'code_block']) {
+    const render = md.renderer.rules[rule];
+    md.renderer.rules[rule] = (...args) => render(...args).replace(/^<pre\b/, '<pre tabindex="0"');
+  }
   const body = md.render(markdown);
   const unused = Object.keys(views).filter((name) => !pictures.includes(`${pictureFolder}/${name}.png`));
   if (unused.length > 0) throw new LessonError(`views.json has views the page does not show: ${unused.join(', ')}`);
@@ -57,7 +63,7 @@ export function renderLesson(markdown, { picture, views }) {
   <nav><a href="index.html">\u2190 The demo</a></nav>
   <main>
 ${body}  </main>
-  <nav><a href="index.html">\u2190 The demo</a></nav>
+  <footer><a href="index.html">\u2190 The demo</a></footer>
 </body>
 </html>
 `;
