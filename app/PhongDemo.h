@@ -20,7 +20,7 @@ void AdvanceAnimationClock();
 void RenderFrame();
 
 // Called by the frame loop after a frame has been shown, where it would wait, and before the
-// next frame's drawing: makes the shading models not in use ready to draw at once
-// (ShaderPrograms.h, PrepareOtherStages), drawing the scene with their programs into the
+// next frame's drawing: makes the shading models not in use and the probe ready to draw at
+// once (ShaderPrograms.h, PrepareOtherStages), one program a frame, drawing with it into the
 // bound framebuffer, which the next frame clears. Most calls do nothing.
 void PrepareOtherShadingModels();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Camera.h"  // PixelOfPicturePoint
 #include "app/DemoGlobals.h"
 #include "app/ProbeArrowDrawing.h"
 #include "app/SceneSetup.h"
@@ -152,6 +153,12 @@ void UpdateProbe() {
         EvaluateProbeReading(r);
     }
     reading = r;
+}
+
+bool PrepareProbePass() {
+    int x = 0, y = 0;
+    PixelOfPicturePoint(probePoint, windowWidth, windowHeight, x, y);
+    return probePass.Prepare(x, y);
 }
 
 const ProbeReading& CurrentProbeReading() {

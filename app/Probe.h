@@ -51,6 +51,10 @@ void RemoveProbe();
 // Called once a frame, right after RenderFrame, with the frame's framebuffer bound.
 void UpdateProbe();
 const ProbeReading& CurrentProbeReading();
+// The warm-up's step for the probe's pass (ProbePass::Prepare), at the probe's point, with the
+// frame's framebuffer bound; whether the probe is on or not, its reading stays as it is.
+// False when the pass's programs were ready already.
+bool PrepareProbePass();
 // Deletes the probe pass's OpenGL objects, the context still current.
 void ReleaseProbe();
 

@@ -143,6 +143,15 @@ void DrawProbeArrows() {
     ReportGlErrors();
 }
 
+bool PrepareProbeArrows() {
+    if (arrowGl.tried) {
+        return false;
+    }
+    const ProbeArrow arrow{ProbeVector::Normal, -1, Vector3(0.0, 0.0, 1.0), Vector3(1.0, 1.0, 1.0)};
+    DrawArrowsAt(Vector3(0.0, 0.0, -5.0), {arrow});  // builds them first
+    return true;
+}
+
 void ReleaseProbeArrows() {
     glDeleteProgram(arrowGl.program);
     arrowGl.program = 0;

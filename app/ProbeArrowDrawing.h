@@ -15,5 +15,10 @@ void DrawProbeArrows();
 // The arrows at the eye-space point `base`, as DrawProbeArrows draws them, with the frame's
 // projection. Leaves the program, polygon mode and culling as the demo's globals say.
 void DrawArrowsAt(const Vector3& base, const std::vector<ProbeArrow>& arrows);
+// The warm-up's step for the arrows (ShaderPrograms.h): builds their program and meshes when
+// not yet tried, and draws one arrow with the frame's projection into the bound framebuffer,
+// whose next clear hides it, so that the probe's first arrows do not wait for the driver.
+// False when there was nothing to do.
+bool PrepareProbeArrows();
 // Deletes the arrows' program and meshes, the context still current.
 void ReleaseProbeArrows();

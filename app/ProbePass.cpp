@@ -227,6 +227,20 @@ bool ProbePass::Read(int x, int y, ProbeSurface& surface, std::string& problem) 
     return ok;
 }
 
+bool ProbePass::Prepare(int x, int y) {
+    if (builtBeside_ != 0 &&
+        builtBeside_ == stagePrograms[static_cast<int>(LightingStage::PerPixel)].textured) {
+        return false;
+    }
+    const GlShaderMgr::Silence silence;
+    ProbeSurface unused;
+    std::string problem;
+    if (!Read(x, y, unused, problem)) {
+        builtBeside_ = 0;  // the probe's first Read tries again and says why
+    }
+    return true;
+}
+
 void ProbePass::Release() {
     glDeleteProgram(textured_);
     glDeleteProgram(procedural_);

@@ -45,6 +45,12 @@ class ProbePass {
     // framebuffer bindings, viewport and program. False, with the reason in `problem`, when
     // its target or programs cannot be made. Needs the context current.
     bool Read(int x, int y, ProbeSurface& surface, std::string& problem);
+    // The warm-up's step (ShaderPrograms.h): when the programs are not yet built beside the
+    // demo's programs in use, builds them and their target without a word, and draws the pass
+    // once around pixel (x, y), into its own target, so that the first Read does not wait for
+    // the driver. A build that fails is forgotten, so that the next Read builds it again and
+    // says why. False when there was nothing to do.
+    bool Prepare(int x, int y);
     // Deletes its OpenGL objects (the context current); the next Read makes them again.
     void Release();
 

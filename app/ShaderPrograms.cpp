@@ -9,6 +9,8 @@
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
 #include "app/GlslWatcher.h"
+#include "app/Probe.h"              // PrepareProbePass
+#include "app/ProbeArrowDrawing.h"  // PrepareProbeArrows
 #include "app/SceneSetup.h"
 #include "common/DemoFileNames.h"  // glslFiles
 #include "lighting/Lumora.h"
@@ -30,10 +32,15 @@ std::chrono::steady_clock::time_point nextGlslCheck;
 GlslLineMap glslLineMap;     // of the texts read last
 std::string rebuildFailure;  // what the last rebuild said, when it failed
 
-// The preparation of the stages not in use (PrepareOtherStages): asked for by the set-up and
-// by each rebuild, due once a frame has been drawn with the programs they put in use.
-enum class Preparation { None, AfterNextFrame, Due };
-Preparation preparation = Preparation::None;
+// The warm-up (PrepareOtherStages): its steps in order, one program each, then the probe's
+// pass (both its programs) and its arrows. Asked for by the set-up and by each rebuild; a step
+// is taken only once a frame has been drawn since the request or the last step that worked.
+constexpr int kStageSteps = 2 * numLightingStages;  // textured, then procedural, per stage
+constexpr int kProbePassStep = kStageSteps;
+constexpr int kProbeArrowsStep = kStageSteps + 1;
+constexpr int kWarmUpSteps = kStageSteps + 2;
+int nextWarmUpStep = kWarmUpSteps;  // none asked for
+bool frameDrawnSinceStep = false;
 
 StagePrograms& ProgramsOf(LightingStage stage) {
     return stagePrograms[static_cast<int>(stage)];
@@ -232,6 +239,33 @@ bool Rebuild(const std::string (&texts)[numGlslFiles], const bool (&read)[numGls
     return false;
 }
 
+// The warm-up's step `step` of a stage: the stage built (at its first step) and the scene drawn
+// once with one of its programs, the other program being the in-use stage's, which every frame
+// has drawn already. False when there was nothing to do: the stage is in use (its programs are
+// drawn by every frame), has no start programs to follow, or does not build.
+bool PrepareStageProgram(int step, void (*drawScene)()) {
+    const LightingStage stage = static_cast<LightingStage>(step / 2);
+    const bool texturedStep = step % 2 == 0;
+    const LightingStage inUse = shadingModels[shadingModel].stage;
+    if (stage == inUse || !ProgramsOf(inUse).Linked()) {
+        return false;  // without start programs the stages' layout is not learnt
+    }
+    if (!ProgramsOf(stage).Linked() && (!texturedStep || !BuildStageSilently(stage))) {
+        return false;  // tried once, at its textured step; said when a model chooses it
+    }
+    UseStage(stage);
+    if (texturedStep) {
+        proceduralProgram = ProgramsOf(inUse).procedural;
+    } else {
+        texturedProgram = ProgramsOf(inUse).textured;
+    }
+    ComputeProjection();  // the programs draw the scene where it is seen
+    drawScene();
+    UseStage(inUse);
+    ComputeProjection();
+    return true;
+}
+
 }  // namespace
 
 void BuildStartPrograms() {
@@ -251,35 +285,30 @@ void BuildStartPrograms() {
 }
 
 void PrepareOtherStagesAfterNextFrame() {
-    preparation = Preparation::AfterNextFrame;
+    nextWarmUpStep = 0;
+    frameDrawnSinceStep = false;
 }
 
 void NoteFrameDrawn() {
-    if (preparation == Preparation::AfterNextFrame) {
-        preparation = Preparation::Due;
-    }
+    frameDrawnSinceStep = true;
+}
+
+bool WarmUpPending() {
+    return nextWarmUpStep < kWarmUpSteps;
 }
 
 void PrepareOtherStages(void (*drawScene)()) {
-    if (preparation != Preparation::Due) {
-        return;
-    }
-    preparation = Preparation::None;
-    const LightingStage inUse = shadingModels[shadingModel].stage;
-    if (!ProgramsOf(inUse).Linked()) {
-        return;  // no start programs: the stages' layout is not learnt, and nothing draws
-    }
-    for (int s = 0; s < numLightingStages; ++s) {
-        const LightingStage stage = static_cast<LightingStage>(s);
-        if (stage == inUse || (!ProgramsOf(stage).Linked() && !BuildStageSilently(stage))) {
-            continue;
+    // Steps with nothing to do (a stage in use or that does not build, a probe already made)
+    // take no frame: the next one is taken in the same call.
+    while (frameDrawnSinceStep && WarmUpPending()) {
+        const int step = nextWarmUpStep++;
+        const bool worked = step == kProbePassStep     ? PrepareProbePass()
+                            : step == kProbeArrowsStep ? PrepareProbeArrows()
+                                                       : PrepareStageProgram(step, drawScene);
+        if (worked) {
+            frameDrawnSinceStep = false;
         }
-        UseStage(stage);
-        ComputeProjection();  // the stage's programs draw the scene where it is seen
-        drawScene();
     }
-    UseStage(inUse);
-    ComputeProjection();
 }
 
 bool SelectShadingModel(int model) {

@@ -31,20 +31,25 @@ struct StagePrograms {
 // or, when they do not build then, when a shading model first needs them.
 void BuildStartPrograms();
 
-// The stages not in use, made ready between frames so that a model's first frame with them
-// does not wait: a driver makes a program's code at its first draw (Mesa's llvmpipe takes
-// most of a second), not at its link. Asked for (PrepareOtherStagesAfterNextFrame) by the
-// set-up and by each rebuild that succeeded; NoteFrameDrawn, at the end of each frame, makes
-// it due once a frame has drawn with the programs they put in use, so that it never delays
-// that frame.
-// When due, PrepareOtherStages builds each stage not built yet, without a word: one that
-// does not build stays unbuilt, and says why when a model chooses it, as it always has. Each
-// such stage then calls `drawScene` with its programs in use and their projection: a frame
-// drawn over by the next one, which clears it. Then the model in use is in use again, with
-// the projection and currentTimeLocation it had. Each of the two does nothing when not due.
+// The warm-up: every program the demo may draw and has not drawn yet, made ready between
+// frames so that its first use does not wait. A driver makes a program's code at its first
+// draw (Mesa's llvmpipe takes a tenth of a second or more per program with an empty shader
+// cache), not at its link, so each is drawn once, where the next frame's clear hides it.
+// Asked for (PrepareOtherStagesAfterNextFrame) by the set-up and by each rebuild that
+// succeeded; NoteFrameDrawn, at the end of each frame, lets the next step be taken, so that a
+// step never delays the frame that puts the new programs in use, and no frame waits for more
+// than one step.
+// PrepareOtherStages takes one step that has work to do, in this order: the textured, then the
+// procedural program of each stage not in use (the stage built, without a word, at the first;
+// one that does not build stays unbuilt, and says why when a model chooses it, as it always
+// has), each drawing `drawScene` with the in-use stage's other program and the projection;
+// the probe's pass (PrepareProbePass); the probe's arrows (PrepareProbeArrows). Then the model
+// in use is in use again, with the projection and currentTimeLocation it had. Nothing is
+// done when no step is due; WarmUpPending is true until every step has been taken.
 void PrepareOtherStagesAfterNextFrame();
 void NoteFrameDrawn();
 void PrepareOtherStages(void (*drawScene)());
+bool WarmUpPending();
 
 // Puts shading model `model` in use: its stage's programs, built now if need be, with the
 // projection and currentTimeLocation, and its highlight vector written to "phGlobal". False

@@ -20,6 +20,9 @@
 //                  sent the key turns into the key's latency
 // With PHONG_PROBE_SWAPS set, the file it names holds the number of swaps so far, rewritten
 // after each one (one pwrite), so that a launcher can wait for frames instead of a time.
+// With PHONG_PROBE_FRAMES set, the file it names gets one line per swap from the first on:
+// CLOCK_REALTIME in ns at the swap's return, so that the wait between any two pictures can be
+// read, the very first ones included.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +65,17 @@ void CountSwap() {
         if (pwrite(fd, text, static_cast<size_t>(n), 0) != n) {
             return;  // a count not written only makes the launcher wait longer
         }
+    }
+}
+// Appends the swap's time to PHONG_PROBE_FRAMES's file, when it is named.
+void LogSwap(double now) {
+    static std::FILE* const out = [] {
+        const char* path = std::getenv("PHONG_PROBE_FRAMES");
+        return path != nullptr ? std::fopen(path, "w") : nullptr;
+    }();
+    if (out != nullptr) {
+        std::fprintf(out, "%.0f\n", now);
+        std::fflush(out);  // read while the program runs
     }
 }
 KeyCallback programKeyCallback = nullptr;
@@ -116,6 +130,7 @@ extern "C" void glfwSwapBuffers(GLFWwindow* window) {
     real(window);
     const double now = NowNs();
     CountSwap();
+    LogSwap(now);
     if (firstSwapNs == 0) {
         firstSwapNs = now;
         if (const char* w = std::getenv("PHONG_PROBE_WINDOW_S")) {

@@ -161,6 +161,11 @@ key_runs=5
 echo "bench: the keys' latency, $key_runs start-ups each cold and warm"
 "$ROOT/scripts/bench-keys.sh" "$build_dir" $key_runs >"$work/keys.tsv"
 
+# --- The first frames, the first G and the first F5: cold and warm ---------------------------
+frame_runs=5
+echo "bench: the first frames, G and F5, $frame_runs start-ups of each kind cold and warm"
+"$ROOT/scripts/bench-frames.sh" "$build_dir" $frame_runs >"$work/frames.tsv"
+
 # --- Fresh processes: start-up cold and warm -------------------------------------------------
 runs=15
 echo "bench: ShaderLoadOnce, SceneSetupOnce and StartupPhases, $runs fresh processes each"
@@ -348,6 +353,19 @@ size="$(get "Frame/framebuffer/width" -) x $(get "Frame/framebuffer/height" -)"
   echo "|---|---:|---:|"
   awk -F'\t' '$3 != "first swap" { if (!($3 in seen)) { seen[$3] = 1; order[++n] = $3 } v[$3 "|" $2] = $4 }
     END { for (i = 1; i <= n; ++i) printf "| %s | %.1f ms | %.1f ms |\n", order[i], v[order[i] "|cold"], v[order[i] "|warm"] }' "$work/keys.tsv"
+  echo
+  echo "### The first frames"
+  echo
+  echo "\`scripts/bench-frames.sh\`: \`build/bin/PhongDemo\` with \`bench/SwapProbe\` preloaded, which writes the"
+  echo "time of every swap; $frame_runs start-ups of each kind per cache state, in turn: no key for the first"
+  echo "60 frames, then F5; or G as soon as the window has the focus after the first swap. A frame's"
+  echo "wait runs from one swap's return to the next (the loop waits up to 1/60 s for events in"
+  echo "each). Medians of the start-ups."
+  echo
+  echo "| Figure | Cold cache | Warm cache |"
+  echo "|---|---:|---:|"
+  awk -F'\t' '{ if (!($3 in seen)) { seen[$3] = 1; order[++n] = $3 } v[$3 "|" $2] = $4 }
+    END { for (i = 1; i <= n; ++i) printf "| %s | %.1f ms | %.1f ms |\n", order[i], v[order[i] "|cold"], v[order[i] "|warm"] }' "$work/frames.tsv"
   echo
   echo "The page's keys and gestures (G, Apply in the editor, a slider of either panel, the editor's"
   echo "first open) and the desktop panel's sliders are not measured here: no script of this"

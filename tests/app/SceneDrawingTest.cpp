@@ -16,6 +16,7 @@
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
+#include "app/Probe.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
@@ -194,58 +195,101 @@ TEST_F(SceneDrawingTest, FrameMakesTheDrawCallsOfEachStep) {
     }
 }
 
-// The other stage is made ready by drawing a frame's parts with its programs, so that the
-// driver makes their code then, each with the vertex array, texture and state it will draw
-// with: asked for at start and by each rebuild, done once a frame has drawn with the programs
-// in use (never delaying that frame), once, and the frame after draws as before.
-TEST_F(SceneDrawingTest, TheOtherStageIsPreparedWithTheFramesDrawsOnceAFrameHasBeenDrawn) {
-    const auto draws = [](const std::function<void()>& drawing) {
+// The programs not drawn yet are made ready by drawing with them, so that the driver makes
+// their code then, each with the vertex array, texture and state it will draw with: asked for
+// at start and by each rebuild, one program a frame once a frame has drawn with the programs
+// in use (never delaying that frame): the other stage's textured program in the frame's
+// textured draws, then its procedural one in the procedural draws, the probe's pass with its
+// two programs, and the arrows' program. Then nothing more, and the frame after draws as before.
+TEST_F(SceneDrawingTest, TheProgramsNotDrawnYetAreDrawnOneAFrameOnceAFrameHasBeenDrawn) {
+    GLuint inUse[2] = {};  // the textured and procedural programs in use, once asked
+    // The draws of one call, each named by Describe with its program as the frame's would be:
+    // a per-vertex program as the per-pixel one of its kind, one in use as -1; `fresh` gets
+    // the programs drawn that are neither in use nor per vertex.
+    const auto draws = [&](const std::function<void()>& drawing, std::vector<GLint>& fresh) {
         const StagePrograms& perVertex = stagePrograms[static_cast<int>(LightingStage::PerVertex)];
         DrawCallLog::Start();
         drawing();
         std::vector<std::string> described;
         for (DrawCall call : DrawCallLog::Stop()) {
-            // The per-vertex programs in the per-pixel ones' names; any other keeps its number.
             if (GLuint(call.program) == perVertex.textured && perVertex.textured != 0) {
-                call.program = GLint(texturedProgram);
+                call.program = GLint(inUse[0]);
             } else if (GLuint(call.program) == perVertex.procedural && perVertex.procedural != 0) {
-                call.program = GLint(proceduralProgram);
-            } else if (GLuint(call.program) == texturedProgram ||
-                       GLuint(call.program) == proceduralProgram) {
-                call.program = -1;  // drawn with the stage in use: not the stage prepared
+                call.program = GLint(inUse[1]);
+            } else if (GLuint(call.program) == inUse[0] || GLuint(call.program) == inUse[1]) {
+                call.program = -1;
+            } else if (std::find(fresh.begin(), fresh.end(), call.program) == fresh.end()) {
+                fresh.push_back(call.program);
             }
             described.push_back(Describe(call));
         }
         return described;
     };
-    const std::vector<std::string> frame = ExpectedDraws(4, {true, true, true}, true);
+    // The frame's draws, those of the `other` program drawn by the one in use.
+    const auto only = [](const std::string& other) {
+        std::vector<std::string> frame = ExpectedDraws(4, {true, true, true}, true);
+        for (std::string& draw : frame) {
+            const std::size_t at = draw.find(other);
+            if (at != std::string::npos) {
+                draw.replace(at, other.size(), "program -1");
+            }
+        }
+        return frame;
+    };
     const struct {
         const char* asker;
         std::function<void()> ask;
+        std::vector<std::size_t> probeSteps;  // the programs each of the probe's steps draws
     } askers[] = {
-        {"the set-up", [] { PrepareOtherStagesAfterNextFrame(); }},
+        {"the set-up, nothing of the probe made yet",
+         [] {
+             ReleaseProbe();
+             PrepareOtherStagesAfterNextFrame();
+         },
+         {2, 1}},
         {"a rebuild",
          [] {
              const CapturedOutput output = CaptureOutput([] {
                  RebuildPrograms(RunFileText("Lumora.glsl"), RunFileText("MyShadersDemo.glsl"));
              });
              ASSERT_NE(output.out.find("Shader programs rebuilt"), std::string::npos) << output.err;
-         }},
+         },
+         {2}},  // the arrows' program is the probe's own, which no rebuild changes
     };
     for (const auto& asker : askers) {
         SCOPED_TRACE(asker.asker);
         RestoreStartState();
         asker.ask();
-        EXPECT_TRUE(draws(PrepareOtherShadingModels).empty()) << "no frame drawn yet";
+        inUse[0] = texturedProgram;
+        inUse[1] = proceduralProgram;
+        std::vector<GLint> fresh;
+        EXPECT_TRUE(draws(PrepareOtherShadingModels, fresh).empty()) << "no frame drawn yet";
+        EXPECT_TRUE(WarmUpPending());
+        const std::vector<std::string> stageSteps[] = {only("proceduralProgram"),
+                                                       only("texturedProgram")};
+        for (const std::vector<std::string>& step : stageSteps) {
+            RenderFrameOffscreen(windowWidth, windowHeight);
+            EXPECT_TRUE(SameDraws(draws(PrepareOtherShadingModels, fresh), step));
+            EXPECT_TRUE(draws(PrepareOtherShadingModels, fresh).empty()) << "one step a frame";
+        }
+        EXPECT_TRUE(fresh.empty()) << "the stages' steps draw only the stages' programs";
+        for (std::size_t programs : asker.probeSteps) {
+            RenderFrameOffscreen(windowWidth, windowHeight);
+            std::vector<GLint> step;
+            EXPECT_FALSE(draws(PrepareOtherShadingModels, step).empty());
+            EXPECT_EQ(step.size(), programs);
+            EXPECT_TRUE(draws(PrepareOtherShadingModels, step).empty()) << "one step a frame";
+        }
         RenderFrameOffscreen(windowWidth, windowHeight);
-        EXPECT_TRUE(SameDraws(draws(PrepareOtherShadingModels), frame));
-        EXPECT_TRUE(draws(PrepareOtherShadingModels).empty()) << "prepared once";
+        EXPECT_TRUE(draws(PrepareOtherShadingModels, fresh).empty()) << "every step taken";
+        EXPECT_FALSE(WarmUpPending());
         std::vector<std::string> next;
         DrawCallLog::Start();
         RenderFrameOffscreen(windowWidth, windowHeight);
         for (const DrawCall& call : DrawCallLog::Stop()) {
             next.push_back(Describe(call));
         }
-        EXPECT_TRUE(SameDraws(next, frame)) << "the frame after, with the programs in use";
+        EXPECT_TRUE(SameDraws(next, ExpectedDraws(4, {true, true, true}, true)))
+            << "the frame after, with the programs in use";
     }
 }

@@ -16,6 +16,7 @@
 #include "app/DemoGlobals.h"
 #include "app/ParameterTable.h"
 #include "app/PhongDemo.h"
+#include "app/Probe.h"
 #include "app/ShaderPrograms.h"
 #include "shader/GlShaderMgr.h"
 #include "support/CaptureOutput.h"
@@ -230,11 +231,12 @@ TEST_F(ShadingModelTest, AModelWhoseProgramsDoNotBuildIsRefusedInOneLineAndTheMo
     EXPECT_EQ(output.err, "");
 }
 
-// The per-vertex stage is made ready after the first frame: built and drawn once, in a frame
-// that the next one clears, without a word; G then finds it built, and says what it always
-// said.
-TEST_F(ShadingModelTest, TheOtherStagePreparedAheadIsSilentLeavesNoPictureAndGBuildsNothing) {
+// The per-vertex stage is made ready after the first frame: built and drawn, in a frame that
+// the next one clears, without a word, and the probe's programs in the frames after; G then
+// finds the stage built, and says what it always said, and P builds nothing either.
+TEST_F(ShadingModelTest, TheOtherStagePreparedAheadIsSilentLeavesNoPictureAndGAndPBuildNothing) {
     ForgetPerVertexStage();
+    ReleaseProbe();  // as at start: nothing of the probe made
     const double clock = animationClock;
     const GLuint textured = texturedProgram, procedural = proceduralProgram;
     const GLint timeLocation = currentTimeLocation;
@@ -255,6 +257,14 @@ TEST_F(ShadingModelTest, TheOtherStagePreparedAheadIsSilentLeavesNoPictureAndGBu
     animationClock = clock;
     RenderFrame();
     EXPECT_EQ(target.ReadRgba(), frame) << "the next frame is the frame it would have been";
+    for (int step = 0; WarmUpPending() && step < 8; ++step) {  // the rest of the warm-up
+        const CapturedOutput rest = CaptureOutput(PrepareOtherShadingModels);
+        EXPECT_EQ(rest.out + rest.err, "");
+        animationClock = clock;
+        RenderFrame();
+        EXPECT_EQ(target.ReadRgba(), frame) << "every step is hidden by the next frame";
+    }
+    EXPECT_FALSE(WarmUpPending());
     OffscreenTarget::Unbind();
 
     const std::size_t programs = GlShaderMgr::Programs().size();
@@ -268,4 +278,9 @@ TEST_F(ShadingModelTest, TheOtherStagePreparedAheadIsSilentLeavesNoPictureAndGBu
     EXPECT_EQ(chosen.err, "");
     EXPECT_EQ(GlShaderMgr::Programs().size(), programs) << "G built nothing";
     EXPECT_EQ(texturedProgram, PerVertexStage().textured);
+    CaptureOutput([] { Press(GLFW_KEY_P); });
+    ASSERT_TRUE(probeOn);
+    RenderFrameOffscreen(windowWidth, windowHeight);  // with the probe's pass and arrows
+    EXPECT_TRUE(CurrentProbeReading().taken && CurrentProbeReading().problem.empty());
+    EXPECT_EQ(GlShaderMgr::Programs().size(), programs) << "P built nothing";
 }
