@@ -153,10 +153,20 @@ void DesktopPanel::BuildFrame() {
 
     // As wide as kWidth, as high as its open groups, and never beyond the window.
     const float maxHeight = std::max(ImGui::GetIO().DisplaySize.y - 2.0f * kTop, 100.0f);
-    ImGui::SetNextWindowPos(ImVec2(kLeft, kTop), ImGuiCond_FirstUseEver);
+    // The panel's place is its own, given every frame: left to the library, a window made
+    // very small would push the panel up and left until a corner of it showed, and it would
+    // stay there, its title and left column off screen, when the window grew again. Only a
+    // drag with the mouse held moves it, and where the library puts it then is the new place.
+    const bool studentMayMoveIt = ImGui::IsMouseDown(0);
+    if (!studentMayMoveIt) {
+        ImGui::SetNextWindowPos(place_, ImGuiCond_Always);
+    }
     ImGui::SetNextWindowSizeConstraints(ImVec2(kWidth, 0.0f), ImVec2(kWidth, maxHeight));
     if (ImGui::Begin("Parameters", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         DrawLines();
+    }
+    if (studentMayMoveIt) {
+        place_ = ImGui::GetWindowPos();
     }
     ImGui::End();
     DragSplitDivider();

@@ -100,4 +100,5 @@ class DesktopPanel {
     bool escapePressed_ = false;  // in this frame: closes an open colour picker
     std::string message_;         // the last note or refusal, shown at the top until the next
     bool frameBuilt_ = false;     // BuildFrame laid out a frame that DrawFrame has not drawn
+    ImVec2 place_{kLeft, kTop};   // the panel's top left corner, where the student left it
 };

@@ -8,7 +8,9 @@
 // that sees it as the look before did. A file truncated and then written, or written in
 // several pieces, is so read once, whole, not half-written. A file that is missing, a loop of
 // symbolic links, a directory or anything else but a regular file (a pipe, a device) is not
-// read; the watcher says so once, when it becomes so, and not at every look after.
+// read, nor one that is there but cannot be read (no permission to the file or to a folder on
+// its way, said with the system's reason); the watcher says so once, when it becomes so, and
+// not at every look after.
 #pragma once
 
 #include <sys/types.h>
@@ -36,9 +38,10 @@ class GlslWatcher {
     void Acknowledge();
 
   private:
-    enum class Kind { Missing, Loop, Directory, Other, Regular };
+    enum class Kind { Missing, Loop, Unreadable, Directory, Other, Regular };
     struct Status {
         Kind kind = Kind::Missing;
+        int error = 0;  // Unreadable: what stat or open said (errno)
         std::int64_t modifiedSeconds = 0;
         std::int64_t modifiedNanoseconds = 0;
         std::int64_t size = 0;

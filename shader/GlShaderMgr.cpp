@@ -49,11 +49,12 @@ std::string TooBigMessage(const char* filename, std::uint64_t size) {
 enum class ReadResult { Read, CannotOpen, TooBig };
 
 // Reads a whole regular file (common/RegularFile.h) of at most `maxBytes` into `contents`;
-// `size` is the file's size. A read error ends the file like its end does, and a file that
-// grows past `maxBytes` while it is read is too big, `size` then the bytes read so far.
+// `size` is the file's size, and `why` why it cannot be opened. A read error ends the file
+// like its end does, and a file that grows past `maxBytes` while it is read is too big,
+// `size` then the bytes read so far.
 ReadResult ReadRegularFile(const char* filename, std::size_t maxBytes, std::string& contents,
-                           std::uint64_t& size) {
-    const int fd = OpenRegularFile(filename, size);
+                           std::uint64_t& size, std::string& why) {
+    const int fd = OpenRegularFile(filename, size, why);
     if (fd < 0) {
         return ReadResult::CannotOpen;
     }
@@ -122,11 +123,15 @@ void GlShaderMgr::Say(const std::string& text) {
 bool GlShaderMgr::ReadShaderSource(const char* filename, std::string& text) {
     text.clear();
     std::uint64_t size = 0;
-    switch (ReadRegularFile(filename, maxSourceBytes, text, size)) {
+    std::string why;
+    switch (ReadRegularFile(filename, maxSourceBytes, text, size, why)) {
         case ReadResult::Read: return true;
         case ReadResult::CannotOpen:
+            // The first line is the one every reader of these messages knows; the reason
+            // follows on a line of its own, as "file: reason" in the system's words.
             Say(std::string("GlShaderMgr::LoadShaderSource: Failed to open shader source file ") +
                 filename + ".\n");
+            Say(std::string("GlShaderMgr::LoadShaderSource: ") + filename + ": " + why + ".\n");
             return false;
         case ReadResult::TooBig: Say(TooBigMessage(filename, size)); return false;
     }

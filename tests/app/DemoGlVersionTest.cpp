@@ -13,7 +13,6 @@ using DemoGlVersion = DemoOnDisplayTest;
 }  // namespace
 
 TEST_F(DemoGlVersion, RunsOnOpenGl31WithNothingOnStandardErrorAndNoOpenGlError) {
-    DemoProcess demo;
     DemoStart start;
     start.environment = {"MESA_GL_VERSION_OVERRIDE=3.1", "MESA_GLSL_VERSION_OVERRIDE=140",
                          "MESA_SHADER_CACHE_DISABLE=true"};
@@ -21,7 +20,7 @@ TEST_F(DemoGlVersion, RunsOnOpenGl31WithNothingOnStandardErrorAndNoOpenGlError) 
     ASSERT_TRUE(demo.WaitForOutput("Press ESCAPE to exit.\n")) << demo.Out() << demo.Err();
     EXPECT_NE(demo.Out().find("\nOpenGL version supported 3.1 "), std::string::npos) << demo.Out();
     EXPECT_NE(demo.Out().find("\nSupported GLSL version is 1.40.\n"), std::string::npos);
-    const std::string window = demo.FindWindow();
+    window = demo.FindWindow();
     ASSERT_NE(window, "") << demo.Err();
     RgbaImage shown;
     EXPECT_TRUE(demo.WaitForPicture(window, SceneDrawn, shown)) << "lit: " << ShareLit(shown);
@@ -35,13 +34,10 @@ TEST_F(DemoGlVersion, RunsOnOpenGl31WithNothingOnStandardErrorAndNoOpenGlError) 
 // Mesa's override caps the core profile at 3.0 as well, so the core window cannot be made
 // here: the demo goes on with its first window, whose 3.0 context draws the scene all the same.
 TEST_F(DemoGlVersion, WithNoCoreContextInPlaceOfAnOlderDefaultItGoesOnWithTheDefaultOne) {
-    DemoProcess demo;
     DemoStart start;
     start.environment = {"MESA_GL_VERSION_OVERRIDE=3.0"};
-    ASSERT_TRUE(demo.Start(start));
-    const std::string window = demo.FindWindow();
-    ASSERT_NE(window, "") << demo.Out() << demo.Err();
-    ExpectDefaultView(demo, window, "default-context-3.0");
+    ASSERT_TRUE(StartDemo(start)) << demo.Out() << demo.Err();
+    ExpectDefaultView("default-context-3.0");
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);
     EXPECT_NE(demo.Out().find("\nOpenGL version supported 3.0 "), std::string::npos) << demo.Out();

@@ -17,7 +17,6 @@ using DemoOutputPipe = DemoOnDisplayTest;
 }  // namespace
 
 TEST_F(DemoOutputPipe, BannerArrivesWhileTheProgramRuns) {
-    DemoProcess demo;
     ASSERT_TRUE(demo.Start());
     EXPECT_TRUE(demo.WaitForOutput(kBannerEnd)) << demo.Out() << demo.Err();
     EXPECT_TRUE(demo.IsRunning());
@@ -31,7 +30,6 @@ TEST_F(DemoOutputPipe, MessagesOnStandardErrorFollowTheBannerPrintedBeforeThem) 
     std::filesystem::remove(start.runDir + "/marble-background.bmp");
     start.mergeErrors = true;
 
-    DemoProcess demo;
     ASSERT_TRUE(demo.Start(start));
     const std::string message = "Unable to open file: marble-background.bmp\n";
     ASSERT_TRUE(demo.WaitForOutput(message)) << demo.Out();

@@ -89,28 +89,15 @@ bool LoaderLineBeforeDashes(const std::string& out) {
     return out.compare(end + 1, 31, std::string(30, '-') + "\n") == 0;
 }
 
-// Tests of the running program: each starts the demo and waits for its window.
-class DemoProgramOnDisplay : public DemoOnDisplayTest {
-  protected:
-    // Starts the demo; true once its window is mapped (then in `window`).
-    bool StartDemo(const DemoStart& start = {}) {
-        if (!demo.Start(start)) {
-            return false;
-        }
-        window = demo.FindWindow();
-        return !window.empty();
-    }
-
-    DemoProcess demo;
-    std::string window;
-};
-
 }  // namespace
+
+// Tests of the running program: each starts the demo and waits for its window.
+using DemoProgramOnDisplay = DemoOnDisplayTest;
 
 TEST_F(DemoProgramOnDisplay, PrintsTheBannerOpensItsWindowAndEndsWithEscape) {
     ASSERT_TRUE(StartDemo()) << demo.Err();
     EXPECT_EQ(demo.Geometry(window), "800x600");
-    const RgbaImage shown = ExpectDefaultView(demo, window, "window");
+    const RgbaImage shown = ExpectDefaultView("window");
     if (const char* screenshot = std::getenv("PHONG_SCREENSHOT")) {  // the README's picture
         EXPECT_TRUE(WritePng(screenshot, shown));
     }

@@ -26,15 +26,6 @@ bool ReadReference(const std::string& name, RgbaImage& image) {
     return ReadPng(ReferencePath(name), image);
 }
 
-bool Screenshot(const std::string& window, RgbaImage& image) {
-    const std::string path = "panel-window.png";
-    // Bounded: import waits for good on a window that has gone with its program.
-    return std::system(
-               ("timeout 20 import -window " + window + " " + path + " 2>/dev/null").c_str()) ==
-               0 &&
-           ReadPng(path, image);
-}
-
 // The panel's lines, in window pixels from the top left, from Dear ImGui's default style
 // (13-pixel font, frames of 13 + 2 * 3 pixels, 4 pixels between lines) and the panel's own
 // layout: the title bar, the "Reset all" line, the hint's two lines, the message's three, the
@@ -79,19 +70,10 @@ RgbaImage WithPanelColumn(RgbaImage mask) {
     return mask;
 }
 
-// Takes screenshots until `shown` holds for one, at most for 30 seconds; true if it did.
-// `act` runs before each look, for gestures that a busy program may have missed.
-bool ShowsWithin(
-    const std::string& window, RgbaImage& picture,
-    const std::function<bool(const RgbaImage&)>& shown, const std::function<void()>& act = [] {}) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    do {
-        act();
-        if (Screenshot(window, picture) && shown(picture)) {
-            return true;
-        }
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+// Takes screenshots until `shown` holds for one, within the demo's bound; true if it did.
+bool ShowsWithin(DemoProcess& demo, const std::string& window, RgbaImage& picture,
+                 const std::function<bool(const RgbaImage&)>& shown) {
+    return demo.WaitForPicture(window, shown, picture);
 }
 
 int DifferingPixelsInColumn(const RgbaImage& a, const RgbaImage& b) {
@@ -134,32 +116,24 @@ bool RunXdotool(const std::string& window, const std::string& commands) {
 // The mesh resolution's slider dragged from its left end past the panel's right edge: 80.
 // Each step waits for the frame that shows the one before: the press for the slider drawn as
 // held, the move for its field showing another value; only then is the button let go.
-bool DragToTheEnd(const std::string& window) {
+bool DragToTheEnd(DemoProcess& demo, const std::string& window) {
     const std::string y = std::to_string(kMeshResolutionY);
     const std::string at = "mousemove --window " + window + " ";
     RgbaImage before, picture;
-    if (!Screenshot(window, before) ||
+    if (!demo.Screenshot(window, before) ||
         !RunXdotool(window, at + std::to_string(kSliderLeft + 5) + " " + y + " mousedown 1")) {
         return false;
     }
-    const bool held = ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+    const bool held = ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
         return DifferingPixelsInField(shown, before, kMeshResolutionY, kSliderLeft, kSliderRight) >
                0;
     });
     const RgbaImage pressed = picture;
     const bool moved = held && RunXdotool(window, at + std::to_string(kPastPanel) + " " + y) &&
-                       ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+                       ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
                            return DifferingPixelsInField(shown, pressed, kMeshResolutionY) > 0;
                        });
     return RunXdotool(window, "mouseup 1") && moved;
-}
-
-bool RequireDisplay() {
-    if (std::getenv("DISPLAY") == nullptr || std::system("xdpyinfo >/dev/null 2>&1") != 0) {
-        EXPECT_EQ(std::getenv("CI"), nullptr) << "a display is required under CI";
-        return false;
-    }
-    return true;
 }
 
 // The frames support/SwapRecorder.cpp wrote into `folder`, in the order they were swapped.
@@ -200,10 +174,9 @@ std::vector<std::uint8_t> SceneBesidePanel(const RgbaImage& frame) {
 
 }  // namespace
 
-TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesIt) {
-    if (!RequireDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+using DesktopPanelProgram = DemoOnDisplayTest;
+
+TEST_F(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesIt) {
     RgbaImage defaultView, meshAt80, clockMask, picture;
     ASSERT_TRUE(ReadReference("default-view", defaultView));
     ASSERT_TRUE(ReadReference("mesh-resolution-80", meshAt80));
@@ -215,18 +188,15 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
         };
     };
 
-    DemoProcess demo;
-    ASSERT_TRUE(demo.Start());
-    const std::string window = demo.FindWindow();
-    ASSERT_NE(window, "") << demo.Err();
+    ASSERT_TRUE(StartDemo()) << demo.Err();
 
     // Hidden at start: the default view.
-    EXPECT_TRUE(ShowsWithin(window, picture, matches(defaultView, clockMask)))
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, matches(defaultView, clockMask)))
         << ComparePictures(picture, defaultView, sceneTolerance, &clockMask).Describe();
 
     // Tab: the panel over the left of the picture, the rest as it was.
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
-    EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
         return matches(defaultView, panelMask)(shown) &&
                DifferingPixelsInColumn(shown, defaultView) > kPanelShownPixels;
     })) << "no panel shown";
@@ -235,8 +205,8 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
     // The mesh resolution's slider dragged past its right end, and past the panel's: 80, as
     // Shift+M 76 times.
     const std::string y = std::to_string(kMeshResolutionY);
-    EXPECT_TRUE(DragToTheEnd(window)) << "the slider did not follow the mouse";
-    EXPECT_TRUE(ShowsWithin(window, picture, matches(meshAt80, panelMask)))
+    EXPECT_TRUE(DragToTheEnd(demo, window)) << "the slider did not follow the mouse";
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, matches(meshAt80, panelMask)))
         << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
     WritePng("panel-dragged.png", picture);
 
@@ -245,13 +215,13 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
     // field changes only when a click gives it the keyboard: its text is selected.
     ASSERT_TRUE(demo.SendKeys(window, "r"));
     RgbaImage before;
-    ASSERT_TRUE(ShowsWithin(window, before, [&](const RgbaImage& shown) {
-        return Screenshot(window, picture) && picture.rgba == shown.rgba;  // a still picture
+    ASSERT_TRUE(ShowsWithin(demo, window, before, [&](const RgbaImage& shown) {
+        return demo.Screenshot(window, picture) && picture.rgba == shown.rgba;  // a still picture
     }));
     const std::string click = "mousemove --window " + window + " " +
                               std::to_string(kFieldLeft + 30) + " " + y + " click 1";
     ASSERT_EQ(std::system(Xdotool(window, click).c_str()), 0);
-    ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+    ASSERT_TRUE(ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
         return DifferingPixelsInField(shown, before, kMeshResolutionY) > 0;
     })) << "the field does not take the keyboard";
     ASSERT_TRUE(demo.SendKeys(window, "1 2 w Return"));
@@ -259,17 +229,17 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
         "ParameterTable: \"12w\" is not a number; view.meshResolution keeps 80.\n";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (demo.Err() != refusal && std::chrono::steady_clock::now() < deadline) {
-        Screenshot(window, picture);  // a wait that looks at the window meanwhile
+        demo.Screenshot(window, picture);  // a wait that looks at the window meanwhile
     }
     EXPECT_EQ(demo.Err(), refusal);
-    EXPECT_TRUE(ShowsWithin(window, picture, matches(meshAt80, panelMask)))
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, matches(meshAt80, panelMask)))
         << "the typed w reached the demo: "
         << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
 
     // Text longer than the field takes is refused as a whole, not cut and taken.
-    ASSERT_TRUE(Screenshot(window, before));
+    ASSERT_TRUE(demo.Screenshot(window, before));
     ASSERT_EQ(std::system(Xdotool(window, click).c_str()), 0);
-    ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+    ASSERT_TRUE(ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
         return DifferingPixelsInField(shown, before, kMeshResolutionY) > 0;
     })) << "the field does not take the keyboard again";
     ASSERT_EQ(std::system(Xdotool(window, "type --delay 5 " + std::string(130, '7')).c_str()), 0);
@@ -281,7 +251,7 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
 
     // Tab: hidden again, the whole picture is the demo's.
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
-    EXPECT_TRUE(ShowsWithin(window, picture, matches(meshAt80, clockMask)))
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, matches(meshAt80, clockMask)))
         << ComparePictures(picture, meshAt80, sceneTolerance, &clockMask).Describe();
 
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
@@ -301,10 +271,7 @@ TEST(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHidesI
 // A colour picker open holds the keyboard as a field does: "s" typed while it is open does
 // not switch the specular term off, and Escape closes the picker, not the demo. Only the next
 // Escape ends it, with the picture as it was.
-TEST(DesktopPanelProgram, KeysWhileAColourPickerIsOpenAreThePanelsAndEscapeClosesIt) {
-    if (!RequireDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+TEST_F(DesktopPanelProgram, KeysWhileAColourPickerIsOpenAreThePanelsAndEscapeClosesIt) {
     RgbaImage defaultView, clockMask, picture;
     ASSERT_TRUE(ReadReference("default-view", defaultView));
     ASSERT_TRUE(ReadReference("default-view-clock-mask", clockMask));
@@ -316,13 +283,10 @@ TEST(DesktopPanelProgram, KeysWhileAColourPickerIsOpenAreThePanelsAndEscapeClose
         };
     };
 
-    DemoProcess demo;
-    ASSERT_TRUE(demo.Start());
-    const std::string window = demo.FindWindow();
-    ASSERT_NE(window, "") << demo.Err();
-    ASSERT_TRUE(ShowsWithin(window, picture, shows(clockMask)));
+    ASSERT_TRUE(StartDemo()) << demo.Err();
+    ASSERT_TRUE(ShowsWithin(demo, window, picture, shows(clockMask)));
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
-    ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+    ASSERT_TRUE(ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
         return shows(panelMask)(shown) &&
                DifferingPixelsInColumn(shown, defaultView) > kPanelShownPixels;
     })) << "no panel shown";
@@ -337,22 +301,22 @@ TEST(DesktopPanelProgram, KeysWhileAColourPickerIsOpenAreThePanelsAndEscapeClose
     };
     click(kSliderLeft + 40, kGlobalLightingY);
     const RgbaImage before = picture;
-    EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
         return DifferingPixelsInColumn(shown, before) > 1000;
     })) << "the group does not open";
     click(kSwatchX, kAmbientSwatchY);
-    EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
         return !shows(panelMask)(shown);
     })) << "no picker over the scene";
     WritePng("panel-picker.png", picture);
 
     ASSERT_TRUE(demo.SendKeys(window, "s Escape"));
-    EXPECT_TRUE(ShowsWithin(window, picture, shows(panelMask)))
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, shows(panelMask)))
         << "the picker stays open: "
         << ComparePictures(picture, defaultView, sceneTolerance, &panelMask).Describe();
     EXPECT_TRUE(demo.IsRunning()) << "Escape in the picker ended the demo";
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
-    EXPECT_TRUE(ShowsWithin(window, picture, shows(clockMask)))
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, shows(clockMask)))
         << "the s typed in the picker reached the demo: "
         << ComparePictures(picture, defaultView, sceneTolerance, &clockMask).Describe();
 
@@ -364,10 +328,7 @@ TEST(DesktopPanelProgram, KeysWhileAColourPickerIsOpenAreThePanelsAndEscapeClose
 // A slider's change is drawn in the very swap whose panel first shows it, not a frame later:
 // among the swaps from before the drag to after it, those whose mesh resolution field reads
 // alike show the same scene. With the clock stopped, only the drag changes the picture.
-TEST(DesktopPanelProgram, ASliderChangeIsDrawnInTheSwapThatShowsIt) {
-    if (!RequireDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+TEST_F(DesktopPanelProgram, ASliderChangeIsDrawnInTheSwapThatShowsIt) {
     RgbaImage meshAt80, clockMask, picture;
     ASSERT_TRUE(ReadReference("mesh-resolution-80", meshAt80));
     ASSERT_TRUE(ReadReference("default-view-clock-mask", clockMask));
@@ -376,22 +337,19 @@ TEST(DesktopPanelProgram, ASliderChangeIsDrawnInTheSwapThatShowsIt) {
     std::filesystem::remove_all(swaps);
     std::filesystem::create_directory(swaps);
 
-    DemoProcess demo;
     DemoStart start;
     start.environment = {"LD_PRELOAD=" PHONG_SWAP_RECORDER, "PHONG_SWAP_DIR=" + swaps};
-    ASSERT_TRUE(demo.Start(start));
-    const std::string window = demo.FindWindow();
-    ASSERT_NE(window, "") << demo.Err();
+    ASSERT_TRUE(StartDemo(start)) << demo.Err();
     ASSERT_TRUE(demo.SendKeys(window, "r Tab"));
     RgbaImage still;
-    ASSERT_TRUE(ShowsWithin(window, still, [&](const RgbaImage& shown) {
+    ASSERT_TRUE(ShowsWithin(demo, window, still, [&](const RgbaImage& shown) {
         return DifferingPixelsInColumn(shown, meshAt80) > kPanelShownPixels &&
-               Screenshot(window, picture) && picture.rgba == shown.rgba;
+               demo.Screenshot(window, picture) && picture.rgba == shown.rgba;
     })) << "no still picture with the panel";
 
     std::ofstream(swaps + "/record").put('\n');
-    EXPECT_TRUE(DragToTheEnd(window)) << "the slider did not follow the mouse";
-    EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+    EXPECT_TRUE(DragToTheEnd(demo, window)) << "the slider did not follow the mouse";
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
         return ComparePictures(shown, meshAt80, sceneTolerance, &panelMask).Within(sceneTolerance);
     })) << ComparePictures(picture, meshAt80, sceneTolerance, &panelMask).Describe();
     // The swap on the screen was recorded before it was swapped.
@@ -421,10 +379,7 @@ TEST(DesktopPanelProgram, ASliderChangeIsDrawnInTheSwapThatShowsIt) {
 // The shading model's line, after the mesh resolution and "objects hidden", is a list of the
 // four models: one chosen there is drawn, "Reset all" brings back the start model, and the
 // next G steps on from that.
-TEST(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest) {
-    if (!RequireDisplay()) {
-        GTEST_SKIP() << "no display";
-    }
+TEST_F(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest) {
     RgbaImage defaultView, clockMask, picture;
     ASSERT_TRUE(ReadReference("default-view", defaultView));
     ASSERT_TRUE(ReadReference("default-view-clock-mask", clockMask));
@@ -434,12 +389,9 @@ TEST(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest)
             .Within(sceneTolerance);
     };
 
-    DemoProcess demo;
-    ASSERT_TRUE(demo.Start());
-    const std::string window = demo.FindWindow();
-    ASSERT_NE(window, "") << demo.Err();
+    ASSERT_TRUE(StartDemo()) << demo.Err();
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
-    ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+    ASSERT_TRUE(ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
         return isDefaultView(shown) &&
                DifferingPixelsInColumn(shown, defaultView) > kPanelShownPixels;
     })) << "no panel shown";
@@ -453,12 +405,12 @@ TEST(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest)
     const RgbaImage closed = picture;
     ASSERT_TRUE(RunXdotool(window, at + std::to_string(kSliderLeft + 30) + " " +
                                        std::to_string(kListTop + kFrameHeight / 2) + " click 1"));
-    ASSERT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+    ASSERT_TRUE(ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
         return DifferingPixelsInField(shown, closed, kThirdOption, kSliderLeft, kFieldRight) > 0;
     })) << "the list does not open";
     ASSERT_TRUE(RunXdotool(window, at + std::to_string(kSliderLeft + 30) + " " +
                                        std::to_string(kThirdOption) + " click 1"));
-    EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
         return !isDefaultView(shown);
     })) << "the chosen model is not drawn";
     WritePng("panel-gouraud.png", picture);
@@ -473,12 +425,68 @@ TEST(DesktopPanelProgram, TheShadingModelIsChosenFromItsListAndResetWithTheRest)
                                                 kFrameHeight + kPadding + kFrameHeight / 2) +
                                  " click 1";
     ASSERT_EQ(std::system(Xdotool(window, resetAll).c_str()), 0);
-    EXPECT_TRUE(ShowsWithin(window, picture, isDefaultView))
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, isDefaultView))
         << ComparePictures(picture, defaultView, sceneTolerance, &panelMask).Describe();
 
     ASSERT_TRUE(demo.SendKeys(window, "g"));
     EXPECT_TRUE(demo.WaitForOutput("Shading model: per pixel, halfway vector (Blinn-Phong).\n"))
         << demo.Out();
+    ASSERT_TRUE(demo.SendKeys(window, "Escape"));
+    EXPECT_EQ(demo.WaitForExit(), 0);
+    EXPECT_EQ(demo.Err(), "");
+}
+
+// Tab is the demo's key alone. Seen by the library as well, a Tab pressed while the panel
+// has been shown before would move the keyboard into the panel's first field in the frame
+// that shows it again, and the keys after it, Escape too, would be typed there: the next key
+// must reach the demo (w: the wireframe), and Escape must end it.
+TEST_F(DesktopPanelProgram, KeysAfterTheTabThatShowsThePanelReachTheDemo) {
+    RgbaImage defaultView, clockMask, picture;
+    ASSERT_TRUE(ReadReference("default-view", defaultView));
+    ASSERT_TRUE(ReadReference("default-view-clock-mask", clockMask));
+    const RgbaImage panelMask = WithPanelColumn(clockMask);
+    ASSERT_TRUE(StartDemo()) << demo.Err();
+    ASSERT_TRUE(ShowPanel()) << "no panel at its place";
+    ASSERT_TRUE(demo.SendKeys(window, "Tab"));
+    ASSERT_TRUE(ShowsWithin(demo, window, picture, [](const RgbaImage& shown) {
+        return !PanelAtItsPlace(shown);
+    })) << "Tab did not hide the panel";
+    ASSERT_TRUE(ShowPanel()) << "Tab did not show the panel again";
+
+    ASSERT_TRUE(demo.SendKeys(window, "w"));
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, [&](const RgbaImage& shown) {
+        return !ComparePictures(shown, defaultView, sceneTolerance, &panelMask)
+                    .Within(sceneTolerance);
+    })) << "w did not reach the demo: no wireframe";
+    WritePng("panel-wireframe.png", picture);
+    ASSERT_TRUE(demo.SendKeys(window, "Escape"));
+    EXPECT_EQ(demo.WaitForExit(), 0) << "Escape did not end the demo";
+    EXPECT_EQ(demo.Err(), "");
+}
+
+// A window made very small and then large again leaves the panel where it was: its title bar
+// and left column in sight, and Tab hides it and shows it there again.
+TEST_F(DesktopPanelProgram, ThePanelStaysAtItsPlaceAfterTheWindowWasVerySmall) {
+    ASSERT_TRUE(StartDemo()) << demo.Err();
+    ASSERT_TRUE(ShowPanel()) << "no panel at its place";
+    RgbaImage picture;
+    for (const auto& [width, height] : {std::pair{1, 1}, {10, 10}, {800, 1}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        ASSERT_TRUE(demo.Resize(window, width, height));
+        EXPECT_TRUE(ShowsWithin(demo, window, picture, [w = width, h = height](const RgbaImage& p) {
+            return p.width == w && p.height == h;
+        })) << "no picture of that size";
+        ASSERT_TRUE(demo.Resize(window, 800, 600));
+        EXPECT_TRUE(ShowsWithin(demo, window, picture, PanelAtItsPlace))
+            << "the panel is not at its place at 800 x 600";
+        WritePng("panel-after-" + std::to_string(width) + "x" + std::to_string(height) + ".png",
+                 picture);
+    }
+    ASSERT_TRUE(demo.SendKeys(window, "Tab"));
+    EXPECT_TRUE(ShowsWithin(demo, window, picture, [](const RgbaImage& shown) {
+        return !PanelAtItsPlace(shown);
+    })) << "Tab did not hide the panel";
+    EXPECT_TRUE(ShowPanel()) << "Tab did not show the panel at its place again";
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);
     EXPECT_EQ(demo.Err(), "");

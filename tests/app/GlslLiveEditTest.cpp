@@ -64,9 +64,7 @@ class GlslLiveEdit : public DemoOnDisplayTest {
         ASSERT_NE(shipped, "");
         DemoStart start;
         start.runDir = runDir;
-        ASSERT_TRUE(demo.Start(start));
-        window = demo.FindWindow();
-        ASSERT_NE(window, "") << demo.Err();
+        ASSERT_TRUE(StartDemo(start)) << demo.Err();
     }
 
     // The window's pixels now, through the X server.
@@ -136,8 +134,7 @@ class GlslLiveEdit : public DemoOnDisplayTest {
         return now;
     }
 
-    DemoProcess demo;
-    std::string window, runDir, lumoraPath, shipped;
+    std::string runDir, lumoraPath, shipped;
 };
 
 }  // namespace

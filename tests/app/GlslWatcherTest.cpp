@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "support/WithoutPrivileges.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,4 +127,32 @@ TEST(GlslWatcher, AFileIsFoundChangedOnlyOnceItHasStoppedChanging) {
     Write(path, "");
     EXPECT_FALSE(watcher.Check().changed);
     EXPECT_TRUE(watcher.Check().changed);
+}
+
+// A file that is there but out of reach is no file gone: the message says that it cannot be
+// read and why, once. Root would read it, so the watcher looks from a process that is not.
+TEST(GlslWatcher, TellsAnUnreadableFileFromAMissingOne) {
+    const struct {
+        const char* label;
+        const char* locked;  // made mode 000
+    } cases[] = {
+        {"the file may not be read", "run/watched.glsl"},
+        {"its folder may not be searched (chmod 000 on the run folder)", "run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string messages = RunWithoutPrivileges([&] {
+            fs::create_directory("run");
+            Write("run/watched.glsl", "// the first text\n");
+            GlslWatcher watcher;
+            watcher.Watch({"run/watched.glsl"});
+            chmod(c.locked, 0);
+            std::string seen = watcher.Check().messages;
+            seen += watcher.Check().messages;  // said once
+            chmod(c.locked, 0700);
+            return seen;
+        });
+        EXPECT_EQ(messages,
+                  "GlslWatcher: run/watched.glsl cannot be read: Permission denied" + kStays);
+    }
 }

@@ -4,33 +4,13 @@
 // removes it, and the program's messages stay as they were.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "support/DemoProcess.h"
 #include "support/PngFile.h"
 
 namespace {
-
-bool Screenshot(const std::string& window, RgbaImage& image) {
-    const std::string path = "probe-window.png";
-    return std::system(("import -window " + window + " " + path + " 2>/dev/null").c_str()) == 0 &&
-           ReadPng(path, image);
-}
-
-// Takes screenshots until `shown` holds for one, at most for 30 seconds; true if it did.
-bool ShowsWithin(const std::string& window, RgbaImage& picture,
-                 const std::function<bool(const RgbaImage&)>& shown) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    do {
-        if (Screenshot(window, picture) && shown(picture)) {
-            return true;
-        }
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
 
 // The ring's magenta pixels within 10 pixels of window point (x, y) from the top left.
 int RingPixelsAround(const RgbaImage& image, int x, int y) {
@@ -66,21 +46,26 @@ constexpr int kPanelX = 60, kPanelY = 62;  // the panel's hint under "Reset all"
 using ProbeProgram = DemoOnDisplayTest;
 
 TEST_F(ProbeProgram, PShowsTheProbeAClickMovesItAndARightClickRemovesIt) {
-    DemoProcess demo;
-    const std::string window = StartWithWindowOfSize(demo, kWidth, kHeight);
-    ASSERT_NE(window, "");
+    ASSERT_TRUE(StartWithWindowOfSize(kWidth, kHeight));
     RgbaImage picture;
 
-    ASSERT_TRUE(demo.SendKeys(window, "p Tab"));
-    EXPECT_TRUE(ShowsWithin(window, picture, [](const RgbaImage& shown) {
-        return RingPixelsAround(shown, kCentreX, kCentreY) > 10;
-    })) << "no ring at the window's centre";
+    ASSERT_TRUE(demo.SendKeys(window, "p"));
+    ASSERT_TRUE(ShowPanel());
+    EXPECT_TRUE(demo.WaitForPicture(
+        window,
+        [](const RgbaImage& shown) { return RingPixelsAround(shown, kCentreX, kCentreY) > 10; },
+        picture))
+        << "no ring at the window's centre";
 
     ASSERT_EQ(std::system(Mouse(window, kSphereX, kSphereY, 1).c_str()), 0);
-    EXPECT_TRUE(ShowsWithin(window, picture, [](const RgbaImage& shown) {
-        return RingPixelsAround(shown, kSphereX, kSphereY) > 10 &&
-               RingPixelsAround(shown, kCentreX, kCentreY) == 0;
-    })) << "the ring did not move to the click";
+    EXPECT_TRUE(demo.WaitForPicture(
+        window,
+        [](const RgbaImage& shown) {
+            return RingPixelsAround(shown, kSphereX, kSphereY) > 10 &&
+                   RingPixelsAround(shown, kCentreX, kCentreY) == 0;
+        },
+        picture))
+        << "the ring did not move to the click";
     WritePng("probe-placed.png", picture);
 
     // A click on the panel is the panel's. Q, typed after it, shows when both have arrived:
@@ -89,16 +74,22 @@ TEST_F(ProbeProgram, PShowsTheProbeAClickMovesItAndARightClickRemovesIt) {
     const int cylinderGreen = picture.rgba[cylinder + 1];
     ASSERT_EQ(std::system(Mouse(window, kPanelX, kPanelY, 1).c_str()), 0);
     ASSERT_TRUE(demo.SendKeys(window, "q"));
-    EXPECT_TRUE(ShowsWithin(window, picture, [&](const RgbaImage& shown) {
-        return std::abs(shown.rgba[cylinder + 1] - cylinderGreen) > 30;
-    })) << "q did not hide the objects";
+    EXPECT_TRUE(demo.WaitForPicture(
+        window,
+        [&](const RgbaImage& shown) {
+            return std::abs(shown.rgba[cylinder + 1] - cylinderGreen) > 30;
+        },
+        picture))
+        << "q did not hide the objects";
     EXPECT_GT(RingPixelsAround(picture, kSphereX, kSphereY), 10) << "the ring left the sphere";
     EXPECT_EQ(RingPixelsAround(picture, kPanelX, kPanelY), 0) << "a click on the panel moved it";
 
     ASSERT_EQ(std::system(Mouse(window, kSphereX, kSphereY, 3).c_str()), 0);
-    EXPECT_TRUE(ShowsWithin(window, picture, [](const RgbaImage& shown) {
-        return RingPixelsAround(shown, kSphereX, kSphereY) == 0;
-    })) << "the right-click left the ring";
+    EXPECT_TRUE(demo.WaitForPicture(
+        window,
+        [](const RgbaImage& shown) { return RingPixelsAround(shown, kSphereX, kSphereY) == 0; },
+        picture))
+        << "the right-click left the ring";
 
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);

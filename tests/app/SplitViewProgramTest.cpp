@@ -44,14 +44,13 @@ std::string MoveTo(const std::string& window, int x, int y) {
 using SplitViewProgram = DemoOnDisplayTest;
 
 TEST_F(SplitViewProgram, XSplitsThePictureAndTheDividerFollowsADrag) {
-    DemoProcess demo;
-    const std::string window = StartWithWindowOfSize(demo, kWidth, kHeight);
-    ASSERT_NE(window, "");
+    ASSERT_TRUE(StartWithWindowOfSize(kWidth, kHeight));
     RgbaImage picture;
     ASSERT_TRUE(demo.Screenshot(window, picture));
     EXPECT_FALSE(DividerAt(picture, kWidth / 2)) << "no divider before X";
 
-    ASSERT_TRUE(demo.SendKeys(window, "x Tab"));
+    ASSERT_TRUE(demo.SendKeys(window, "x"));
+    ASSERT_TRUE(ShowPanel());
     EXPECT_TRUE(demo.WaitForPicture(
         window, [](const RgbaImage& shown) { return DividerAt(shown, kWidth / 2); }, picture))
         << "X drew no divider at the middle";

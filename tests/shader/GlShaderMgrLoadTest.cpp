@@ -18,6 +18,7 @@
 
 #include "support/CaptureOutput.h"
 #include "support/FifoWriterStandIn.h"
+#include "support/WithoutPrivileges.h"
 
 using namespace std::string_literals;
 
@@ -332,7 +333,8 @@ TEST(LoadShaderSource, EachFileGivesItsResultMessagesAndBlocks) {
          std::nullopt,
          false,
          "GlShaderMgr::LoadShaderSource: Failed to open shader source file "
-         "no/such/dir/missing.glsl.\n",
+         "no/such/dir/missing.glsl.\n"
+         "GlShaderMgr::LoadShaderSource: no/such/dir/missing.glsl: No such file or directory.\n",
          {}},
     };
     for (const LoadCase& c : cases) {
@@ -375,14 +377,51 @@ TEST(LoadShaderSource, AnythingButARegularFileCannotBeOpened) {
     ASSERT_TRUE(haveDirectory);
     const FifoWriterStandIn writer("fifo.glsl");
 
-    for (const std::string name : {"fifo.glsl", "directory.glsl", "/dev/null"}) {
-        SCOPED_TRACE(name);
-        const LoadResult result = Load(name);
+    const struct {
+        std::string name;
+        std::string why;
+    } cases[] = {
+        {"fifo.glsl", "Not a regular file"},
+        {"directory.glsl", "Is a directory"},
+        {"/dev/null", "Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = Load(c.name);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.err, "GlShaderMgr::LoadShaderSource: Failed to open shader source file " +
-                                  name + ".\n");
+                                  c.name + ".\n" + "GlShaderMgr::LoadShaderSource: " + c.name +
+                                  ": " + c.why + ".\n");
         EXPECT_TRUE(result.added.empty());
     }
     EXPECT_EQ(writer.WriteEndsOpened(), 0) << "the open of the pipe waited for a writer";
     std::remove("fifo.glsl");
+}
+
+// A file that is there but may not be read, or that sits in a folder that may not be
+// searched (the run folder after chmod 000), is told from a missing one by the reason on the
+// line after the message. Root would read both, so they are read by a process that is not.
+TEST(LoadShaderSource, AnUnreadableFileIsReportedWithTheReason) {
+    const struct {
+        const char* label;
+        const char* locked;  // made mode 000
+    } cases[] = {
+        {"the file may not be read", "shut/locked.glsl"},
+        {"its folder may not be searched", "shut"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string err = RunWithoutPrivileges([&] {
+            mkdir("shut", 0700);
+            WriteFile("shut/locked.glsl", "#beginglsl codeblock locked_block\n#endglsl\n");
+            chmod(c.locked, 0);
+            const LoadResult result = Load("shut/locked.glsl");
+            chmod(c.locked, 0700);
+            return std::string(result.ok ? "read; " : "") + result.err;
+        });
+        EXPECT_EQ(err,
+                  "GlShaderMgr::LoadShaderSource: Failed to open shader source file "
+                  "shut/locked.glsl.\n"
+                  "GlShaderMgr::LoadShaderSource: shut/locked.glsl: Permission denied.\n");
+    }
 }

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/DesktopPanel.h"
 #include "support/DemoFiles.h"
 #include "support/PictureCheck.h"
 
@@ -253,7 +255,10 @@ std::string DemoProcess::Geometry(const std::string& window) {
 
 bool DemoProcess::Screenshot(const std::string& window, RgbaImage& shown) {
     const std::string path = "screenshot-" + std::to_string(getpid()) + ".png";
-    return std::system(("import -window " + window + " " + path + " 2>/dev/null").c_str()) == 0 &&
+    // Bounded: import waits for good on a window that has gone with its program.
+    return std::system(
+               ("timeout 20 import -window " + window + " " + path + " 2>/dev/null").c_str()) ==
+               0 &&
            ReadPng(path, shown);
 }
 
@@ -327,22 +332,61 @@ void DemoOnDisplayTest::SetUp() {
     ASSERT_TRUE(missing.empty()) << missing;
 }
 
-std::string DemoOnDisplayTest::StartWithWindowOfSize(DemoProcess& demo, int width, int height) {
-    EXPECT_TRUE(demo.Start());
-    const std::string window = demo.FindWindow();
-    EXPECT_NE(window, "") << demo.Err();
+bool DemoOnDisplayTest::StartDemo(const DemoStart& start) {
+    if (!demo.Start(start)) {
+        return false;
+    }
+    window = demo.FindWindow();
+    return !window.empty();
+}
+
+bool DemoOnDisplayTest::StartWithWindowOfSize(int width, int height) {
+    if (!StartDemo()) {
+        ADD_FAILURE() << "no window: " << demo.Err();
+        return false;
+    }
     RgbaImage shown;
     const bool sized =
-        !window.empty() && demo.Resize(window, width, height) &&
+        demo.Resize(window, width, height) &&
         demo.WaitForPicture(
             window, [&](const RgbaImage& p) { return p.width == width && p.height == height; },
             shown);
     EXPECT_TRUE(sized) << "no picture of " << width << " x " << height;
-    return sized ? window : "";
+    return sized;
 }
 
-RgbaImage DemoOnDisplayTest::ExpectDefaultView(DemoProcess& demo, const std::string& window,
-                                               const std::string& name) {
+bool DemoOnDisplayTest::ShowPanel() {
+    RgbaImage shown;
+    return demo.SendKeys(window, "Tab") && demo.WaitForPicture(window, PanelAtItsPlace, shown);
+}
+
+bool PanelAtItsPlace(const RgbaImage& shown) {
+    const int left = static_cast<int>(DesktopPanel::kLeft);
+    const int top = static_cast<int>(DesktopPanel::kTop);
+    const int right = left + static_cast<int>(DesktopPanel::kWidth);
+    const int columnEnd = top + 300;  // from under the title bar down past the first group
+    if (shown.width < right + 1 || shown.height < columnEnd) {
+        return false;
+    }
+    const auto sum = [&](int x, int y) {  // from the top left; the rows are stored bottom up
+        const std::uint8_t* p = &shown.rgba[4 * (size_t(shown.height - 1 - y) * shown.width + x)];
+        return p[0] + p[1] + p[2];
+    };
+    const int dark = 30, lit = 90;
+    for (int x = left + 4; x < right - 4; ++x) {  // the border, lit over any title bar
+        if (sum(x, top - 1) > dark || sum(x, top) < lit) {
+            return false;
+        }
+    }
+    for (int y = top + 4; y < columnEnd; ++y) {
+        if (sum(left - 1, y) > dark || sum(left, y) < lit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+RgbaImage DemoOnDisplayTest::ExpectDefaultView(const std::string& name) {
     RgbaImage shown, reference, clockMask;
     EXPECT_TRUE(ReadPng(ReferencePath("default-view"), reference));
     EXPECT_TRUE(ReadPng(ReferencePath("default-view-clock-mask"), clockMask));

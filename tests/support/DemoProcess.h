@@ -102,20 +102,32 @@ bool SceneDrawn(const RgbaImage& picture);
 // Runs a shell command; what it printed on standard output, the trailing newlines cut.
 std::string RunCommand(const std::string& command);
 
+// Whether the parameter panel is drawn at its place, its title bar and its left column in
+// sight: its border's top row and left column lit, and the row above and the column left of
+// them black (the picture's margin there). Pushed up and left, the panel covers those.
+bool PanelAtItsPlace(const RgbaImage& shown);
+
 // Fixture of the tests that start the demo: they need a display (without one they fail
-// under CI and are skipped elsewhere) and a run directory that holds the demo's files.
+// under CI and are skipped elsewhere) and a run directory that holds the demo's files. The
+// demo each test starts, and its window.
 class DemoOnDisplayTest : public ::testing::Test {
   protected:
     void SetUp() override;
+
+    // Starts the demo; true once its window is mapped (then in `window`).
+    bool StartDemo(const DemoStart& start = {});
+    // Starts the demo and gives its window the size width x height; true once the window
+    // shows a picture of that size.
+    bool StartWithWindowOfSize(int width, int height);
+    // Presses Tab; true once the panel shows at its place.
+    bool ShowPanel();
 
     // Expects the window to show the default view as the in-process tests render it, except
     // where the running clock moves the floor's ripples on. On a loaded machine the first
     // frame may come late: it looks again until the picture matches or the time is over.
     // Returns the last picture shown; on a mismatch it is also written to <name>-actual.png.
-    RgbaImage ExpectDefaultView(DemoProcess& demo, const std::string& window,
-                                const std::string& name);
+    RgbaImage ExpectDefaultView(const std::string& name);
 
-    // Starts the demo and gives its window the size width x height; the window once it shows
-    // a picture of that size, or "" after a failure of the test.
-    std::string StartWithWindowOfSize(DemoProcess& demo, int width, int height);
+    DemoProcess demo;
+    std::string window;
 };
