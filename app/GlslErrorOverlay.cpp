@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/DesktopPanel.h"
 #include "app/ShaderPrograms.h"
@@ -21,6 +22,16 @@ const float kMargin = 4.0f;
 // It starts right of the panel's column, so that the panel's lower lines stay usable.
 const float kLeft = DesktopPanel::kLeft + DesktopPanel::kWidth + kMargin;
 const float kFrameSeconds = 1.0f / 60.0f;  // no animation in it: any positive step will do
+
+// The list as lines: "Lumora.glsl:254: 0:166(22): error: ...", a message that names no file alone.
+std::string LinesOf(const std::vector<GlslDiagnostic>& diagnostics) {
+    std::string text;
+    for (const GlslDiagnostic& d : diagnostics) {
+        text += (d.file.empty() ? "" : d.file + ":" + std::to_string(d.line) + ": ") + d.message +
+                "\n";
+    }
+    return text;
+}
 
 // The first kMaxLines lines of `text`, and a last line that counts the others.
 std::string FirstLines(const std::string& text) {
@@ -72,7 +83,7 @@ GlslErrorOverlay::~GlslErrorOverlay() {
 }
 
 void GlslErrorOverlay::Draw() {
-    const std::string& failure = LastRebuildFailure();
+    const std::vector<GlslDiagnostic>& failure = LastRebuildDiagnostics();
     if (failure.empty()) {
         return;
     }
@@ -104,7 +115,7 @@ void GlslErrorOverlay::Draw() {
     if (ImGui::Begin("GLSL errors", nullptr, flags)) {
         ImGui::PushTextWrapPos(0.0f);
         ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
-        ImGui::TextUnformatted(FirstLines(failure).c_str());
+        ImGui::TextUnformatted(FirstLines(LinesOf(failure)).c_str());
         ImGui::PopStyleColor();
         ImGui::PopTextWrapPos();
     }

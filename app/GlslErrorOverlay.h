@@ -1,5 +1,5 @@
 // The desktop's GLSL error overlay: what the last rebuild of the shader programs said when it
-// failed (LastRebuildFailure in ShaderPrograms.h), drawn with Dear ImGui at the bottom of the
+// failed (LastRebuildDiagnostics in ShaderPrograms.h), drawn with Dear ImGui at the bottom of the
 // window, beside the parameter panel's column, until a rebuild succeeds. The student who
 // saved a broken edit sees why at once, the compiler's lines at the files' lines, without
 // looking at a terminal; the picture behind it is drawn with the last good programs.

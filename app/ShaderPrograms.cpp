@@ -25,12 +25,13 @@ namespace {
 // How often the files' status is looked at: a few times a second.
 const std::chrono::milliseconds glslCheckInterval(250);
 
-const char kProgramsKept[] = "Shader programs not rebuilt: the programs drawn stay as they are.\n";
+const char kProgramsKept[] = "Shader programs not rebuilt: the programs drawn stay as they are.";
 
 GlslWatcher glslWatcher;
 std::chrono::steady_clock::time_point nextGlslCheck;
 GlslLineMap glslLineMap;     // of the texts read last
-std::string rebuildFailure;  // what the last rebuild said, when it failed
+// What the last rebuild said, when it failed, as data: its outcome first.
+std::vector<GlslDiagnostic> rebuildDiagnostics;
 
 // The warm-up (PrepareOtherStages): its steps in order, one program each, then the probe's
 // pass (both its programs) and its arrows. Asked for by the set-up and by each rebuild; a step
@@ -227,15 +228,19 @@ bool Rebuild(const std::string (&texts)[numGlslFiles], const bool (&read)[numGls
     std::string notes;
     const bool loaded = LoadTexts(texts, read, notes);
     if (RebuildFromStore(loaded)) {
-        rebuildFailure.clear();
+        rebuildDiagnostics.clear();
         return true;
     }
     GlShaderMgr::SwapBlocks(drawnBlocks);
     // The compiler's lines at the files' lines, beside its own text.
     const GlslLineMap::Located located = glslLineMap.Locate(before + GlShaderMgr::TakeMessages());
     std::fputs(located.lines.c_str(), stderr);
-    std::fputs(kProgramsKept, stderr);
-    rebuildFailure = kProgramsKept + notes + located.summary;  // for a window: the outcome first
+    std::fprintf(stderr, "%s\n", kProgramsKept);
+    rebuildDiagnostics = {{"", 0, GlslDiagnostic::Severity::Error, kProgramsKept, ""}};
+    for (const GlslLineMap::Located& said : {glslLineMap.Locate(notes), located}) {
+        rebuildDiagnostics.insert(rebuildDiagnostics.end(), said.diagnostics.begin(),
+                                  said.diagnostics.end());
+    }
     return false;
 }
 
@@ -341,8 +346,8 @@ bool RebuildProgramsFromFiles() {
     return Rebuild(texts, read);
 }
 
-const std::string& LastRebuildFailure() {
-    return rebuildFailure;
+const std::vector<GlslDiagnostic>& LastRebuildDiagnostics() {
+    return rebuildDiagnostics;
 }
 
 const GlslLineMap& GlslLineMapOfLastRead() {

@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include <string>
+#include <vector>
 
 #include "app/ShadingModels.h"
 #include "shader/GlslLineMap.h"
@@ -69,9 +70,10 @@ bool SelectShadingModel(int model);
 bool RebuildPrograms(const std::string& lumoraText, const std::string& shadersDemoText);
 bool RebuildProgramsFromFiles();
 
-// What the last rebuild said when it failed, for a window to show, the compiler's lines at
-// the files' lines; empty at start and after a rebuild that succeeded.
-const std::string& LastRebuildFailure();
+// What the last rebuild said when it failed, for a window to show: first its outcome ("Shader
+// programs not rebuilt: ..."), then each message at the line of a file it names where it
+// names one (GlslLineMap::Locate); empty at start and after a rebuild that succeeded.
+const std::vector<GlslDiagnostic>& LastRebuildDiagnostics();
 // Where the blocks of the texts read last (at start or by the last rebuild) are in the files.
 const GlslLineMap& GlslLineMapOfLastRead();
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures the test suite's strength: applies each fault of the table below, one at a time,
+# Measures the test suite's strength: applies each fault of its table (mutants.txt), one at a time,
 # to a scratch copy of the working tree, rebuilds that copy's normal build incrementally,
 # runs its tests (ctest, on a private Xvfb, with CI=true) and reports for each fault the
 # tests that caught it, or MISSED. A fault whose old text is no longer in its file, or is
@@ -18,133 +18,9 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs=8           # build and test jobs: the machine is shared
 test_timeout=180 # seconds for one test binary; a fault may make a test hang
 
-# The faults. Each entry: "@ NAME | FILE | what the fault does", then the exact old text as
-# "-" lines and its replacement as "+" lines (several lines each when needed; a "-" or "+"
-# alone is an empty line). Old texts are matched literally and must occur once in the file.
+# The faults: the table in scripts/mutants.txt, which says how an entry is written.
 faults() {
-  cat <<'TABLE'
-@ markers-not-drawn | app/SceneDrawing.cpp | the three light markers are not drawn
-- markerSphereGeom.Draw();
-+ (void)markerSphereGeom;
-@ caps-wood | app/SceneDrawing.cpp | the cylinder's end caps get the wood texture, not the star
-- BindTexture(kCylinderCapTexture);
-+ BindTexture(kCylinderSideTexture);
-@ start-resolution-6 | app/DemoGlobals.cpp | the program starts at mesh resolution 6, not 4
-- int meshResolution = startMeshResolution;
-+ int meshResolution = 6;
-@ start-spheres-6 | app/SceneMeshes.cpp | the two spheres are built at resolution 6, not the start resolution 4
-- GlGeomSphere sphereGeom(startMeshResolution, startMeshResolution);
-+ GlGeomSphere sphereGeom(6, 6);
-@ marker-sphere-coarser | app/SceneMeshes.cpp | the light markers are spheres of 8 x 8, not 10 x 10
-- GlGeomSphere markerSphereGeom(10, 10);
-+ GlGeomSphere markerSphereGeom(8, 8);
-@ start-camera-higher | app/DemoGlobals.cpp | the camera starts higher than the start elevation
-- double cameraElevation = 0.25;
-+ double cameraElevation = 0.3;
-@ sphere-last-triangle | geom/GlGeomSphere.cpp | the sphere is drawn without its last triangle
-- DrawElementRange(GetNumElements(), 0);
-+ DrawElementRange(GetNumElements() - 3, 0);
-@ cylinder-side-two-triangles | geom/GlGeomCylinder.cpp | the cylinder's side lacks two triangles
-- DrawElementRange(6 * numStacks * numSlices, 2 * CapElementCount());
-+ DrawElementRange(6 * numStacks * numSlices - 6, 2 * CapElementCount());
-@ sphere-double-azimuth | geom/GlGeomSphere.cpp | the sphere's azimuth in double precision, not the float formula
-- const float theta = (static_cast<float>(c % n) * kTwoPiFloat) / static_cast<float>(n);
-+ const double theta = (c % n) * 6.283185307179586 / n;
-@ sphere-double-polar | geom/GlGeomSphere.cpp | the sphere's polar angle in double precision, not the float formula
-- const float phi = ringT[j] * kPiFloat;
-+ const double phi = static_cast<double>(j) / S * 3.141592653589793;
-@ bmp-0x0118-as-24 | image/BmpImage.cpp | a bits-per-pixel field of 0x0118 is taken as 24 (only its low byte is read)
-- const std::uint16_t bitsPerPixel = in.U16();
-+ const std::uint16_t bitsPerPixel = in.U16() & 0xFF;
-@ cr-dropped-at-unterminated-end | shader/GlShaderMgr.cpp | the CR of an unterminated last line is dropped as a line end
-- if (!file.eof() && !line.empty() && line.back() == '\r') {
-+ if (!line.empty() && line.back() == '\r') {
-@ fixed-std140-offsets | lighting/Lumora.cpp | a fixed std140 offset table instead of the driver's answer
--     glGetActiveUniformsiv(program, count, indices, GL_UNIFORM_OFFSET, offsets);
-+     static const GLint global[] = {0, 12, 16, 20, 24, 28, 32, 36};
-+     static const GLint light[] = {0, 4, 8, 12, 16, 32, 48, 64, 80, 92, 96, 100, 104, 108, 112};
-+     for (int i = 0; i < count; ++i) offsets[i] = (offsets == phGlobalOffsets ? global : light)[i];
-@ torus-half-drawn | geom/GlGeomTorus.cpp | the torus is drawn with half its elements
-- DrawElementRange(GetNumElements(), 0);
-+ DrawElementRange(GetNumElements() / 2, 0);
-@ quad-one-triangle | app/SceneDrawing.cpp | the floor and the wall are drawn with three indices, one triangle
-- glDrawElements(GL_TRIANGLE_STRIP, quadIndexCount, GL_UNSIGNED_INT, nullptr);
-+ glDrawElements(GL_TRIANGLE_STRIP, quadIndexCount - 1, GL_UNSIGNED_INT, nullptr);
-@ surface-strip-short | app/SceneDrawing.cpp | each strip of the surface of revolution is one index short
-- glDrawElements(GL_TRIANGLE_STRIP, stripLength, GL_UNSIGNED_INT,
-+ glDrawElements(GL_TRIANGLE_STRIP, stripLength - 1, GL_UNSIGNED_INT,
-@ left-sphere-jupiter | app/SceneDrawing.cpp | the left sphere gets the right sphere's texture
-- BindTexture(kLeftSphereTexture);
-+ BindTexture(kRightSphereTexture);
-@ floor-brick | app/SceneDrawing.cpp | the floor gets the wall's brick texture
-- DrawQuad(floorVao, floorMaterial, kFloorTexture);
-+ DrawQuad(floorVao, floorMaterial, 0);
-@ bottom-cap-mirrored | geom/GlGeomCylinder.cpp | the bottom cap's texture is not mirrored
-- vertices.Put(c * R + j, x, -1.0f, z, 0.0f, -1.0f, 0.0f, 1.0f - u, v);
-+ vertices.Put(c * R + j, x, -1.0f, z, 0.0f, -1.0f, 0.0f, u, v);
-@ glsl-no-light-ambient | glsl/Lumora.glsl | the lights' ambient term is dropped
-- colour += att * Lights[k].AmbientColor * ambient;
-+ colour += vec3(0.0);
-@ glsl-no-global-ambient | glsl/Lumora.glsl | the global ambient term is dropped
-- colour += GlobalAmbientColor * ambient;
-+ colour += vec3(0.0);
-@ glsl-negative-linear-attenuation | glsl/Lumora.glsl | a negative linear attenuation is used as it is, not as 0
-- max(Lights[k].LinearAttenuation, 0.0) * dist +
-+ Lights[k].LinearAttenuation * dist +
-@ glsl-negative-quadratic-attenuation | glsl/Lumora.glsl | a negative quadratic attenuation is used as it is, not as 0
-- max(Lights[k].QuadraticAttenuation, 0.0) * dist * dist;
-+ Lights[k].QuadraticAttenuation * dist * dist;
-@ glsl-normals-through-modelview | glsl/Lumora.glsl | normals go through the model-view itself, not its inverse transpose
-- return cofactorA * modelNormal;
-+ return A * modelNormal;
-@ glsl-highlight-unlit-side | glsl/Lumora.glsl | highlights also on the unlit side (n.l <= 0)
-- if (EnableSpecular && nDotL > 0.0) {
-+ if (EnableSpecular) {
-@ web-strip-winding-not-turned | web/WebGlTranslation.cpp | the browser's culling takes every other triangle of a strip the wrong way round
--                         consider(indices[i + 1], indices[i], indices[i + 2]);
-+                         consider(indices[i], indices[i + 1], indices[i + 2]);
-@ web-wireframe-edge-missed | web/WebGlTranslation.cpp | the browser's wireframe leaves out the third edge of each triangle
--         edges.push_back(std::minmax(c, a));
-+ 
-@ web-version-line-kept | web/WebGlTranslation.cpp | the browser hands the desktop's GLSL version line on to WebGL
--         if (beforeFirstText && LineStartsWith(source, lineStart, lineEnd, "#version")) {
-+         if (beforeFirstText && LineStartsWith(source, lineStart, lineEnd, "#version 300")) {
-@ gl-error-format | app/GlErrorReport.cpp | the OpenGL error line loses its full stop
-- std::printf("OpenGL ERROR: %s.\n", GlErrorName(error));
-+ std::printf("OpenGL ERROR: %s\n", GlErrorName(error));
-@ bmp-truncated-format | image/BmpImage.cpp | the truncated-file message loses its full stop
-- std::fprintf(stderr, "Premature end of file: %s.\n", filename);
-+ std::fprintf(stderr, "Premature end of file: %s\n", filename);
-@ banner-version-format | app/PhongDemo.cpp | the banner's OpenGL version line gets a colon
-- std::printf("OpenGL version supported %s\n", glGetString(GL_VERSION));
-+ std::printf("OpenGL version supported: %s\n", glGetString(GL_VERSION));
-@ mesh-limit-81 | app/Controls.h | M raises the mesh resolution to 81, one past its limit
-- constexpr int maxMeshResolution = 80;
-+ constexpr int maxMeshResolution = 81;
-@ elevation-limit | app/Controls.h | the camera's elevation limit is 0.04 from straight up, not 0.05
-- constexpr double maxElevation = kHalfPi - 0.05;
-+ constexpr double maxElevation = kHalfPi - 0.04;
-@ light-key-shifted | app/Controls.cpp | key 1 switches light 2, and so on round
-- case GLFW_KEY_4: ToggleEntry(sceneLights[key - GLFW_KEY_1].IsEnabled); break;
-+ case GLFW_KEY_4: ToggleEntry(sceneLights[(key - GLFW_KEY_1 + 1) % 4].IsEnabled); break;
-@ speed-factor-2 | app/Controls.cpp | F doubles the animation speed instead of multiplying it by the square root of 2
-- animationStep *= shift ? std::sqrt(2.0) : std::sqrt(0.5);
-+ animationStep *= shift ? 2.0 : std::sqrt(0.5);
-@ clock-not-wrapped | app/PhongDemo.cpp | the animation clock grows past 1 instead of wrapping
-- animationClock = t - std::floor(t);
-+ animationClock = t;
-@ global-ambient-doubled | app/SceneSetup.cpp | the global ambient light starts at 0.2, not 0.1
-- globalLighting.GlobalAmbientColor = Vector3(0.1, 0.1, 0.1);
-+ globalLighting.GlobalAmbientColor = Vector3(0.2, 0.1, 0.1);
-@ spot-cone-wider | app/SceneSetup.cpp | the spotlight's cone is wider: cut-off cosine 0.9, not 0.95
-- spot.SpotCosCutoff = 0.95f;
-+ spot.SpotCosCutoff = 0.9f;
-@ planet-files-swapped | app/SceneSetup.h | the Earth and Jupiter files are read into each other's textures
--     kLeftSphereTexture = 3,   // the Earth
--     kRightSphereTexture = 4,  // Jupiter
-+     kLeftSphereTexture = 4,   // the Earth
-+     kRightSphereTexture = 3,  // Jupiter
-TABLE
+  grep -v '^#' "$ROOT/scripts/mutants.txt"
 }
 
 # --- The table, parsed into arrays ----------------------------------------------------------

@@ -40,10 +40,14 @@ esac
 
 fail() { echo "setup: $*" >&2; exit 1; }
 
-configure() {  # configure DIR [cmake options...]
+configure() {  # configure DIR [cmake options...]: the demo alone, as a plain configure has it
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null \
     || fail "cmake configure of $dir failed"
+}
+configure_preset() {  # configure_preset NAME [cmake options...]: a build tree of CMakePresets.json
+  local name="$1"; shift
+  (cd "$ROOT" && cmake --preset "$name" "$@" >/dev/null) || fail "cmake configure of preset $name failed"
 }
 build() {  # build DIR [targets...]: all targets when none is named
   local dir="$1"; shift
@@ -63,18 +67,16 @@ if [ "$mode" = --demo ]; then
   build build PhongDemo
   exit 0
 fi
-configure build -DPHONG_WARNINGS_AS_ERRORS=$werror -DPHONG_BUILD_TESTS=ON -DPHONG_BUILD_BENCHMARKS=ON
+# The build trees are CMakePresets.json's: default (build/), asan and clang.
+configure_preset default -DPHONG_WARNINGS_AS_ERRORS=$werror
 build build
 if [ "$mode" = --sanitize ]; then
   # The benchmarks measure the normal build only.
-  configure build-asan -DPHONG_WARNINGS_AS_ERRORS=$werror -DPHONG_SANITIZE=ON \
-    -DPHONG_BUILD_TESTS=ON -DPHONG_BUILD_BENCHMARKS=OFF
+  configure_preset asan -DPHONG_WARNINGS_AS_ERRORS=$werror
   build build-asan
   # Every target again with clang, whose warnings gcc lacks, as errors whatever CI says: this
   # build only compiles, nothing runs from it. Unoptimised, for speed; clang's warnings do
   # not depend on optimisation.
-  configure build-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Debug -DPHONG_WARNINGS_AS_ERRORS=ON -DPHONG_BUILD_TESTS=ON \
-    -DPHONG_BUILD_BENCHMARKS=ON
+  configure_preset clang
   build build-clang
 fi

@@ -12,6 +12,7 @@ namespace {
 
 const char kCompileFailed[] = "Shader compilation failed!";
 const char kCompiledFrom[] = "Above errors from compiling: ";
+const char kLoaderPlace[] = "Error on line ";  // "Error on line 3 of B.glsl."
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
@@ -72,9 +73,32 @@ std::vector<std::string> CompiledNames(const std::string& line) {
     return names;
 }
 
+// The file and line of a loader's "Error on line 3 of B.glsl." when `file` is one of `files`.
+std::optional<GlslLineMap::Place> LoaderPlace(const std::string& line,
+                                              const std::vector<std::string>& files) {
+    const std::string text = Trimmed(line);
+    std::size_t at = sizeof kLoaderPlace - 1;
+    if (text.compare(0, at, kLoaderPlace) != 0 || !EndsWith(text, ".")) {
+        return std::nullopt;
+    }
+    const long number = Digits(text, at);
+    const std::string of = " of ";
+    if (number <= 0 || text.compare(at, of.size(), of) != 0) {
+        return std::nullopt;
+    }
+    const std::string file = text.substr(at + of.size(), text.size() - at - of.size() - 1);
+    for (const std::string& known : files) {
+        if (known == file) {
+            return GlslLineMap::Place{file, static_cast<int>(number)};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void GlslLineMap::AddFile(const std::string& file, const std::string& text) {
+    files_.push_back(file);
     std::istringstream lines(text);
     std::string line;
     std::optional<std::pair<std::string, Block>> open;  // the block being read, and its name
@@ -105,25 +129,49 @@ void GlslLineMap::AddFile(const std::string& file, const std::string& text) {
 
 std::optional<GlslLineMap::Place> GlslLineMap::Find(const std::vector<std::string>& names,
                                                     int joinedLine) const {
-    std::vector<const Block*> known;
+    const auto found = FindInBlock(names, joinedLine);
+    return found ? std::optional<Place>(found->first) : std::nullopt;
+}
+
+std::optional<std::pair<GlslLineMap::Place, std::string>> GlslLineMap::FindInBlock(
+    const std::vector<std::string>& names, int joinedLine) const {
+    std::vector<std::pair<const std::string*, const Block*>> known;  // name, block
     for (const std::string& name : names) {
         const auto found = blocks_.find(name);
         if (found != blocks_.end()) {
-            known.push_back(&found->second);
+            known.emplace_back(&found->first, &found->second);
         }
     }
     if (known.empty()) {
         return std::nullopt;
     }
     int rest = joinedLine < 1 ? 1 : joinedLine;
-    for (const Block* block : known) {
+    for (const auto& [name, block] : known) {
         if (rest <= block->lineCount) {
-            return Place{block->file, block->firstLine + rest - 1};
+            return std::make_pair(Place{block->file, block->firstLine + rest - 1}, *name);
         }
         rest -= block->lineCount;
     }
-    const Block& last = *known.back();
-    return Place{last.file, last.firstLine + (last.lineCount > 1 ? last.lineCount - 1 : 0)};
+    const Block& last = *known.back().second;
+    return std::make_pair(
+        Place{last.file, last.firstLine + (last.lineCount > 1 ? last.lineCount - 1 : 0)},
+        *known.back().first);
+}
+
+GlslDiagnostic::Severity GlslLineMap::SeverityOf(const std::string& logLine) {
+    std::size_t at = 0;
+    while (at < logLine.size() && GlslBlockLine::IsWhiteSpace(logLine[at])) {
+        ++at;
+    }
+    if (SkipWord(logLine, at, "WARNING:")) {
+        return GlslDiagnostic::Severity::Warning;
+    }
+    // Mesa's word comes after the place: "0:4(1): warning: ...".
+    const std::size_t colon = logLine.find(": ", at);
+    std::size_t after = colon == std::string::npos ? logLine.size() : colon + 2;
+    return JoinedLineOf(logLine) > 0 && SkipWord(logLine, after, "WARNING:")
+               ? GlslDiagnostic::Severity::Warning
+               : GlslDiagnostic::Severity::Error;
 }
 
 int GlslLineMap::JoinedLineOf(const std::string& logLine) {
@@ -157,14 +205,24 @@ GlslLineMap::Located GlslLineMap::Locate(const std::string& messages) const {
     Located located;
     std::set<std::string> seen;  // a block in several shaders gives the same lines again
     const auto add = [&seen](std::string& to, const std::string& line) {
-        if (seen.insert(line).second) {
+        const bool first = seen.insert(line).second;
+        if (first) {
             to += line + "\n";
         }
+        return first;
     };
     std::set<std::string> seenInSummary;
     const auto addToSummary = [&](const std::string& line) {
-        if (Trimmed(line) != "" && seenInSummary.insert(line).second) {
+        const bool first = Trimmed(line) != "" && seenInSummary.insert(line).second;
+        if (first) {
             located.summary += line + "\n";
+        }
+        return first;
+    };
+    // A line that names no place in the files, once.
+    const auto addGeneral = [&](const std::string& line, GlslDiagnostic::Severity severity) {
+        if (addToSummary(line)) {
+            located.diagnostics.push_back({"", 0, severity, Trimmed(line), ""});
         }
     };
     std::istringstream lines(messages);
@@ -179,23 +237,36 @@ GlslLineMap::Located GlslLineMap::Locate(const std::string& messages) const {
         } else if (log && !names.empty()) {
             for (const std::string& entry : *log) {
                 const int joinedLine = JoinedLineOf(entry);
-                const std::optional<Place> place =
-                    joinedLine > 0 ? Find(names, joinedLine) : std::nullopt;
-                if (!place) {
-                    addToSummary(entry);
+                const auto found = joinedLine > 0 ? FindInBlock(names, joinedLine) : std::nullopt;
+                if (!found) {
+                    addGeneral(entry, SeverityOf(entry));
                     continue;
                 }
+                const Place* place = &found->first;
                 const std::string placed =
                     place->file + ":" + std::to_string(place->line) + ": " + Trimmed(entry);
-                add(located.lines, placed);
+                if (add(located.lines, placed)) {
+                    located.diagnostics.push_back(
+                        {place->file, place->line, SeverityOf(entry), Trimmed(entry), found->second});
+                }
                 addToSummary(placed);
             }
             addToSummary(line);
             log.reset();
         } else if (log) {
             log->push_back(line);
-        } else {
+        } else if (const std::optional<Place> place = LoaderPlace(line, files_)) {
+            // The place of the message before it, which was taken as naming none.
             addToSummary(line);
+            GlslDiagnostic placed{place->file, place->line, GlslDiagnostic::Severity::Error, "",
+                                  ""};
+            if (!located.diagnostics.empty() && located.diagnostics.back().file.empty()) {
+                placed.message = located.diagnostics.back().message;
+                located.diagnostics.pop_back();
+            }
+            located.diagnostics.push_back(placed);
+        } else {
+            addGeneral(line, GlslDiagnostic::Severity::Error);
         }
     }
     return located;

@@ -11,7 +11,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "shader/GlslDiagnostic.h"
 
 class GlslLineMap {
   public:
@@ -31,6 +34,11 @@ class GlslLineMap {
         // The messages with those lines in place of the log lines they came from, each line
         // once and no blank line: what a window has room for.
         std::string summary;
+        // The same as data, for a window to show: each placed log line once, at its place,
+        // with its block; a loader's message at the line of a file it names ("Error on line
+        // 3 of B.glsl."); every other line with no file, but the "Shader compilation failed!"
+        // and "Above errors from compiling" lines, whose news the placed lines carry.
+        std::vector<GlslDiagnostic> diagnostics;
     };
 
     // Adds the blocks of `text`, the contents of `file`. A name already known keeps its place,
@@ -55,6 +63,9 @@ class GlslLineMap {
 
     // The joined shader's line that a compiler's log line names; 0 for a line that names none.
     static int JoinedLineOf(const std::string& logLine);
+    // A warning when the log line says so ("WARNING: 0:4: ...", "0:4(1): warning: ..."); else
+    // an error.
+    static GlslDiagnostic::Severity SeverityOf(const std::string& logLine);
 
   private:
     struct Block {
@@ -62,6 +73,11 @@ class GlslLineMap {
         int firstLine = 0;
         int lineCount = 0;
     };
+    // Find, with the name of the block the place is in.
+    std::optional<std::pair<Place, std::string>> FindInBlock(
+        const std::vector<std::string>& names, int joinedLine) const;
+
     std::map<std::string, Block> blocks_;
+    std::vector<std::string> files_;  // as added
     std::vector<Place> nameless_;
 };

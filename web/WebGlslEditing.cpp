@@ -5,20 +5,20 @@
 // the files' own names, and calls PhongWebRebuildProgramsFrom with that folder. The shipped
 // files in the working directory stay as they are, for the editor's Restore. What the rebuild
 // prints reaches the page's messages as at start, and names the files as the desktop does
-// (Lumora.glsl, MyShadersDemo.glsl), whatever the folder. Where a compiler's line is in the
-// files comes from the program too (PhongWebFileLineOf), so the page and the desktop place it
-// alike.
+// (Lumora.glsl, MyShadersDemo.glsl), whatever the folder. The rebuild answers with the list of
+// what it said at the files' lines (LastRebuildDiagnostics), which the editor marks: the page
+// and the desktop place a compiler's line alike, and the page reads no message text again.
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ShaderPrograms.h"
+#include "web/WebJson.h"
 
 namespace {
 
@@ -49,37 +49,33 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebGlslFiles() {
     return names.c_str();
 }
 
-// 1: the programs were rebuilt from the texts in `folder`; 0: they were not, and the programs
-// drawn stay (the messages say why); -1: the demo is not running (not yet, or no more after
-// Escape), so there is no context to build in.
-EMSCRIPTEN_KEEPALIVE int PhongWebRebuildProgramsFrom(const char* folder) {
-    if (glfwGetCurrentContext() == nullptr) {
-        return -1;
-    }
-    std::string texts[numGlslFiles];
-    for (int i = 0; i < numGlslFiles; ++i) {
-        if (!ReadWholeFile(std::string(folder) + "/" + glslFiles[i], texts[i])) {
-            return 0;
+// The rebuild from the texts in `folder`, as JSON: {"result": 1 when the programs were rebuilt,
+// 0 when they were not and the programs drawn stay, -1 when the demo is not running (not yet,
+// or no more after Escape: there is no context to build in); "diagnostics": what a failed
+// rebuild said, each {file, line, severity ("error" or "warning"), message, block}, the file
+// "" and the line 0 for a message that names no line}.
+EMSCRIPTEN_KEEPALIVE const char* PhongWebRebuildProgramsFrom(const char* folder) {
+    static std::string json;  // the text the page copies out of the call
+    int result = -1;
+    if (glfwGetCurrentContext() != nullptr) {
+        std::string texts[numGlslFiles];
+        bool read = true;
+        for (int i = 0; i < numGlslFiles && read; ++i) {
+            read = ReadWholeFile(std::string(folder) + "/" + glslFiles[i], texts[i]);
         }
+        result = read && RebuildPrograms(texts[0], texts[1]) ? 1 : 0;
     }
-    return RebuildPrograms(texts[0], texts[1]) ? 1 : 0;
-}
-
-// Where line `joinedLine` of the shader joined from the blocks `names` ("a, b, c", as the
-// shader manager lists them after a failed compile) is in the texts of the last rebuild:
-// "Lumora.glsl:254", or "" when none of the blocks is in them (shader/GlslLineMap.h).
-EMSCRIPTEN_KEEPALIVE const char* PhongWebFileLineOf(const char* names, int joinedLine) {
-    std::vector<std::string> list;
-    const std::string all = names;
-    std::size_t from = 0;
-    for (std::size_t comma; (comma = all.find(", ", from)) != std::string::npos; from = comma + 2) {
-        list.push_back(all.substr(from, comma - from));
+    std::string list;
+    for (const GlslDiagnostic& d : result == 0 ? LastRebuildDiagnostics()
+                                               : std::vector<GlslDiagnostic>()) {
+        const bool warning = d.severity == GlslDiagnostic::Severity::Warning;
+        list += std::string(list.empty() ? "" : ",") + "{\"file\":" + JsonQuoted(d.file) +
+                ",\"line\":" + std::to_string(d.line) + ",\"severity\":\"" +
+                (warning ? "warning" : "error") + "\",\"message\":" + JsonQuoted(d.message) +
+                ",\"block\":" + JsonQuoted(d.block) + "}";
     }
-    list.push_back(all.substr(from));
-    static std::string place;  // the text the page copies out of the call
-    const std::optional<GlslLineMap::Place> found = GlslLineMapOfLastRead().Find(list, joinedLine);
-    place = found ? found->file + ":" + std::to_string(found->line) : std::string();
-    return place.c_str();
+    json = "{\"result\":" + std::to_string(result) + ",\"diagnostics\":[" + list + "]}";
+    return json.c_str();
 }
 
 }  // extern "C"

@@ -23,9 +23,10 @@ let heard = null;  // the lines of standard error while a rebuild runs
 Module.onMessageLine = (line) => heard?.push(line);
 const failedLines = new Set();  // in Messages from failed rebuilds, until a good one
 
-// The one call into the program of a rebuild: 1 rebuilt, 0 kept, -1 not running.
+// The one call into the program of a rebuild: { result: 1 rebuilt, 0 kept, -1 not running,
+// diagnostics: [{ file, line, severity, message, block }] } (WebGlslEditing.cpp).
 function rebuildFrom(folder) {
-  return callProgram('PhongWebRebuildProgramsFrom', 'number', ['string'], [folder]);
+  return JSON.parse(callProgram('PhongWebRebuildProgramsFrom', 'string', ['string'], [folder]));
 }
 
 // After a good rebuild, Messages no longer show the failures before it, and say why.
@@ -78,7 +79,8 @@ const program = {
     setOpen(true);
   },
   // Rebuilds the programs from `texts` ({ file name: text }): 'rebuilt', 'kept' (the programs
-  // drawn stay) or 'not running', with the lines the program printed on standard error and,
+  // drawn stay) or 'not running', with the list of what a failed rebuild said at the files'
+  // lines (`diagnostics`), the lines the program printed on standard error and,
   // when it is not running, `why` ("The browser took the WebGL context away. Restart...").
   // It goes through the page's one way into the program, which refuses a stopped program.
   rebuild(texts) {
@@ -87,14 +89,14 @@ const program = {
     for (const file of glslFiles) FS.writeFile(`${editedFolder}/${file}`, texts[file]);
     heard = [];
     try {
-      const code = rebuildFrom(editedFolder);
+      const { result: code, diagnostics } = rebuildFrom(editedFolder);
       if (code === 1) clearFailedLines();
       if (code === 0) for (const line of heard) failedLines.add(line);
-      return { result: code === 1 ? 'rebuilt' : code === 0 ? 'kept' : 'not running', lines: heard };
+      return { result: code === 1 ? 'rebuilt' : code === 0 ? 'kept' : 'not running', diagnostics, lines: heard };
     } catch (error) {
       if (!(error instanceof ProgramStopped)) throw error;
       const why = error.message[0].toUpperCase() + error.message.slice(1);
-      return { result: 'not running', lines: [], why: `${why}. Restart, over the picture, starts the demo again.` };
+      return { result: 'not running', diagnostics: [], lines: [], why: `${why}. Restart, over the picture, starts the demo again.` };
     } finally {
       heard = null;
     }

@@ -7,7 +7,7 @@
 // The program calls Module.onDemoStarted, Module.onDemoState (after every key, repeats
 // included) and Module.onDemoEnded (after Escape); the page calls it only through
 // page-program.js, which refuses every call once the program has stopped, and, for ?clock=T
-// in the address, Module._PhongWebStopClockAt(T) before main runs. What the page is doing
+// in the address, PhongWebStopClockAt(T) before main runs. What the page is doing
 // shows in <body data-demo="...">: loading, running, ended, failed (a file, WebGL 2, or a
 // fault of the program) or lost (the WebGL context). Whenever it stops, the address holds the
 // view it showed, and Restart loads the page again with it.
@@ -17,7 +17,7 @@ import { Notice } from './page-notice.js';
 import { Panel } from './page-panel.js';
 import { ParamsPanel, program } from './page-params.js';
 import { applyLinkState, setUpCopyLink, ViewAddress } from './page-link.js';
-import { excerpt, isProgramFault, onProgramFault, programFaulted, programStopped,
+import { callProgram, excerpt, isProgramFault, onProgramFault, programFaulted, programStopped,
          stopProgramCalls, unlessStopped } from './page-program.js';
 import { ProbeSection } from './page-probe.js';
 import { SplitDrag } from './page-split.js';
@@ -212,7 +212,7 @@ window.Module = {
   onAbort: (what) => programDied(String(what)),
   onRuntimeInitialized() {
     const clock = clockFromAddress();
-    if (clock !== null) Module._PhongWebStopClockAt(clock);
+    if (clock !== null) callProgram('PhongWebStopClockAt', null, ['number'], [clock]);
   },
   onDemoStarted() {
     setDemoState('running');

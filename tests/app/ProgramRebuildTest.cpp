@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -254,4 +256,71 @@ TEST_F(ProgramRebuildTest, AfterAFailedRebuildGStillReachesEveryShadingModel) {
         }
         RestoreStartState();
     }
+}
+
+// What a failed rebuild said, as the list the error overlay and the page's editor show: its
+// outcome first, then each fault at the line of the file it is on, with the block it is in.
+TEST_F(ProgramRebuildTest, AFailedRebuildListsItsFaultsAtTheFilesLines) {
+    using Severity = GlslDiagnostic::Severity;
+    const Texts shipped{RunFileText("Lumora.glsl"), RunFileText("MyShadersDemo.glsl")};
+    const Texts notCompiled{
+        Edited(shipped.lumora, kGuardedPow, std::string("not GLSL;\n") + kGuardedPow),
+        shipped.shadersDemo};
+    // The edited line of Lumora.glsl, and the name of the block it is in.
+    int editedLine = 0;
+    std::string editedBlock;
+    {
+        std::istringstream lines(notCompiled.lumora);
+        std::string line;
+        for (int n = 1; std::getline(lines, line) && editedLine == 0; ++n) {
+            if (line.rfind("#beginglsl", 0) == 0) {
+                editedBlock = line.substr(line.find_last_of(' ') + 1);
+            }
+            editedLine = line == "not GLSL;" ? n : 0;
+        }
+    }
+    ASSERT_NE(editedLine, 0);
+    GlslDiagnostic outcome{"", 0, Severity::Error, kKept, ""};
+    outcome.message.pop_back();  // the line, without its newline
+    const int shadersDemoLines = LineCount(shipped.shadersDemo);
+    const struct {
+        const char* name;
+        Texts texts;
+        GlslDiagnostic expected;  // among the list, after the outcome
+    } failures[] = {
+        {"a lighting block that does not compile", notCompiled,
+         {"Lumora.glsl", editedLine, Severity::Error, "", editedBlock}},
+        {"a file that does not load",
+         {shipped.lumora, "#endglsl\n"},
+         {"MyShadersDemo.glsl", 1, Severity::Error,
+          "GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.", ""}},
+        {"a block with no name",
+         {shipped.lumora, shipped.shadersDemo + "#beginglsl vertexshader\n#endglsl\n"},
+         {"MyShadersDemo.glsl", shadersDemoLines + 1, Severity::Error,
+          "Shader programs: a #beginglsl line with no block name; no shader can use its block.",
+          ""}},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        CaptureOutput([&] {
+            EXPECT_FALSE(RebuildPrograms(failure.texts.lumora, failure.texts.shadersDemo));
+        });
+        const std::vector<GlslDiagnostic>& list = LastRebuildDiagnostics();
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(list.front(), outcome);
+        const GlslDiagnostic& expected = failure.expected;
+        const auto at = std::find_if(list.begin() + 1, list.end(), [&](const GlslDiagnostic& d) {
+            return d.file == expected.file && d.line == expected.line &&
+                   d.severity == expected.severity && d.block == expected.block &&
+                   (expected.message.empty() ? d.message.find("0:") != std::string::npos
+                                             : d.message == expected.message);
+        });
+        std::string shown;
+        for (const GlslDiagnostic& d : list) {
+            shown += d.file + ":" + std::to_string(d.line) + " [" + d.block + "] " + d.message + "\n";
+        }
+        EXPECT_NE(at, list.end()) << shown;
+    }
+    CaptureOutput([&] { EXPECT_TRUE(RebuildPrograms(shipped.lumora, shipped.shadersDemo)); });
+    EXPECT_EQ(LastRebuildDiagnostics(), std::vector<GlslDiagnostic>()) << "nothing to show";
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AlternatingGlobalFlags.h"
 #include "LightingBlocksGlsl.h"
 #include "TestProgram.h"
 #include "UniformBufferBytes.h"
@@ -90,19 +91,11 @@ TEST_F(LumoraDriverLayout, GlobalMembersLandAtTheOffsetsTheDriverReports) {
     const GLuint program = Registered();
     ASSERT_NE(program, 0u);
     ASSERT_NE(DriverOffset(program, "GlobalAmbientColor"), 0) << "the order really differs";
-    const char* const flagNames[6] = {"LocalViewer",   "EnableEmissive", "EnableDiffuse",
-                                      "EnableAmbient", "EnableSpecular", "UseHalfwayVector"};
-    for (bool firstFlag : {true, false}) {  // every flag seen both ways
+    for (bool firstFlag : {true, false}) {
         SCOPED_TRACE(firstFlag ? "LocalViewer true" : "LocalViewer false");
-        PhongGlobal global;
+        PhongGlobal global = AlternatingFlags(firstFlag);
         global.GlobalAmbientColor = Vector3(0.1, 0.25, 0.75);
         global.NumLights = firstFlag ? 3 : 6;
-        global.LocalViewer = firstFlag;
-        global.EnableEmissive = !firstFlag;
-        global.EnableDiffuse = firstFlag;
-        global.EnableAmbient = !firstFlag;
-        global.EnableSpecular = firstFlag;
-        global.UseHalfwayVector = !firstFlag;
         global.WriteToUniformBuffer();
 
         const std::vector<std::uint8_t> bytes =
@@ -111,12 +104,10 @@ TEST_F(LumoraDriverLayout, GlobalMembersLandAtTheOffsetsTheDriverReports) {
                         global.GlobalAmbientColor);
         EXPECT_EQ(static_cast<std::int32_t>(WordAt(bytes, DriverOffset(program, "NumLights"))),
                   global.NumLights);
-        const bool flags[6] = {global.LocalViewer,    global.EnableEmissive,
-                               global.EnableDiffuse,  global.EnableAmbient,
-                               global.EnableSpecular, global.UseHalfwayVector};
-        for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(WordAt(bytes, DriverOffset(program, flagNames[i])), flags[i] ? kTrueWord : 0u)
-                << flagNames[i];
+        for (const GlobalFlag& flag : kGlobalFlags) {
+            EXPECT_EQ(WordAt(bytes, DriverOffset(program, flag.name)),
+                      global.*flag.member ? kTrueWord : 0u)
+                << flag.name;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AlternatingGlobalFlags.h"
 #include "LightingBlocksGlsl.h"
 #include "LumoraStd140.h"
 #include "TestProgram.h"
@@ -177,29 +178,20 @@ TEST_F(LumoraRegistration, ProgramWithoutLightArrayIsRefusedAndLeftUntouched) {
 
 TEST_F(LumoraRegistration, GlobalRecordReadsBackWithFlagsAsAllOnesOrZero) {
     Registered();
-    // Two records with opposite flags, so that every flag is seen both ways.
     for (bool firstFlag : {true, false}) {
         SCOPED_TRACE(firstFlag ? "LocalViewer true" : "LocalViewer false");
-        PhongGlobal global;
+        PhongGlobal global = AlternatingFlags(firstFlag);
         global.GlobalAmbientColor = Vector3(0.1, 0.25, 1.0 / 3.0);
         global.NumLights = firstFlag ? 4 : 7;
-        global.LocalViewer = firstFlag;
-        global.EnableEmissive = !firstFlag;
-        global.EnableDiffuse = firstFlag;
-        global.EnableAmbient = !firstFlag;
-        global.EnableSpecular = firstFlag;
-        global.UseHalfwayVector = !firstFlag;
         global.WriteToUniformBuffer();
 
         const std::vector<std::uint8_t> bytes =
             ReadUniformBuffer(0, phGetUniformBufferState().phGlobalBlockSize);
         ExpectVector3At(bytes, 0, global.GlobalAmbientColor);
         EXPECT_EQ(static_cast<std::int32_t>(WordAt(bytes, 12)), global.NumLights);
-        const bool flags[6] = {global.LocalViewer,    global.EnableEmissive,
-                               global.EnableDiffuse,  global.EnableAmbient,
-                               global.EnableSpecular, global.UseHalfwayVector};
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(WordAt(bytes, 16 + 4 * i), flags[i] ? kTrueWord : 0u) << "flag " << i;
+            EXPECT_EQ(WordAt(bytes, 16 + 4 * i), global.*kGlobalFlags[i].member ? kTrueWord : 0u)
+                << kGlobalFlags[i].name;
         }
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -124,3 +124,49 @@ TEST(GlslLineMap, NamesTheLinesThatOpenABlockWithoutAName) {
     const std::vector<GlslLineMap::Place> expected = {{"A.glsl", 1}, {"B.glsl", 3}};
     EXPECT_EQ(map.NamelessBlocks(), expected);
 }
+
+// The list of a rebuild's messages, as the error overlay and the page's editor show it.
+TEST(GlslLineMap, ListsEachMessageAtItsPlaceInTheFilesOnce) {
+    using Severity = GlslDiagnostic::Severity;
+    const GlslLineMap map = TwoFiles();
+    const auto compiled = [](const std::string& log, const std::string& names = "v, c, t") {
+        return "GlShaderMgr compilation::Shader compilation failed!\n" + log +
+               "\n\n   Above errors from compiling: " + names + ".\n";
+    };
+    const char kEndglsl[] = "GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.";
+    const struct {
+        const char* name;
+        std::string messages;
+        std::vector<GlslDiagnostic> expected;
+    } cases[] = {
+        {"as ANGLE writes a line",
+         compiled("ERROR: 0:2: 'x' : syntax error"),
+         {{"A.glsl", 4, Severity::Error, "ERROR: 0:2: 'x' : syntax error", "v"}}},
+        {"as Mesa writes it",
+         compiled("0:6(12): error: x"),
+         {{"B.glsl", 2, Severity::Error, "0:6(12): error: x", "t"}}},
+        {"a warning, past the end",
+         compiled("WARNING: 0:40: x"),
+         {{"B.glsl", 2, Severity::Warning, "WARNING: 0:40: x", "t"}}},
+        {"a warning as Mesa writes it",
+         compiled("0:3(1): warning: x"),
+         {{"A.glsl", 7, Severity::Warning, "0:3(1): warning: x", "c"}}},
+        {"one entry for the same line of two shaders",
+         compiled("0:3(1): error: x") + compiled("0:3(1): error: x", "v, c"),
+         {{"A.glsl", 7, Severity::Error, "0:3(1): error: x", "c"}}},
+        {"the loader names file and line",
+         std::string(kEndglsl) + "\n     Error on line 3 of B.glsl.\n",
+         {{"B.glsl", 3, Severity::Error, kEndglsl, ""}}},
+        {"a file the map does not know is no place",
+         std::string(kEndglsl) + "\n     Error on line 3 of C.glsl.\n",
+         {{"", 0, Severity::Error, kEndglsl, ""},
+          {"", 0, Severity::Error, "Error on line 3 of C.glsl.", ""}}},
+        {"a log line of blocks the map does not know names no file",
+         compiled("0:3(1): error: x", "unknown"),
+         {{"", 0, Severity::Error, "0:3(1): error: x", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(map.Locate(c.messages).diagnostics, c.expected);
+    }
+}

@@ -12,7 +12,6 @@ import { gzipSync } from 'node:zlib';
 import { browserAndSiteForEachFile, build, DemoPage, launchBrowser } from './demo-page.mjs';
 import { expectLike } from './reference-pictures.mjs';
 import { shareOfDifferingPixels } from './png.mjs';
-import { diagnosticsFromMessages } from '../../web/editor/src/glsl-text.mjs';
 
 const shipped = {
   'Lumora.glsl': await readFile(path.join(build.packageDir, 'Lumora.glsl'), 'utf8'),
@@ -429,48 +428,6 @@ describe('texts that cannot be handed to the program', () => {
       assert.equal(await demo.messagesText(), '', 'nothing reached the program');
     });
   }
-});
-
-describe('where the messages of a rebuild point in the files', () => {
-  const texts = { 'A.glsl': '', 'B.glsl': '' };
-  // The program places a compiler's line in the files (its GlslLineMap has tests of its own);
-  // here it answers with what it was asked, so that each case shows the names and the line
-  // read from the log: "v+c+t.glsl:2".
-  const fileLineOf = (names, joinedLine) =>
-    (names.includes('unknown') ? '' : `${names.replaceAll(', ', '+')}.glsl:${joinedLine}`);
-  const compiled = (log, names = 'v, c, t') =>
-    ['GlShaderMgr compilation::Shader compilation failed!', log, '', `   Above errors from compiling: ${names}.`];
-  const cases = [
-    { name: 'as ANGLE writes a line', lines: compiled("ERROR: 0:2: 'x' : syntax error"),
-      expected: [{ file: 'v+c+t.glsl', line: 2, severity: 'error' }] },
-    { name: 'as Mesa writes it', lines: compiled('0:6(12): error: x'),
-      expected: [{ file: 'v+c+t.glsl', line: 6, severity: 'error' }] },
-    { name: 'a warning', lines: compiled('WARNING: 0:40: x'),
-      expected: [{ file: 'v+c+t.glsl', line: 40, severity: 'warning' }] },
-    { name: 'one mark for the same line of two shaders',
-      lines: [...compiled('0:3(1): error: x'), ...compiled('0:3(1): error: x')],
-      expected: [{ file: 'v+c+t.glsl', line: 3, severity: 'error' }] },
-    { name: 'the loader names file and line',
-      lines: ['GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.',
-              '     Error on line 3 of B.glsl.'],
-      expected: [{ file: 'B.glsl', line: 3, severity: 'error',
-                   message: 'GlShaderMgr::LoadShaderSource: Unexpected #endglsl encountered.' }] },
-  ];
-  for (const c of cases) {
-    test(c.name, () => {
-      const { diagnostics, general } = diagnosticsFromMessages(c.lines, texts, fileLineOf);
-      assert.deepEqual(diagnostics.map(({ file, line, severity, message }) =>
-        ({ file, line, severity, ...(c.expected[0].message ? { message } : {}) })), c.expected);
-      assert.deepEqual(general, []);
-    });
-  }
-
-  test('a log line the program cannot place is a general message', () => {
-    const { diagnostics, general } =
-      diagnosticsFromMessages(compiled('0:3(1): error: x', 'unknown'), texts, fileLineOf);
-    assert.deepEqual(diagnostics, []);
-    assert.deepEqual(general, ['0:3(1): error: x']);
-  });
 });
 
 describe('the edited GLSL in the link to the view', () => {

@@ -18,7 +18,7 @@ import {
   highlightSpecialChars, keymap, lineNumbers,
 } from '@codemirror/view';
 
-import { diagnosticsFromMessages, maxTextLength, textProblems } from './glsl-text.mjs';
+import { maxTextLength, textProblems } from './glsl-text.mjs';
 
 const program = window.parent.phongGlslProgram;
 const files = program.files;
@@ -223,13 +223,16 @@ function apply() {
                          ' The programs drawn stay.');
     return 'refused';
   }
-  const { result, lines, why } = program.rebuild(texts);
+  const { result, diagnostics: said, why } = program.rebuild(texts);
   if (result === 'not running') {
     setStatus('refused', why ? `Nothing was rebuilt. ${why}`
                              : 'The demo is not running, so there is nothing to rebuild. Reload the page to start it.');
     return result;
   }
-  const { diagnostics, general } = diagnosticsFromMessages(lines, texts);
+  // The program's list: a line of a file is marked there, a message that names none is listed.
+  const diagnostics = said.filter((d) => d.file in texts && d.line > 0).map((d) =>
+    ({ ...d, message: d.block ? `${d.message}\n(in the block ${d.block})` : d.message }));
+  const general = said.filter((d) => !(d.file in texts && d.line > 0)).map((d) => d.message);
   showProblems(diagnostics, general);
   if (result === 'rebuilt') {
     setStatus('rebuilt', 'Rebuilt: the picture is drawn with the edited files.');
