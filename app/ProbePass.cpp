@@ -23,7 +23,7 @@ const char* const kProbeBlockText = R"(
 #beginglsl fragmentshader fragmentShader_Probe
 #version 140
 #extension GL_ARB_explicit_attrib_location : require
-// Inputs, from the per-pixel vertex shader (vertexInputs, vertexShader_PhongPhong).
+// Inputs, from the per-pixel vertex shader, vertexShader_PhongPhong.
 in vec3 mvPosition;
 in vec3 mvNormal;
 in vec2 theTexCoords;
@@ -133,7 +133,7 @@ bool ProbePass::MakePrograms(std::string& problem) {
         const std::vector<const char*>& vertex = BlocksOfStage(LightingStage::PerPixel).vertex;
         const char* const textured[] = {kProbeBlockName, "applyTextureMap"};
         const char* const procedural[] = {kProbeBlockName, "MyProcTextureDemo"};
-        const GLuint vertexShader =  // the store's own
+        const GLuint vertexShader =  // the demo's own, which the store hands out again
             GlShaderMgr::CompileShader(static_cast<int>(vertex.size()), vertex.data());
         texturedShader_ = GlShaderMgr::CompileShader(2, textured);
         proceduralShader_ = GlShaderMgr::CompileShader(2, procedural);

@@ -62,6 +62,7 @@ StagePrograms BuildStage(LightingStage stage, bool registerEach) {
     const StageBlocks& blocks = BlocksOfStage(stage);
     StagePrograms built;
     built.vertexShader = Compile(blocks.vertex);
+    built.vertexShaderOfStore = blocks.vertex.size() == 1;  // the manager's rule for reuse
     built.texturedShader = Compile(blocks.textured);
     built.textured = Link(built.vertexShader, built.texturedShader);
     if (registerEach) {
@@ -86,10 +87,23 @@ void DeleteStage(StagePrograms& programs) {
     // Deleting 0 is no error; an attached shader goes with the last program that holds it.
     glDeleteProgram(programs.textured);
     glDeleteProgram(programs.procedural);
-    glDeleteShader(programs.vertexShader);
+    if (!programs.vertexShaderOfStore) {
+        glDeleteShader(programs.vertexShader);
+    }
     glDeleteShader(programs.texturedShader);
     glDeleteShader(programs.proceduralShader);
     programs = StagePrograms();
+}
+
+// The shaders of a block store that is no longer read, those it compiled from one block
+// alone: the store hands each out again for its block, so they go with it. Shaders compiled
+// from several blocks are their programs', deleted with them.
+void DeleteShadersOfStore(const std::vector<GlShaderMgr::ShaderRecord>& store) {
+    for (const GlShaderMgr::ShaderRecord& record : store) {
+        if (!record.name.empty()) {
+            glDeleteShader(record.shader);  // 0 for a block never compiled alone: no error
+        }
+    }
 }
 
 // Has a textured program sample the scene's texture unit, as SetupTextures has the start
@@ -228,10 +242,12 @@ bool Rebuild(const std::string (&texts)[numGlslFiles], const bool (&read)[numGls
     std::string notes;
     const bool loaded = LoadTexts(texts, read, notes);
     if (RebuildFromStore(loaded)) {
+        DeleteShadersOfStore(drawnBlocks);  // their programs were deleted with the old stages
         rebuildDiagnostics.clear();
         return true;
     }
     GlShaderMgr::SwapBlocks(drawnBlocks);
+    DeleteShadersOfStore(drawnBlocks);  // the edited texts' store, whose programs are gone
     // The compiler's lines at the files' lines, beside its own text.
     const GlslLineMap::Located located = glslLineMap.Locate(before + GlShaderMgr::TakeMessages());
     std::fputs(located.lines.c_str(), stderr);

@@ -18,7 +18,10 @@ extern const char* const glslFiles[numGlslFiles];  // "Lumora.glsl", "MyShadersD
 
 // One stage's shaders and programs; 0 for each one not (or not yet) built.
 struct StagePrograms {
-    GLuint vertexShader = 0;      // shared by both programs
+    GLuint vertexShader = 0;  // shared by both programs
+    // The vertex shader is compiled from one block: the block store keeps it with the block
+    // and hands it out again, so it goes with the store, not with these programs.
+    bool vertexShaderOfStore = false;
     GLuint texturedShader = 0;    // fragment shader of the textured program
     GLuint proceduralShader = 0;  // fragment shader of the procedural program
     GLuint textured = 0;

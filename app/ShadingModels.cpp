@@ -18,16 +18,16 @@ int NextShadingModel(int model) {
 }
 
 const StageBlocks& BlocksOfStage(LightingStage stage) {
-    // Both stages share the vertex inputs and the normal's transform (vertexInputs,
-    // eyeNormal), the lighting equation (calcPhongLighting) and the texturing steps; only the
-    // shaders around them differ.
+    // The per-pixel programs are made as the GLSL file's commentary describes them: the
+    // vertex shader from its one block (compiled once, so both programs link the same
+    // object), the fragment shaders from three. Both stages share the lighting equation
+    // (calcPhongLighting) and the texturing steps; only the shaders around them differ.
     static const StageBlocks perPixel{
-        {"vertexInputs", "vertexShader_PhongPhong", "eyeNormal"},
+        {"vertexShader_PhongPhong"},
         {"fragmentShader_PhongPhong", "calcPhongLighting", "applyTextureMap"},
         {"fragmentShader_PhongPhong", "calcPhongLighting", "MyProcTextureDemo"}};
-    static const StageBlocks perVertex{
-        {"vertexInputs", "vertexShader_Gouraud", "calcPhongLighting", "eyeNormal"},
-        {"fragmentShader_Gouraud", "applyTextureMap"},
-        {"fragmentShader_Gouraud", "MyProcTextureDemo"}};
+    static const StageBlocks perVertex{{"vertexShader_Gouraud", "calcPhongLighting"},
+                                       {"fragmentShader_Gouraud", "applyTextureMap"},
+                                       {"fragmentShader_Gouraud", "MyProcTextureDemo"}};
     return stage == LightingStage::PerVertex ? perVertex : perPixel;
 }

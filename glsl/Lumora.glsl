@@ -2,8 +2,8 @@
 //
 // Each block runs from a "#beginglsl <type> <name>" line to the next "#endglsl" line; lines
 // outside blocks, like these, are commentary. The demo builds:
-//   - one vertex shader from vertexInputs, vertexShader_PhongPhong and eyeNormal, shared by
-//     both programs;
+//   - one vertex shader from vertexShader_PhongPhong alone, a whole shader, compiled once and
+//     shared by both programs;
 //   - the textured program's fragment shader from fragmentShader_PhongPhong, calcPhongLighting
 //     and applyTextureMap, joined in that order;
 //   - the procedural program's fragment shader from the same with MyProcTextureDemo in place
@@ -13,10 +13,12 @@
 // Those programs light every pixel. For comparison (key G) the demo also builds a pair that
 // lights every vertex and interpolates the colours between them (Gouraud shading), from the
 // same lighting and texturing blocks:
-//   - the vertex shader from vertexInputs, vertexShader_Gouraud, calcPhongLighting and
-//     eyeNormal;
+//   - the vertex shader from vertexShader_Gouraud and calcPhongLighting;
 //   - the fragment shaders from fragmentShader_Gouraud and applyTextureMap, or
 //     fragmentShader_Gouraud and MyProcTextureDemo.
+// vertexShader_Gouraud writes out again the inputs, uniforms and normal transform of
+// vertexShader_PhongPhong, which, being compiled alone, can share no block with it: the two
+// copies are to be kept alike.
 // Whether a highlight uses the reflection vector (Phong) or the halfway vector (Blinn-Phong)
 // is the switch UseHalfwayVector of block phGlobal, in either pair.
 //
@@ -24,11 +26,12 @@
 // along -z; light positions and spot directions arrive already in eye coordinates.
 
 
-#beginglsl codeblock vertexInputs
+#beginglsl vertexshader vertexShader_PhongPhong
 #version 140
 #extension GL_ARB_explicit_attrib_location : require
-// The head of both vertex shaders, vertexShader_PhongPhong and vertexShader_Gouraud, which
-// are joined after it: the vertex's inputs and the matrices.
+// Vertex shader of both per-pixel programs, compiled from this block alone, once, and linked
+// into each: takes the vertex to eye and clip coordinates and hands the material (constant
+// attributes, one value per draw) on to the fragment shader.
 
 // Inputs. 0 to 2 come from the mesh buffers; the light markers have positions only, so their
 // normal and texture coordinates are the current constant values. 3 to 8 are the material,
@@ -45,13 +48,6 @@ layout(location = 8) in float ShaderFlag;       // 1.0: the normals shown as col
 
 uniform mat4 projectionMatrix;  // eye to clip coordinates
 uniform mat4 modelviewMatrix;   // model to eye coordinates, set before each draw
-#endglsl
-
-
-#beginglsl vertexshader vertexShader_PhongPhong
-// Vertex shader of both programs: takes the vertex to eye and clip coordinates and hands the
-// material (constant attributes, one value per draw) on to the fragment shader. Its inputs and
-// uniforms are in vertexInputs, joined before it.
 
 // Outputs, read by fragmentShader_PhongPhong.
 out vec3 mvPosition;                // eye coordinates
@@ -64,7 +60,7 @@ flat out vec3 matSpecular;
 flat out float matShininess;
 flat out float matShowNormals;
 
-// From eyeNormal: the normal in eye coordinates.
+// The normal in eye coordinates; defined after main.
 vec3 eyeNormal(vec3 modelNormal);
 
 void main() {
@@ -80,11 +76,6 @@ void main() {
     matShininess = SpecularExponent;
     matShowNormals = ShaderFlag;
 }
-#endglsl
-
-
-#beginglsl codeblock eyeNormal
-// The normal's way to eye coordinates, for both vertex shaders; joined after them.
 
 // A model-coordinate normal in eye coordinates, not normalised. Normals go through the
 // cofactor matrix of the model-view's linear part A, which is det(A) times its inverse
@@ -302,11 +293,30 @@ vec3 safeNormalize(vec3 v, vec3 fallback) {
 
 
 #beginglsl vertexshader vertexShader_Gouraud
+#version 140
+#extension GL_ARB_explicit_attrib_location : require
 // Vertex shader of the per-vertex (Gouraud) programs: evaluates the lighting equation
 // (calcPhongLighting, compiled after this block) at the vertex, and hands the colours on to
 // be interpolated across each triangle. The rasteriser only learns later which side of a
-// triangle is seen, so both sides are lit here and fragmentShader_Gouraud picks one. Its
-// inputs and uniforms are in vertexInputs, joined before it, as for vertexShader_PhongPhong.
+// triangle is seen, so both sides are lit here and fragmentShader_Gouraud picks one.
+//
+// Its inputs, uniforms and eyeNormal are vertexShader_PhongPhong's, written again: that
+// shader is compiled from its block alone, so it shares no block with this one. A change to
+// one copy belongs in the other.
+
+// Inputs and uniforms, as in vertexShader_PhongPhong.
+layout(location = 0) in vec3 vertPosition;     // model coordinates
+layout(location = 1) in vec3 vertNormal;       // model coordinates, any length, may be zero
+layout(location = 2) in vec2 vertTexCoords;
+layout(location = 3) in vec3 EmissiveColor;
+layout(location = 4) in vec3 AmbientColor;
+layout(location = 5) in vec3 DiffuseColor;
+layout(location = 6) in vec3 SpecularColor;
+layout(location = 7) in float SpecularExponent;
+layout(location = 8) in float ShaderFlag;       // 1.0: the normals shown as colours; else 0.0
+
+uniform mat4 projectionMatrix;  // eye to clip coordinates
+uniform mat4 modelviewMatrix;   // model to eye coordinates, set before each draw
 
 // Outputs, read by fragmentShader_Gouraud: for the front side and for the back side, the lit
 // colour without its highlights and the highlights alone, each clamped to [0, 1] here, as a
@@ -349,6 +359,13 @@ void main() {
                                       DiffuseColor, SpecularColor, SpecularExponent,
                                       specularPart), 0.0, 1.0);
     backSpecular = clamp(specularPart, 0.0, 1.0);
+}
+
+// As in vertexShader_PhongPhong, which says why the normal goes through the cofactors.
+vec3 eyeNormal(vec3 modelNormal) {
+    mat3 A = mat3(modelviewMatrix);
+    mat3 cofactorA = mat3(cross(A[1], A[2]), cross(A[2], A[0]), cross(A[0], A[1]));
+    return cofactorA * modelNormal;
 }
 #endglsl
 

@@ -29,6 +29,7 @@ TEST_PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick      # headless display, scripted keys, screenshots
   mesa-utils                                    # glxinfo: the renderer the banner must name
   valgrind                                      # memory checks
+  glslang-tools                                 # glslangValidator: the GLSL files' shaders alone
 )
 
 mode="${1:-}"
