@@ -118,18 +118,18 @@ faults() {
 @ banner-version-format | app/PhongDemo.cpp | the banner's OpenGL version line gets a colon
 - std::printf("OpenGL version supported %s\n", glGetString(GL_VERSION));
 + std::printf("OpenGL version supported: %s\n", glGetString(GL_VERSION));
-@ mesh-limit-81 | app/Controls.h | M raises the mesh resolution to 81, one past its limit
+@ mesh-limit-81 | app/SceneMeshes.h | M raises the mesh resolution to 81, one past its limit
 - constexpr int maxMeshResolution = 80;
 + constexpr int maxMeshResolution = 81;
-@ elevation-limit | app/Controls.h | the camera's elevation limit is 0.04 from straight up, not 0.05
+@ elevation-limit | app/Camera.h | the camera's elevation limit is 0.04 from straight up, not 0.05
 - constexpr double maxElevation = kHalfPi - 0.05;
 + constexpr double maxElevation = kHalfPi - 0.04;
-@ light-key-shifted | app/Controls.cpp | key 1 switches light 2, and so on round
-- case GLFW_KEY_4: ToggleEntry(sceneLights[key - GLFW_KEY_1].IsEnabled); break;
-+ case GLFW_KEY_4: ToggleEntry(sceneLights[(key - GLFW_KEY_1 + 1) % 4].IsEnabled); break;
+@ light-key-shifted | app/KeyTable.cpp | key 1 switches light 2
+- {GLFW_KEY_1, either, "1", "light1.on", A::kToggle, line(nullptr, onOff), lightsLesson},
++ {GLFW_KEY_1, either, "1", "light2.on", A::kToggle, line(nullptr, onOff), lightsLesson},
 @ speed-factor-2 | app/Controls.cpp | F doubles the animation speed instead of multiplying it by the square root of 2
-- animationStep *= shift ? std::sqrt(2.0) : std::sqrt(0.5);
-+ animationStep *= shift ? 2.0 : std::sqrt(0.5);
+- case KeyAction::kFaster: animationStep *= std::sqrt(2.0); break;
++ case KeyAction::kFaster: animationStep *= 2.0; break;
 @ clock-not-wrapped | app/PhongDemo.cpp | the animation clock grows past 1 instead of wrapping
 - animationClock = t - std::floor(t);
 + animationClock = t;
