@@ -6,7 +6,15 @@
 // shape alone (tan of the half angles 0.4 by 0.3 for 4:3) and zooming only moves the eye.
 #pragma once
 
+#include "common/MathConstants.h"
 #include "math/LinearR4.h"
+
+// --- How far the camera may go, and a key's step (the azimuth wraps at -pi and pi) ---------
+constexpr double angleStep = 0.01;               // radians per key event
+constexpr double maxElevation = kHalfPi - 0.05;  // 1.5207963267948965: never straight down/up
+constexpr double zoomStep = 0.2;
+constexpr double minZoom = -15.0;  // nearest
+constexpr double maxZoom = 50.0;   // farthest
 
 // T(0, 0, -D) * Rx(elevation) * Ry(-azimuth) * T(0, -3.5, 0) with D = 29 + zoom.
 Matrix4 OrbitViewMatrix(double azimuth, double elevation, double zoom);

@@ -3,9 +3,10 @@
 // Every command finishes its effect before the callback returns: a camera key recomputes
 // the view, the projection and the eye-space lights; a lighting key rewrites "phGlobal";
 // a light key rewrites the lights. Only the sphere, cylinder and torus defer their rebuild
-// to their next draw. A key that changes a parameter table entry writes it through the table
-// (SetParameterMember), which has each effect in one place; the keys' steps and limits are
-// the keys' own. F is the exception: its step has no limit, the table's slider has one.
+// to their next draw. Which key does what is the key table's (KeyTable.cpp). A key that
+// changes a parameter table entry writes it through the table (SetParameter), which has each
+// effect in one place, and steps it within the entry's range, which is the key's limit. F is
+// the exception: its step has no limit, the table's slider has one.
 #include "app/Controls.h"
 
 #include <GL/glew.h>
@@ -17,30 +18,13 @@
 
 #include "app/Camera.h"
 #include "app/DemoGlobals.h"
-#include "app/GlErrorReport.h"
+#include "app/KeyTable.h"
 #include "app/ParameterTable.h"
 #include "app/Probe.h"
-#include "app/SceneMeshes.h"
-#include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
 #include "app/ShadingModels.h"
 #include "app/SplitView.h"
-
-void UpdateCamera() {
-    ComputeViewMatrix();
-    ComputeProjection();
-    LoadLights();  // the lights live in eye coordinates, which just moved
-}
-
-// Rebuilds the surface now; the other meshes rebuild at their next draw.
-void Remesh() {
-    const int n = meshResolution;
-    RemeshSurface();
-    sphereGeom.SetResolution(n, n);
-    cylinderGeom.SetResolution(n, n, n);
-    torusGeom.SetResolution(n, n, torusGeom.GetMinorRadius());
-    ReportGlErrors();
-}
+#include "common/Assert.h"
 
 namespace {
 
@@ -48,31 +32,68 @@ void Toggle(bool& flag) {
     flag = !flag;
 }
 
+// The entry that `key` drives.
+int EntryOf(const KeyBinding& key) {
+    const int index = key.parameter != nullptr ? FindParameter(key.parameter) : -1;
+    PH_ASSERT("Controls", index >= 0);
+    return index;
+}
+
 // A switch of the parameter table turned over, with its effect.
-void ToggleEntry(bool& flag) {
-    SetParameterMember(flag, !flag);
+void ToggleEntry(int index) {
+    SetParameter(index, {{GetParameterValue(index).v[0] != 0.0 ? 0.0 : 1.0}});
+}
+
+// The entry's value one step in `direction` (+1 or -1), stopping at either end of its range.
+// It is written even when it stays at its limit, so M still remeshes at 80.
+void StepEntry(int index, int direction) {
+    const ParameterInfo& info = GetParameterInfo(index);
+    const double stepped = GetParameterValue(index).v[0] + direction * info.step;
+    SetParameter(index, {{std::clamp(stepped, info.range.minimum, info.range.maximum)}});
+}
+
+// The same step wrapped once into the range instead (the azimuth, from pi to -pi).
+void TurnEntry(int index, int direction) {
+    const ParameterInfo& info = GetParameterInfo(index);
+    const double width = info.range.maximum - info.range.minimum;
+    double turned = GetParameterValue(index).v[0] + direction * info.step;
+    if (turned > info.range.maximum) {
+        turned -= width;
+    } else if (turned < info.range.minimum) {
+        turned += width;
+    }
+    SetParameter(index, {{turned}});
 }
 
 // G: the next shading model, written through the parameter table as the panels write it, and
 // which one it is on standard output. A model whose programs do not build is refused there,
 // in one line on standard error, and the model in use stays.
-void NextShadingModelKey() {
+void NextShadingModelKey(int index) {
     const ParameterValue next{{static_cast<double>(NextShadingModel(shadingModel))}};
-    if (SetParameter(FindParameter(shadingModelParameter), next).accepted) {
+    if (SetParameter(index, next).accepted) {
         std::printf("%s\n", shadingModels[shadingModel].name);
         std::fflush(stdout);
     }
 }
 
-// The azimuth turned by `angle`, wrapped once into [-pi, pi].
-double TurnedAzimuth(double angle) {
-    double azimuth = cameraAzimuth + angle;
-    if (azimuth > kPi) {
-        azimuth -= kTwoPi;
-    } else if (azimuth < -kPi) {
-        azimuth += kTwoPi;
+void Run(const KeyBinding& key, GLFWwindow* window) {
+    switch (key.action) {
+        case KeyAction::kToggle: ToggleEntry(EntryOf(key)); break;
+        case KeyAction::kStepUp: StepEntry(EntryOf(key), +1); break;
+        case KeyAction::kStepDown: StepEntry(EntryOf(key), -1); break;
+        case KeyAction::kTurnUp: TurnEntry(EntryOf(key), +1); break;
+        case KeyAction::kTurnDown: TurnEntry(EntryOf(key), -1); break;
+        case KeyAction::kFaster: animationStep *= std::sqrt(2.0); break;
+        case KeyAction::kSlower: animationStep *= std::sqrt(0.5); break;
+        case KeyAction::kNextShadingModel: NextShadingModelKey(EntryOf(key)); break;
+        case KeyAction::kClose: glfwSetWindowShouldClose(window, GLFW_TRUE); break;
+        case KeyAction::kPanel: Toggle(panelShown); break;
+        case KeyAction::kProbe: ToggleProbe(); break;
+        case KeyAction::kRebuild: ForceProgramRebuild(); break;
+        case KeyAction::kSplit: ToggleSplitView(); break;
+        case KeyAction::kDividerLeft: StepSplitDivider(-1); break;
+        case KeyAction::kDividerRight: StepSplitDivider(+1); break;
     }
-    return azimuth;
 }
 
 }  // namespace
@@ -84,53 +105,9 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
     if (panelHoldsKeyboard) {
         return;  // the keys are being typed into a field of the parameter panel
     }
-    const bool shift = (mods & GLFW_MOD_SHIFT) != 0;  // consulted by M and F only
-    switch (key) {
-        case GLFW_KEY_ESCAPE: glfwSetWindowShouldClose(window, GLFW_TRUE); break;
-        case GLFW_KEY_TAB: Toggle(panelShown); break;
-        case GLFW_KEY_1:
-        case GLFW_KEY_2:
-        case GLFW_KEY_3:
-        case GLFW_KEY_4: ToggleEntry(sceneLights[key - GLFW_KEY_1].IsEnabled); break;
-        case GLFW_KEY_R: ToggleEntry(runAnimation); break;
-        case GLFW_KEY_W: ToggleEntry(wireframeMode); break;
-        case GLFW_KEY_C: ToggleEntry(cullBackFaces); break;
-        case GLFW_KEY_M:  // remeshes even when the resolution stays at its limit
-            SetParameterMember(meshResolution,
-                               shift ? std::min(meshResolution + 1, maxMeshResolution)
-                                     : std::max(meshResolution - 1, minMeshResolution));
-            break;
-        case GLFW_KEY_F: animationStep *= shift ? std::sqrt(2.0) : std::sqrt(0.5); break;
-        case GLFW_KEY_E: ToggleEntry(globalLighting.EnableEmissive); break;
-        case GLFW_KEY_A: ToggleEntry(globalLighting.EnableAmbient); break;
-        case GLFW_KEY_D: ToggleEntry(globalLighting.EnableDiffuse); break;
-        case GLFW_KEY_S: ToggleEntry(globalLighting.EnableSpecular); break;
-        case GLFW_KEY_V: ToggleEntry(globalLighting.LocalViewer); break;
-        case GLFW_KEY_Q: ToggleEntry(hideObjects); break;
-        case GLFW_KEY_G: NextShadingModelKey(); break;
-        case GLFW_KEY_P: ToggleProbe(); break;
-        case GLFW_KEY_F5: ForceProgramRebuild(); break;
-        case GLFW_KEY_X: ToggleSplitView(); break;
-        case GLFW_KEY_LEFT_BRACKET: StepSplitDivider(-1); break;
-        case GLFW_KEY_RIGHT_BRACKET: StepSplitDivider(+1); break;
-        case GLFW_KEY_RIGHT: SetParameterMember(cameraAzimuth, TurnedAzimuth(angleStep)); break;
-        case GLFW_KEY_LEFT: SetParameterMember(cameraAzimuth, TurnedAzimuth(-angleStep)); break;
-        case GLFW_KEY_DOWN:
-            SetParameterMember(cameraElevation,
-                               std::max(cameraElevation - angleStep, -maxElevation));
-            break;
-        case GLFW_KEY_UP:
-            SetParameterMember(cameraElevation,
-                               std::min(cameraElevation + angleStep, maxElevation));
-            break;
-        case GLFW_KEY_HOME:
-            SetParameterMember(cameraZoom, std::max(cameraZoom - zoomStep, minZoom));
-            break;
-        case GLFW_KEY_END:
-            SetParameterMember(cameraZoom, std::min(cameraZoom + zoomStep, maxZoom));
-            break;
-        default: break;  // any other key does nothing
-    }
+    if (const KeyBinding* binding = FindKey(key, mods)) {
+        Run(*binding, window);
+    }  // any other key does nothing
 }
 
 void OnFramebufferSize(GLFWwindow* /*window*/, int width, int height) {

@@ -12,6 +12,7 @@
 #include "app/DesktopPanel.h"
 #include "app/GlContextChoice.h"
 #include "app/GlslErrorOverlay.h"
+#include "app/KeyTable.h"  // the added keys' line
 #include "app/PhongDemo.h"
 #include "app/Platform.h"
 #include "app/Probe.h"
@@ -74,8 +75,7 @@ std::string LoaderLine() {
 }
 
 std::string AddedKeysLine() {
-    return "Press TAB to show or hide the parameter panel, 'G' for the next shading model, "
-           "'P' for the probe, F5 to rebuild the shaders from the GLSL files.\n";
+    return AddedKeysText();
 }
 
 // The frame loop, with the parameter panel over the picture when Tab has shown it, and the

@@ -8,8 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "app/Controls.h"
+#include "app/Camera.h"  // the camera's limits and step
 #include "app/DemoGlobals.h"
+#include "app/KeyTable.h"     // the keys that each label names
+#include "app/SceneMeshes.h"  // the mesh resolution's limits, and the remesh
 #include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
 #include "app/ShadingModels.h"
@@ -98,19 +100,18 @@ std::vector<Entry> BuildEntries() {
     using E = ParameterEffect;
 
     group = "Terms and view";
-    addSwitch("terms.emissive", "emissive (E)", globalLighting.EnableEmissive, E::kGlobalLighting);
-    addSwitch("terms.ambient", "ambient (A)", globalLighting.EnableAmbient, E::kGlobalLighting);
-    addSwitch("terms.diffuse", "diffuse (D)", globalLighting.EnableDiffuse, E::kGlobalLighting);
-    addSwitch("terms.specular", "specular (S)", globalLighting.EnableSpecular, E::kGlobalLighting);
-    addSwitch("view.localViewer", "local viewer (V)", globalLighting.LocalViewer,
-              E::kGlobalLighting);
-    addSwitch("view.wireframe", "wireframe (W)", wireframeMode, E::kPolygonMode);
-    addSwitch("view.culling", "back-face culling (C)", cullBackFaces, E::kCulling);
-    add("view.meshResolution", "mesh resolution (M, m)", "", K::kInteger,
+    addSwitch("terms.emissive", "emissive", globalLighting.EnableEmissive, E::kGlobalLighting);
+    addSwitch("terms.ambient", "ambient", globalLighting.EnableAmbient, E::kGlobalLighting);
+    addSwitch("terms.diffuse", "diffuse", globalLighting.EnableDiffuse, E::kGlobalLighting);
+    addSwitch("terms.specular", "specular", globalLighting.EnableSpecular, E::kGlobalLighting);
+    addSwitch("view.localViewer", "local viewer", globalLighting.LocalViewer, E::kGlobalLighting);
+    addSwitch("view.wireframe", "wireframe", wireframeMode, E::kPolygonMode);
+    addSwitch("view.culling", "back-face culling", cullBackFaces, E::kCulling);
+    add("view.meshResolution", "mesh resolution", "", K::kInteger,
         {minMeshResolution, maxMeshResolution}, 1.0, Integer(meshResolution), E::kMeshResolution);
-    addSwitch("view.hideObjects", "objects hidden (Q)", hideObjects, E::kNone);
-    add(shadingModelParameter, "shading model (G)", "", K::kChoice, {0.0, numShadingModels - 1.0},
-        1.0, Integer(shadingModel), E::kShadingModel);
+    addSwitch("view.hideObjects", "objects hidden", hideObjects, E::kNone);
+    add(shadingModelParameter, "shading model", "", K::kChoice, {0.0, numShadingModels - 1.0}, 1.0,
+        Integer(shadingModel), E::kShadingModel);
     for (const ShadingModel& model : shadingModels) {
         entries.back().info.options.push_back({model.shortName, model.label});
     }
@@ -124,7 +125,7 @@ std::vector<Entry> BuildEntries() {
         PhongLight& light = sceneLights[k];
         const std::string prefix = "light" + std::to_string(k + 1) + ".";
         group = lightGroups[k];
-        addSwitch(prefix + "on", "on (" + std::to_string(k + 1) + ")", light.IsEnabled, E::kLights);
+        addSwitch(prefix + "on", "on", light.IsEnabled, E::kLights);
         addColour(prefix + "ambient", "ambient", light.AmbientColor, E::kLights);
         addColour(prefix + "diffuse", "diffuse", light.DiffuseColor, E::kLights);
         addColour(prefix + "specular", "specular", light.SpecularColor, E::kLights);
@@ -167,29 +168,37 @@ std::vector<Entry> BuildEntries() {
     }
 
     group = "Animation";
-    addSwitch("animation.running", "running (R)", runAnimation, E::kNone);
-    add("animation.step", "speed (F, f)", "turns/frame", K::kNumber, kAnimationStepRange, 0.001,
+    addSwitch("animation.running", "running", runAnimation, E::kNone);
+    add("animation.step", "speed", "turns/frame", K::kNumber, kAnimationStepRange, 0.001,
         Real(animationStep), E::kNone);
     add("animation.clock", "clock", "turns", K::kNumber, kClockRange, 0.01, Real(animationClock),
         E::kNone);
 
     group = "Camera";
-    add("camera.azimuth", "azimuth (left, right)", "rad", K::kNumber, {-kPi, kPi}, angleStep,
-        Real(cameraAzimuth), E::kCamera);
-    add("camera.elevation", "elevation (up, down)", "rad", K::kNumber,
-        {-maxElevation, maxElevation}, angleStep, Real(cameraElevation), E::kCamera);
-    add("camera.zoom", "zoom (Home, End)", "units", K::kNumber, {minZoom, maxZoom}, zoomStep,
-        Real(cameraZoom), E::kCamera);
+    add("camera.azimuth", "azimuth", "rad", K::kNumber, {-kPi, kPi}, angleStep, Real(cameraAzimuth),
+        E::kCamera);
+    add("camera.elevation", "elevation", "rad", K::kNumber, {-maxElevation, maxElevation},
+        angleStep, Real(cameraElevation), E::kCamera);
+    add("camera.zoom", "zoom", "units", K::kNumber, {minZoom, maxZoom}, zoomStep, Real(cameraZoom),
+        E::kCamera);
 
     group = "Split view";
-    addSwitch("split.on", "split view (X)", splitOn, E::kSplitView);
+    addSwitch("split.on", "split view", splitOn, E::kSplitView);
     add("split.rightModel", "right side's model", "", K::kChoice, {0.0, numShadingModels - 1.0},
         1.0, Integer(splitRightModel), E::kSplitView);
     for (const ShadingModel& model : shadingModels) {
         entries.back().info.options.push_back({model.shortName, model.label});
     }
-    add("split.divider", "divider ([, ])", "", K::kNumber, {0.0, 1.0}, splitDividerStep,
+    add("split.divider", "divider", "", K::kNumber, {0.0, 1.0}, splitDividerStep,
         Real(splitDivider), E::kNone);
+
+    // A label names the keys that drive its entry: "emissive (E)".
+    for (Entry& entry : entries) {
+        const std::string keys = KeysOfParameter(entry.info.name);
+        if (!keys.empty()) {
+            entry.info.label += " (" + keys + ")";
+        }
+    }
     return entries;
 }
 

@@ -91,9 +91,10 @@ ParameterResult SetParameter(int index, const ParameterValue& value);
 // Writes the value that `text` gives (see ParseParameterText) to the entry called `name`.
 ParameterResult SetParameterByName(const std::string& name, const std::string& text);
 
-// The keys' write (Controls.cpp): `value` to the entry whose member is `member` (asserted to
-// have one), sent on as SetParameter sends it, so that a key and a panel have each effect in
-// one place. The keys keep their own steps and limits: the value is inside the entry's range.
+// The write of a command that knows the member rather than its entry (the split view's):
+// `value` to the entry whose member is `member` (asserted to have one), sent on as
+// SetParameter sends it, so that a command and a panel have each effect in one place. The
+// value is inside the entry's range.
 void SetParameterMember(bool& member, bool value);
 void SetParameterMember(int& member, int value);
 void SetParameterMember(double& member, double value);

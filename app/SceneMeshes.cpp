@@ -120,3 +120,12 @@ void RemeshSurface() {
                  GL_STATIC_DRAW);
     // The temporaries are freed on return; surfaceVao stays bound.
 }
+
+void Remesh() {
+    const int n = meshResolution;
+    RemeshSurface();
+    sphereGeom.SetResolution(n, n);
+    cylinderGeom.SetResolution(n, n, n);
+    torusGeom.SetResolution(n, n, torusGeom.GetMinorRadius());
+    ReportGlErrors();
+}

@@ -13,6 +13,8 @@
 #include "geom/GlGeomTorus.h"
 
 // --- Mesh objects (their resolution follows meshResolution) --------------------------------
+constexpr int minMeshResolution = 3;
+constexpr int maxMeshResolution = 80;
 extern GlGeomSphere sphereGeom;        // the two textured spheres
 extern GlGeomCylinder cylinderGeom;    // the cylinder on its side
 extern GlGeomTorus torusGeom;          // built and kept at the resolution, never drawn
@@ -35,3 +37,6 @@ void SetupSceneGeometry();
 // Rebuilds the surface of revolution for the current meshResolution, replacing the contents
 // of surfaceVbo and surfaceEbo; call it right after every change of meshResolution.
 void RemeshSurface();
+
+// Applies meshResolution: the surface now, the sphere, cylinder and torus at their next draw.
+void Remesh();

@@ -124,3 +124,9 @@ void LoadLights() {
     spot.SpotDirection.Normalize();
     spot.WriteToUniformBuffer(spotLightIndex);
 }
+
+void UpdateCamera() {
+    ComputeViewMatrix();
+    ComputeProjection();
+    LoadLights();  // the lights live in eye coordinates, which just moved
+}

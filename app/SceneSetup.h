@@ -48,3 +48,6 @@ void SetupTextures();
 // Places lights 0 to 3 in eye coordinates with the current viewMatrix and writes all four
 // into the uniform buffer, enabled or not.
 void LoadLights();
+
+// What a camera change needs besides: the view, the projection and the eye-space lights.
+void UpdateCamera();

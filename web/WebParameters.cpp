@@ -62,7 +62,7 @@ std::string Options(const ParameterOptions& options) {
     return "[" + json + "]";
 }
 
-// The panel of keys as a JSON array of {parameter, label, state, keys: [{shown, code, mods}],
+// The panel of keys as a JSON array of {parameter, label, keys: [{shown, code, mods}],
 // shown: {on, off, greyedWhenOn, digits, significantDigits, sign}}; a line without a label of
 // its own has its entry's group.
 std::string KeyLines() {
@@ -81,8 +81,7 @@ std::string KeyLines() {
         json += std::string(json.empty() ? "" : ",") +
                 "{\"parameter\":" + JsonQuoted(line.parameter) + ",\"label\":" +
                 JsonQuoted(line.label != nullptr ? line.label : GetParameterInfo(index).group) +
-                ",\"state\":" + JsonQuoted(line.state) + ",\"keys\":[" + keys +
-                "],\"shown\":{\"on\":" + JsonQuoted(shown.on) +
+                ",\"keys\":[" + keys + "],\"shown\":{\"on\":" + JsonQuoted(shown.on) +
                 ",\"off\":" + JsonQuoted(shown.off) +
                 ",\"greyedWhenOn\":" + boolean(shown.greyedWhenOn) +
                 ",\"digits\":" + std::to_string(shown.digits) +

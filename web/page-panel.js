@@ -3,8 +3,9 @@
 // key is a button that sends the key, repeating while held as a key on a keyboard does.
 
 // The lines come with the program's parameter table (app/KeyPanelLines.h, in the table's
-// "keyLines"): the entry each line shows, its label, and its keys with their GLFW codes. The
-// values are the table's, read once for both panels whenever the program's state changes.
+// "keyLines"): the entry each line shows, its label, and its keys with their GLFW codes. Each
+// line's value is marked with its entry's name (data-parameter). The values are the table's,
+// read once for both panels whenever the program's state changes.
 
 // `digits` places, and a value that rounds to zero shows as zero, never as "-0.00".
 const fixed = (value, digits) => (Math.round(value * 10 ** digits) / 10 ** digits + 0).toFixed(digits);
@@ -107,7 +108,7 @@ export class Panel {
       const label = document.createElement('span');
       label.textContent = line.label;
       const value = document.createElement('output');
-      value.dataset.state = line.state;
+      value.dataset.parameter = line.parameter;
       this.outputs.push({ line, entry: parameters[index], index, value });
       const row = document.createElement('div');
       row.className = 'row';

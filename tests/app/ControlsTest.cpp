@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "DemoScene.h"
@@ -119,6 +120,76 @@ TEST_F(OnKeyTest, LightingTermKeysToggleTheirWordInPhGlobal) {
         Press(c.key);
         EXPECT_EQ(GlobalWord(c.member), c.startWord) << "key " << c.key << " twice";
     }
+}
+
+// The banner's command lines, as the program prints them, and for each key a line names what
+// its press does: a switch turned over, or a value up or down. The switches are read where
+// OpenGL or the frame loop reads them, the camera's distance from the view matrix.
+TEST_F(OnKeyTest, EachKeyTheBannersCommandLinesNameDoesWhatTheLineSays) {
+    enum Change { kFlips, kRises, kFalls };
+    const auto flag = [](const bool& b) { return [&b] { return b ? 1.0 : 0.0; }; };
+    const auto word = [](PhGlobalMember m) {
+        return [m] { return GlobalWord(m) != 0 ? 1.0 : 0.0; };
+    };
+    const auto wireframe = [] { return PolygonMode() == GL_LINE ? 1.0 : 0.0; };
+    const auto distance = [] {
+        Vector3 aim(0, 3.5, 0);
+        viewMatrix.TransformPoint(aim);
+        return -aim.z;
+    };
+    const auto closing = [] { return glfwWindowShouldClose(GlTestContext::Window()) ? 1.0 : 0.0; };
+    const int shift = GLFW_MOD_SHIFT;
+    const char* const run = "Press 'r' or 'R' (Run) to toggle(off and on) running the animation.";
+    const char* const arrows = "Press arrow keys to adjust the view direction.";
+    const char* const homeEnd = "Press HOME or END to closer to and farther away from the scene.";
+    const char* const wire =
+        "Press 'w' or 'W' (wireframe) to toggle whether wireframe or fill mode.";
+    const struct {
+        const char* line;
+        int key, mods;
+        std::function<double()> read;
+        Change change;
+    } cases[] = {
+        {run, GLFW_KEY_R, 0, flag(runAnimation), kFlips},
+        {run, GLFW_KEY_R, shift, flag(runAnimation), kFlips},
+        {arrows, GLFW_KEY_LEFT, 0, [] { return cameraAzimuth; }, kFalls},
+        {arrows, GLFW_KEY_RIGHT, 0, [] { return cameraAzimuth; }, kRises},
+        {arrows, GLFW_KEY_UP, 0, [] { return cameraElevation; }, kRises},
+        {arrows, GLFW_KEY_DOWN, 0, [] { return cameraElevation; }, kFalls},
+        {homeEnd, GLFW_KEY_HOME, 0, distance, kFalls},
+        {homeEnd, GLFW_KEY_END, 0, distance, kRises},
+        {wire, GLFW_KEY_W, 0, wireframe, kFlips},
+        {wire, GLFW_KEY_W, shift, wireframe, kFlips},
+        {"Press 'M' (mesh) to increase the mesh resolution.", GLFW_KEY_M, shift,
+         [] { return sphereGeom.GetNumSlices(); }, kRises},
+        {"Press 'm' (mesh) to decrease the mesh resolution.", GLFW_KEY_M, 0,
+         [] { return sphereGeom.GetNumSlices(); }, kFalls},
+        {"Press 'E' key (Emissive) to toggle rendering Emissive light.", GLFW_KEY_E, 0,
+         word(gEnableEmissive), kFlips},
+        {"Press 'A' key (Ambient) to toggle rendering Ambient light.", GLFW_KEY_A, 0,
+         word(gEnableAmbient), kFlips},
+        {"Press 'D' key (Diffuse) to toggle rendering Diffuse light.", GLFW_KEY_D, 0,
+         word(gEnableDiffuse), kFlips},
+        {"Press 'S' key (Specular) to toggle rendering Specular light.", GLFW_KEY_S, 0,
+         word(gEnableSpecular), kFlips},
+        {"Press 'V' key (Viewer) to toggle using a local viewer.", GLFW_KEY_V, 0,
+         word(gLocalViewer), kFlips},
+        {"Press 'Q' key to toggle viewing all the objects besides the floor.", GLFW_KEY_Q, 0,
+         flag(hideObjects), kFlips},
+        {"Press ESCAPE to exit.", GLFW_KEY_ESCAPE, 0, closing, kFlips},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const double before = c.read();
+        Press(c.key, c.mods);
+        const double after = c.read();
+        switch (c.change) {
+            case kFlips: EXPECT_EQ(after, 1.0 - before) << "key " << c.key; break;
+            case kRises: EXPECT_GT(after, before) << "key " << c.key; break;
+            case kFalls: EXPECT_LT(after, before) << "key " << c.key; break;
+        }
+    }
+    glfwSetWindowShouldClose(GlTestContext::Window(), GLFW_FALSE);
 }
 
 TEST_F(OnKeyTest, NumberKeysToggleOneLightAndRewriteAllFour) {

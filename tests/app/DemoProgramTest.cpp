@@ -35,7 +35,8 @@ const char* const commandList =
     "Press 'Q' key to toggle viewing all the objects besides the floor.\n"
     "Press ESCAPE to exit.\n"
     "Press TAB to show or hide the parameter panel, 'G' for the next shading model, "
-    "'P' for the probe, F5 to rebuild the shaders from the GLSL files.\n";
+    "'P' for the probe, F5 to rebuild the shaders from the GLSL files, "
+    "'X' to split the view between two shading models, '[' and ']' to move the divider.\n";
 
 // Whether `picture` is a frame that the demo drew at `width` x `height`, and not what the window
 // showed before its first frame at that size: the old frame's corner, or the screen behind it.

@@ -261,7 +261,8 @@ TEST_F(DesktopPanelProgram, TabShowsThePanelItsSliderChangesThePictureAndTabHide
     const std::string lastLines =
         "Press ESCAPE to exit.\n"
         "Press TAB to show or hide the parameter panel, 'G' for the next shading model, "
-        "'P' for the probe, F5 to rebuild the shaders from the GLSL files.\n";
+        "'P' for the probe, F5 to rebuild the shaders from the GLSL files, "
+        "'X' to split the view between two shading models, '[' and ']' to move the divider.\n";
     EXPECT_EQ(out.substr(out.size() - std::min(out.size(), lastLines.size())), lastLines)
         << "nothing printed after the command list";
     EXPECT_EQ(demo.Err(), refusal + tooLong) << "nothing on standard error but the refusals";

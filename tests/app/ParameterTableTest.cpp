@@ -283,6 +283,28 @@ TEST_F(ParameterTableTest, NamesAreUniqueAndStartValuesAreTheScenesOwn) {
     }
 }
 
+// A label names the keys that drive its entry, in words where the key is a symbol.
+TEST_F(ParameterTableTest, LabelsNameTheKeysOfTheirEntry) {
+    const struct {
+        const char* name;
+        const char* label;
+    } cases[] = {{"terms.emissive", "emissive (E)"},
+                 {"light4.on", "on (4)"},
+                 {"view.meshResolution", "mesh resolution (M, m)"},
+                 {"animation.step", "speed (F, f)"},
+                 {"view.shadingModel", "shading model (G)"},
+                 {"camera.azimuth", "azimuth (left, right)"},
+                 {"camera.elevation", "elevation (up, down)"},
+                 {"camera.zoom", "zoom (Home, End)"},
+                 {"split.on", "split view (X)"},
+                 {"split.divider", "divider ([, ])"},
+                 {"global.ambient", "ambient"},
+                 {"animation.clock", "clock"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetParameterInfo(FindParameter(c.name)).label, c.label) << c.name;
+    }
+}
+
 TEST_F(ParameterTableTest, EveryValueWrittenIsReadBackWhereOpenGlHoldsIt) {
     for (int i = 0; i < ParameterCount(); ++i) {
         const ParameterInfo& info = GetParameterInfo(i);

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "DemoScene.h"
 #include "app/Controls.h"
 #include "app/DemoGlobals.h"
+#include "app/KeyTable.h"
 #include "app/ParameterText.h"
 #include "app/Probe.h"
 #include "app/SceneSetup.h"
@@ -263,6 +265,53 @@ std::string ProbeTable(const ProbeReading& r) {
 
 const std::string lightingPagePath = std::string(PHONG_TEST_DATA_DIR) + "/../docs/LIGHTING.md";
 
+// The lesson's table of the keys, made from the key table: a row for each of the lesson's
+// texts, with the keys that have it. Its heading row is unique in docs/LIGHTING.md.
+const char* const keyTableHeading = "| Key | Switches |";
+
+// A key as a student types it: a letter that takes either Shift in lower case, a key that
+// needs Shift with it spelled out ("M (Shift+m)").
+std::string LessonKeyName(const KeyBinding& key) {
+    std::string lower = key.shown;
+    if (lower.size() == 1) {
+        lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+    }
+    return key.shift == KeyShift::kWith ? std::string(key.shown) + " (Shift+" + lower + ")" : lower;
+}
+
+std::string LessonKeyTable() {
+    std::string table = std::string(keyTableHeading) + "\n|---|---|\n";
+    std::string keys;
+    const char* text = nullptr;
+    for (const KeyBinding& key : KeyTable()) {
+        if (key.lesson == nullptr) {
+            continue;
+        }
+        if (text != nullptr && std::strcmp(text, key.lesson) == 0) {
+            keys += ", " + LessonKeyName(key);
+            continue;
+        }
+        if (text != nullptr) {
+            table += "| " + keys + " | " + text + " |\n";
+        }
+        keys = LessonKeyName(key);
+        text = key.lesson;
+    }
+    return table + "| " + keys + " | " + text + " |\n";
+}
+
+// The part of `page` from the line `heading` to the next blank line, newline included, and where
+// it starts; npos when the page has no such part.
+size_t TableAt(const std::string& page, const char* heading, std::string* table) {
+    const size_t first = page.find(heading);
+    const size_t end = first == std::string::npos ? first : page.find("\n\n", first);
+    if (end == std::string::npos) {
+        return end;
+    }
+    *table = page.substr(first, end + 1 - first);
+    return first;
+}
+
 using SceneRenderTest = DemoSceneTest;
 
 }  // namespace
@@ -312,6 +361,20 @@ TEST_F(SceneRenderTest, TheClockChangesOnlyTheMaskedPartOfTheDefaultView) {
         << "without the mask the clock's changes show: the floor is animated";
 }
 
+TEST_F(SceneRenderTest, TheLightingPagesTableOfTheKeysIsTheKeyTables) {
+    std::string page = FileText(lightingPagePath);
+    std::string shown;
+    const size_t first = TableAt(page, keyTableHeading, &shown);
+    ASSERT_NE(first, std::string::npos)
+        << lightingPagePath << " has the table of the keys, from its heading to a blank line";
+    if (Updating()) {
+        std::ofstream(lightingPagePath, std::ios::binary)
+            << page.replace(first, shown.size(), LessonKeyTable());
+        return;
+    }
+    EXPECT_EQ(shown, LessonKeyTable()) << lightingPagePath << " does not give the keys as they are";
+}
+
 TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
     std::string views;
     ProbeReading probed;
@@ -347,19 +410,19 @@ TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
     EXPECT_GT(probed.equation.specularSum.x, 0.5) << "the probe is on a highlight";
     EXPECT_LE(probed.Difference(), 2.0) << "the probe's colour is the pixel's";
     std::string page = FileText(lightingPagePath);
-    const size_t first = page.find(probeTableHeading);
-    const size_t end = page.find("\n\n", first);
-    ASSERT_TRUE(first != std::string::npos && end != std::string::npos)
+    std::string shown;
+    const size_t first = TableAt(page, probeTableHeading, &shown);
+    ASSERT_NE(first, std::string::npos)
         << lightingPagePath << " has the probe's table, from its heading to a blank line";
     const std::string table = ProbeTable(probed);
     if (Updating()) {
         std::ofstream(lessonViewsPath, std::ios::binary) << LessonViewsJson(views);
         std::ofstream(lightingPagePath, std::ios::binary)
-            << page.replace(first, end + 1 - first, table);
+            << page.replace(first, shown.size(), table);
         return;
     }
     EXPECT_EQ(FileText(lessonViewsPath), LessonViewsJson(views))
         << lessonViewsPath << " does not give the views the pictures were taken at";
-    EXPECT_EQ(page.substr(first, end + 1 - first), table)
-        << lightingPagePath << " does not give the probe's reading at its picture";
+    EXPECT_EQ(shown, table) << lightingPagePath
+                            << " does not give the probe's reading at its picture";
 }

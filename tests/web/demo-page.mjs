@@ -248,9 +248,9 @@ export class DemoPage {
     };
   }
 
-  // The text of the panel's value for the state member `name` ("on", "4", ...).
+  // The text of the panel's value for the entry called `name` ("on", "4", ...).
   async panelValue(name) {
-    return this.page.$eval(`#panel output[data-state="${name}"]`, (e) => e.textContent);
+    return this.page.$eval(`#panel output[data-parameter="${name}"]`, (e) => e.textContent);
   }
 
   async outputText() {

@@ -230,7 +230,7 @@ describe('editing, errors and Restore', () => {
     for (const key of ['KeyE', 'Tab', 'Escape', 'Backspace', 'Backspace']) await demo.page.keyboard.press(key);
     await demo.frames();
     assert.equal(await demo.page.evaluate(() => document.body.dataset.demo), 'running');
-    assert.equal(await demo.panelValue('emissive'), 'on');
+    assert.equal(await demo.panelValue('terms.emissive'), 'on');
     assert.equal(await editor.text('Lumora.glsl'), shipped['Lumora.glsl']);
   });
 });
@@ -472,7 +472,7 @@ describe('the edited GLSL in the link to the view', () => {
                    'not drawn yet: Apply (Ctrl+Enter) draws them; Ctrl+Z in the editor brings back the text before them.');
       assert.equal(await opened.text('MyShadersDemo.glsl'), diffuseOnly);
       assert.equal(await opened.text('Lumora.glsl'), shipped['Lumora.glsl']);
-      assert.equal(await copy.panelValue('light2'), 'off', 'the view is used too');
+      assert.equal(await copy.panelValue('light2.on'), 'off', 'the view is used too');
       assert.equal(shareOfDifferingPixels(await copy.picture(), viewOnly, 0), 0, 'not drawn yet');
       await opened.click('#apply');
       await opened.status(/^Rebuilt/);
@@ -532,7 +532,7 @@ describe('the edited GLSL in the link to the view', () => {
       const messages = (await demo.messagesText()).trim().split('\n');
       assert.deepEqual(messages, [`The address's GLSL edits were not used, because ${words}; ` +
                                   'the GLSL editor keeps the files it has.'], pair.slice(0, 80));
-      assert.equal(await demo.panelValue('light2'), 'off', 'the view is used');
+      assert.equal(await demo.panelValue('light2.on'), 'off', 'the view is used');
       assert.equal(await demo.page.$('#glsl-editor'), null, 'the editor stays closed');
       assert.deepEqual(demo.pageErrors, []);
       await demo.page.close();

@@ -62,7 +62,7 @@ test('a missing texture is reported, and the rest of the scene is drawn', async 
     assert.ok(shareLit(picture) > 0.05, 'the rest of the scene is drawn');
     // The floor, without its marble, shows no ripple; the frames go on all the same.
     await demo.press('KeyQ');
-    assert.equal(await demo.panelValue('hideObjects'), 'hidden');
+    assert.equal(await demo.panelValue('view.hideObjects'), 'hidden');
     assert.ok(shareOfDifferingPixels(await demo.picture(), picture, 0) > 0.01);
     assert.deepEqual(demo.pageErrors, []);
   });
@@ -93,7 +93,7 @@ test('a GLSL file that cannot be read is reported, and the page keeps running', 
     assert.equal(new Set(after.map((l) => l.replace(/ \(\u00d7\d+\)\n$/, ''))).size, after.length);
     assert.ok(Math.max(...errorCount(after)) > Math.max(...errorCount(before)), 'the frames go on');
     await demo.press('KeyE');
-    assert.equal(await demo.panelValue('emissive'), 'off');
+    assert.equal(await demo.panelValue('terms.emissive'), 'off');
     assert.deepEqual(demo.pageErrors, []);
   });
 });

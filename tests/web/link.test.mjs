@@ -13,7 +13,7 @@ const shared = browserAndSiteForEachFile();
 // Everything both panels show: the key panel's lines and the parameter fields and boxes.
 async function panelsText(demo) {
   return demo.page.evaluate(() => ({
-    keys: [...document.querySelectorAll('#panel output')].map((o) => `${o.dataset.state}=${o.textContent}`),
+    keys: [...document.querySelectorAll('#panel output')].map((o) => `${o.dataset.parameter}=${o.textContent}`),
     params: [...document.querySelectorAll('#params .param')].map((l) => {
       const field = l.querySelector('input.value, input[type="checkbox"], select');
       return `${l.dataset.name}=${field.type === 'checkbox' ? field.checked : field.value}`;
@@ -120,7 +120,7 @@ test('a broken or hostile address gives the start state and one message', async 
       [...document.scripts].filter((s) => !s.src).length]), [0, 1], 'no markup from the address');
     assert.deepEqual(demo.pageErrors, []);
     assert.deepEqual(dialogs, []);
-    assert.equal(await demo.panelValue('light1'), 'on');
+    assert.equal(await demo.panelValue('light1.on'), 'on');
     assert.equal((await probeReading(demo)).on, false, fragment);
     await demo.page.close();
   }
@@ -137,7 +137,7 @@ test('an old link with shading=N gives that shading model', async () => {
 
   const old = await DemoPage.open(shared.chromium.browser, shared.site.url,
                                   { query: '?clock=0.01#shading=2&light2.on=off' });
-  assert.equal(await old.panelValue('shadingModel'), 'per vertex, reflection vector');
+  assert.equal(await old.panelValue('view.shadingModel'), 'per vertex, reflection vector');
   assert.deepEqual(await values(old), state.values);
   assert.deepEqual(await panelsText(old), state.panels);
   assert.equal(shareOfDifferingPixels(await old.picture(), picture, 0), 0);

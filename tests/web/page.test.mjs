@@ -45,7 +45,7 @@ test('the page loads without a console error and shows the banner as the program
   assert.deepEqual(demo.problems(), []);
   assert.deepEqual(demo.pageErrors, []);
   // Without ?clock= the animation runs from the start.
-  assert.equal(await demo.panelValue('runAnimation'), 'running');
+  assert.equal(await demo.panelValue('animation.running'), 'running');
   await demo.page.close();
 });
 
@@ -71,8 +71,8 @@ describe('the keyboard', () => {
     assert.equal(await focused(), 'canvas');
     for (const key of ['ArrowDown', 'End', 'Space']) await demo.press(key);
     assert.equal(await scrollY(), 0, 'the page did not scroll');
-    assert.equal(await demo.panelValue('cameraElevation'), '0.24');
-    assert.equal(await demo.panelValue('cameraZoom'), '+0.2');
+    assert.equal(await demo.panelValue('camera.elevation'), '0.24');
+    assert.equal(await demo.panelValue('camera.zoom'), '+0.2');
   });
 
   test('Tab and Shift+Tab move the focus off the canvas and through the panel', async () => {
@@ -87,13 +87,13 @@ describe('the keyboard', () => {
     // Enter on a focused button sends its key, once.
     await demo.press('Tab');
     await demo.press('Enter');
-    assert.equal(await demo.panelValue('emissive'), 'off');
+    assert.equal(await demo.panelValue('terms.emissive'), 'off');
     await demo.press('Enter');
-    assert.equal(await demo.panelValue('emissive'), 'on');
+    assert.equal(await demo.panelValue('terms.emissive'), 'on');
   });
 
   test('away from the canvas the keys are the page\'s, and the demo does not hear them', async () => {
-    const state = async () => Promise.all(['cameraElevation', 'cameraZoom', 'diffuse'].map((n) => demo.panelValue(n)));
+    const state = async () => Promise.all(['camera.elevation', 'camera.zoom', 'terms.diffuse'].map((n) => demo.panelValue(n)));
     const start = await state();
     await demo.page.focus('#panel button[data-key="E"]');
     for (const key of ['ArrowDown', 'End']) await demo.press(key);
@@ -106,7 +106,7 @@ describe('the keyboard', () => {
     assert.deepEqual(await state(), start, 'the demo heard nothing');
     await demo.page.focus('#canvas');
     await demo.press('KeyD');
-    assert.equal(await demo.panelValue('diffuse'), 'off');
+    assert.equal(await demo.panelValue('terms.diffuse'), 'off');
     await demo.press('KeyD');
   });
 });
@@ -151,8 +151,8 @@ test('the panel greys what is off, and shows no negative zero', async () => {
   await demo.sendKey(269, { times: 3 });
   await demo.sendKey(263, { times: 7 });  // left, right
   await demo.sendKey(262, { times: 7 });
-  assert.equal(await demo.panelValue('cameraZoom'), '+0.0');
-  assert.equal(await demo.panelValue('cameraAzimuth'), '0.00');
+  assert.equal(await demo.panelValue('camera.zoom'), '+0.0');
+  assert.equal(await demo.panelValue('camera.azimuth'), '0.00');
   // Greyed: exactly the lines whose thing is off, hidden or stopped.
   for (const toggle of [null, 81, 82]) {  // as they start, then Q and R pressed
     if (toggle) await demo.sendKey(toggle);
@@ -170,10 +170,10 @@ test('the key panel is the table\'s key lines, and each key changes its line\'s 
   const { parameters, keyLines } = await table(demo);
   const rows = await demo.page.$$eval('#panel .row', (all) => all.map((row) => ({
     label: row.querySelector('span').textContent,
-    state: row.querySelector('output').dataset.state,
+    parameter: row.querySelector('output').dataset.parameter,
     keys: [...row.querySelectorAll('button')].map((b) => b.dataset.key),
   })));
-  assert.deepEqual(rows, keyLines.map((l) => ({ label: l.label, state: l.state, keys: l.keys.map((k) => k.shown) })));
+  assert.deepEqual(rows, keyLines.map((l) => ({ label: l.label, parameter: l.parameter, keys: l.keys.map((k) => k.shown) })));
   const entryOf = (line) => parameters.find((p) => p.name === line.parameter);
   for (const line of keyLines.filter((l) => /^light\d\.on$/.test(l.parameter))) {
     assert.equal(line.label, entryOf(line).group, 'a light\'s line has its entry\'s group');
@@ -187,7 +187,7 @@ test('the key panel is the table\'s key lines, and each key changes its line\'s 
       const { values: now, texts } = await values(demo);
       const index = parameters.indexOf(entry);
       assert.notDeepEqual(now[index], before, `${key.shown} changes ${entry.name}`);
-      const shown = await demo.panelValue(line.state);
+      const shown = await demo.panelValue(line.parameter);
       const [value] = now[index];
       if (entry.kind === 'switch') {
         assert.equal(shown, value ? line.shown.on : line.shown.off, entry.name);
@@ -221,7 +221,7 @@ test('Escape ends the demo; the page says so, marks the panel stopped and offers
             'the panel takes no presses');
   await restart(demo);
   await demo.clickPanel('Q');
-  assert.equal(await demo.panelValue('hideObjects'), 'hidden');
+  assert.equal(await demo.panelValue('view.hideObjects'), 'hidden');
   assert.deepEqual(demo.pageErrors, []);
   await demo.page.close();
 });
@@ -295,10 +295,10 @@ describe('stopped, the demo takes no calls, and Restart brings back the view it 
       assert.ok(await demo.page.$$eval('#panel button, #params :is(input, button), #probe-on', (all) => all.every((b) => b.disabled)));
       assert.equal(demo.pageErrors.length, way === 'a fault in a callback' ? 1 : 0, demo.pageErrors.join('\n'));
       await restart(demo);
-      assert.equal(await demo.panelValue('specular'), 'off');
-      assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
+      assert.equal(await demo.panelValue('terms.specular'), 'off');
+      assert.equal(await demo.panelValue('view.shadingModel'), 'per pixel, halfway vector');
       assert.deepEqual(await valueOf(demo, 'objects.shininess'), [7]);
-      assert.equal(await demo.panelValue('diffuse'), 'on');
+      assert.equal(await demo.panelValue('terms.diffuse'), 'on');
       assert.equal(await demo.page.$eval('#probe-on', (c) => c.checked), true, 'the probe is part of the view');
       await demo.page.close();
     });
@@ -340,8 +340,8 @@ describe('a new address typed into an open page', () => {
       Module._PhongWebPressKey(83, 0);  // S: the specular term off, and the address written
     });
     await demo.page.waitForFunction(() => document.querySelector(
-      '#panel output[data-state="light1"]').textContent === 'off', { timeout: 10000 });
-    assert.equal(await demo.panelValue('specular'), 'on', 'applied from the start state');
+      '#panel output[data-parameter="light1.on"]').textContent === 'off', { timeout: 10000 });
+    assert.equal(await demo.panelValue('terms.specular'), 'on', 'applied from the start state');
     await demo.page.waitForFunction(() => location.hash === '#light1.on=off', { timeout: 10000 });
     assert.equal(await demo.messagesText(), '');
     assert.deepEqual(demo.problems(), []);
@@ -355,7 +355,7 @@ describe('a new address typed into an open page', () => {
     const at = (name) => parameters.findIndex((p) => p.name === name);
     await demo.page.evaluate(() => { location.hash = '#objects.shininess=7&light2.on=off&shading=2&'; });
     await demo.page.waitForFunction(() => document.querySelector(
-      '#panel output[data-state="light2"]').textContent === 'off', { timeout: 10000 });
+      '#panel output[data-parameter="light2.on"]').textContent === 'off', { timeout: 10000 });
     let now = await values(demo);
     assert.deepEqual(now.values[at('objects.shininess')], [7]);
     assert.deepEqual(now.values[at('view.shadingModel')], [2]);
@@ -368,7 +368,7 @@ describe('a new address typed into an open page', () => {
     // Another: all of the last one goes.
     await demo.page.evaluate(() => { location.hash = '#light1.on=off'; });
     await demo.page.waitForFunction(() => document.querySelector(
-      '#panel output[data-state="light1"]').textContent === 'off', { timeout: 10000 });
+      '#panel output[data-parameter="light1.on"]').textContent === 'off', { timeout: 10000 });
     now = await values(demo);
     const expected = start.map((v, i) => (i === at('light1.on') ? [0] : v));
     assert.deepEqual(now.values, expected);  // the shading model's start among them
@@ -385,7 +385,7 @@ describe('a new address typed into an open page', () => {
     assert.equal(await demo.messagesText(), "The address's view was not used, because the demo has ended " +
                                             '(Escape); Restart opens it.\n');
     await restart(demo);
-    assert.equal(await demo.panelValue('diffuse'), 'off');
+    assert.equal(await demo.panelValue('terms.diffuse'), 'off');
     await demo.page.close();
   });
 });
@@ -456,7 +456,7 @@ describe('?clock=', () => {
     test(`?clock=${clock}`, async () => {
       const demo = await DemoPage.open(shared.chromium.browser, shared.site.url,
                                        { query: `?clock=${encodeURIComponent(clock)}` });
-      assert.equal(await demo.panelValue('runAnimation'), running ? 'running' : 'stopped');
+      assert.equal(await demo.panelValue('animation.running'), running ? 'running' : 'stopped');
       const messages = await demo.messagesText();
       if (running) {
         assert.equal(messages, `?clock=${clock} is not a decimal number such as ?clock=0.25; the animation runs.\n`);
@@ -492,7 +492,7 @@ test('on a phone the picture stays in view while the panel is used, and the butt
     .filter((r) => r.width < 44 || r.height < 44).length);
   assert.equal(small, 0, 'buttons smaller than 44 x 44 CSS px');
   // Taps, each a press: the last line of the panel, scrolled into view, and then the first.
-  for (const [key, state, value] of [['End', 'cameraZoom', '+0.2'], ['Q', 'hideObjects', 'hidden']]) {
+  for (const [key, parameter, value] of [['End', 'camera.zoom', '+0.2'], ['Q', 'view.hideObjects', 'hidden']]) {
     await demo.page.$eval(`#panel button[data-key="${key}"]`, (b) => b.scrollIntoView({ block: 'end' }));
     const button = await rect(`#panel button[data-key="${key}"]`);
     const picture = await rect('#canvas');
@@ -501,7 +501,7 @@ test('on a phone the picture stays in view while the panel is used, and the butt
     assert.ok(button.top >= picture.bottom && button.bottom <= phone.height, `the button ${key} is in view below it`);
     await demo.clickPanel(key, { touch: true, heldMs: 60 });
     await demo.frames();
-    assert.equal(await demo.panelValue(state), value, `a tap on ${key} is one press`);
+    assert.equal(await demo.panelValue(parameter), value, `a tap on ${key} is one press`);
   }
   // The canvas has as many pixels as it is shown with, at the phone's scale.
   const picture = await rect('#canvas');

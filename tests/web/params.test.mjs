@@ -38,9 +38,9 @@ describe('values typed and sliders moved give the desktop\'s pictures', () => {
     await typeInto(demo, 'camera.zoom', '-5');
     assert.deepEqual(await valueOf(demo, 'camera.zoom'), [-5]);
     expectLike(await demo.picture(), 'camera-moved');
-    assert.equal(await demo.panelValue('cameraAzimuth'), '0.60');
-    assert.equal(await demo.panelValue('cameraElevation'), '0.55');
-    assert.equal(await demo.panelValue('cameraZoom'), '-5.0');
+    assert.equal(await demo.panelValue('camera.azimuth'), '0.60');
+    assert.equal(await demo.panelValue('camera.elevation'), '0.55');
+    assert.equal(await demo.panelValue('camera.zoom'), '-5.0');
     assert.deepEqual(demo.problems(), []);
     await demo.page.close();
   });
@@ -56,7 +56,7 @@ describe('values typed and sliders moved give the desktop\'s pictures', () => {
       const demo = await open();
       await moveSlider(demo, 'view.meshResolution', move);
       await demo.page.waitForFunction(() => document.querySelector(
-        '#panel output[data-state="meshResolution"]').textContent === '80', { timeout: 10000 });
+        '#panel output[data-parameter="view.meshResolution"]').textContent === '80', { timeout: 10000 });
       assert.deepEqual(await valueOf(demo, 'view.meshResolution'), [80]);
       assert.equal(await fieldText(demo, 'view.meshResolution'), '80');
       expectLike(await demo.picture(), 'mesh-resolution-80');
@@ -77,7 +77,7 @@ test('the panel and the keys show the same state, whichever changed it', async (
   const demo = await open();
   await openLineOf(demo, 'light1.on');
   await demo.page.click(`${line('light1.on')} input[type="checkbox"]`);
-  assert.equal(await demo.panelValue('light1'), 'off');
+  assert.equal(await demo.panelValue('light1.on'), 'off');
   expectLike(await demo.picture(), 'light-0-off');
   // Key 1 on the canvas switches it back on, and the check box follows.
   await demo.page.focus('#canvas');
@@ -152,7 +152,7 @@ test('reset puts one value back, and reset all the whole start picture', async (
   assert.notDeepEqual(afterOne.values[at('light2.diffuse')], start.values[at('light2.diffuse')]);
   await demo.page.click('#params button.reset-all');
   assert.deepEqual(await values(demo), start);
-  assert.equal(await demo.panelValue('cameraZoom'), '+0.0');
+  assert.equal(await demo.panelValue('camera.zoom'), '+0.0');
   expectLike(await demo.picture(), 'default-view');
   await demo.page.close();
 });
@@ -220,7 +220,7 @@ test('a text too long for the program is refused on the page, and the demo runs 
   const lit = await demo.picture();
   await demo.page.focus('#canvas');
   await demo.press('KeyS');
-  assert.equal(await demo.panelValue('specular'), 'off');
+  assert.equal(await demo.panelValue('terms.specular'), 'off');
   assert.ok(shareOfDifferingPixels(await demo.picture(), lit, 0) > 0.001, 'the highlights go');
   assert.deepEqual(demo.pageErrors, []);
   await demo.page.close();
@@ -228,15 +228,15 @@ test('a text too long for the program is refused on the page, and the demo runs 
 
 test('the shading model\'s line shows the model and G cycles it, from the key or the line', async () => {
   const demo = await open();
-  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, reflection vector');
+  assert.equal(await demo.panelValue('view.shadingModel'), 'per pixel, reflection vector');
   await demo.clickPanel('G');
-  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
+  assert.equal(await demo.panelValue('view.shadingModel'), 'per pixel, halfway vector');
   await demo.page.focus('#canvas');
   await demo.press('KeyG');
-  assert.equal(await demo.panelValue('shadingModel'), 'per vertex, reflection vector');
+  assert.equal(await demo.panelValue('view.shadingModel'), 'per vertex, reflection vector');
   assert.match(await demo.outputText(), /Shading model: per vertex, reflection vector/);
   await demo.press('KeyG', { times: 2 });
-  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, reflection vector');
+  assert.equal(await demo.panelValue('view.shadingModel'), 'per pixel, reflection vector');
   expectLike(await demo.picture(), 'default-view');
   await demo.page.close();
 });
@@ -254,17 +254,17 @@ test('the shading model chosen in the panel: the key panel follows, Reset all br
     ['gouraud-blinn-phong', 'per vertex, halfway vector'],
   ]);
   await demo.page.select(list, 'gouraud-phong');
-  assert.equal(await demo.panelValue('shadingModel'), 'per vertex, reflection vector');
+  assert.equal(await demo.panelValue('view.shadingModel'), 'per vertex, reflection vector');
   assert.ok(shareOfDifferingPixels(await demo.picture(), start, 0) > 0.01, 'the model draws');
   // G moves the list too, and Reset all both.
   await demo.clickPanel('G');
   assert.equal(await demo.page.$eval(list, (l) => l.value), 'gouraud-blinn-phong');
   await demo.page.click('#params button.reset-all');
   assert.equal(await demo.page.$eval(list, (l) => l.value), 'phong');
-  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, reflection vector');
+  assert.equal(await demo.panelValue('view.shadingModel'), 'per pixel, reflection vector');
   assert.equal(shareOfDifferingPixels(await demo.picture(), start, 0), 0);
   await demo.clickPanel('G');
-  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
+  assert.equal(await demo.panelValue('view.shadingModel'), 'per pixel, halfway vector');
   assert.deepEqual(demo.problems(), []);
   await demo.page.close();
 });
@@ -286,11 +286,11 @@ test('after a rebuild that fails, G still reaches the per-vertex models', async 
   assert.equal(rebuilt, 'kept');
   await demo.page.focus('#canvas');
   await demo.press('KeyG');
-  assert.equal(await demo.panelValue('shadingModel'), 'per pixel, halfway vector');
+  assert.equal(await demo.panelValue('view.shadingModel'), 'per pixel, halfway vector');
   const before = await demo.picture();
   await demo.press('KeyG');
   await demo.page.waitForFunction(
-    () => document.querySelector('#panel output[data-state="shadingModel"]')?.textContent ===
+    () => document.querySelector('#panel output[data-parameter="view.shadingModel"]')?.textContent ===
           'per vertex, reflection vector', { timeout: 10000 });
   assert.equal(await demo.page.$eval(`${line('view.shadingModel')} select`, (l) => l.value), 'gouraud-phong');
   assert.notEqual(shareOfDifferingPixels(await demo.picture(), before, 0), 0);

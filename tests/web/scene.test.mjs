@@ -36,31 +36,31 @@ describe('pictures like the desktop reference pictures', () => {
 });
 
 describe('each key changes the picture, and pressing it again restores it', () => {
-  // keys: what is pressed; undo: what restores; state and its values after keys and after undo.
+  // keys: what is pressed; undo: what restores; the entry and its values after keys and after undo.
   const cases = [
-    { keys: [['KeyQ']], undo: [['KeyQ']], button: 'Q', state: 'hideObjects', values: ['hidden', 'shown'] },
-    { keys: [['KeyW']], undo: [['KeyW']], button: 'W', state: 'wireframe', values: ['on', 'off'] },
-    { keys: [['Digit1']], undo: [['Digit1']], button: '1', state: 'light1', values: ['off', 'on'] },
-    { keys: [['Digit2']], undo: [['Digit2']], button: '2', state: 'light2', values: ['off', 'on'] },
-    { keys: [['Digit3']], undo: [['Digit3']], button: '3', state: 'light3', values: ['off', 'on'] },
-    { keys: [['Digit4']], undo: [['Digit4']], button: '4', state: 'light4', values: ['off', 'on'] },
-    { keys: [['KeyE']], undo: [['KeyE']], button: 'E', state: 'emissive', values: ['off', 'on'] },
-    { keys: [['KeyA']], undo: [['KeyA']], button: 'A', state: 'ambient', values: ['off', 'on'] },
-    { keys: [['KeyD']], undo: [['KeyD']], button: 'D', state: 'diffuse', values: ['off', 'on'] },
-    { keys: [['KeyS']], undo: [['KeyS']], button: 'S', state: 'specular', values: ['off', 'on'] },
-    { keys: [['KeyV']], undo: [['KeyV']], button: 'V', state: 'localViewer', values: ['on', 'off'] },
+    { keys: [['KeyQ']], undo: [['KeyQ']], button: 'Q', parameter: 'view.hideObjects', values: ['hidden', 'shown'] },
+    { keys: [['KeyW']], undo: [['KeyW']], button: 'W', parameter: 'view.wireframe', values: ['on', 'off'] },
+    { keys: [['Digit1']], undo: [['Digit1']], button: '1', parameter: 'light1.on', values: ['off', 'on'] },
+    { keys: [['Digit2']], undo: [['Digit2']], button: '2', parameter: 'light2.on', values: ['off', 'on'] },
+    { keys: [['Digit3']], undo: [['Digit3']], button: '3', parameter: 'light3.on', values: ['off', 'on'] },
+    { keys: [['Digit4']], undo: [['Digit4']], button: '4', parameter: 'light4.on', values: ['off', 'on'] },
+    { keys: [['KeyE']], undo: [['KeyE']], button: 'E', parameter: 'terms.emissive', values: ['off', 'on'] },
+    { keys: [['KeyA']], undo: [['KeyA']], button: 'A', parameter: 'terms.ambient', values: ['off', 'on'] },
+    { keys: [['KeyD']], undo: [['KeyD']], button: 'D', parameter: 'terms.diffuse', values: ['off', 'on'] },
+    { keys: [['KeyS']], undo: [['KeyS']], button: 'S', parameter: 'terms.specular', values: ['off', 'on'] },
+    { keys: [['KeyV']], undo: [['KeyV']], button: 'V', parameter: 'view.localViewer', values: ['on', 'off'] },
     { keys: [['KeyM', { shift: true }]], undo: [['KeyM']], button: 'M', undoButton: 'm',
-      state: 'meshResolution', values: ['5', '4'] },
+      parameter: 'view.meshResolution', values: ['5', '4'] },
     { keys: [['KeyM']], undo: [['KeyM', { shift: true }]], button: 'm', undoButton: 'M',
-      state: 'meshResolution', values: ['3', '4'] },
+      parameter: 'view.meshResolution', values: ['3', '4'] },
     { keys: [['ArrowLeft']], undo: [['ArrowRight']], button: '\u2190', undoButton: '\u2192',
-      state: 'cameraAzimuth', values: ['-0.01', '0.00'] },
+      parameter: 'camera.azimuth', values: ['-0.01', '0.00'] },
     { keys: [['ArrowDown']], undo: [['ArrowUp']], button: '\u2193', undoButton: '\u2191',
-      state: 'cameraElevation', values: ['0.24', '0.25'] },
+      parameter: 'camera.elevation', values: ['0.24', '0.25'] },
     { keys: [['Home']], undo: [['End']], button: 'Home', undoButton: 'End',
-      state: 'cameraZoom', values: ['-0.2', '+0.0'] },
+      parameter: 'camera.zoom', values: ['-0.2', '+0.0'] },
     { keys: [['End']], undo: [['Home']], button: 'End', undoButton: 'Home',
-      state: 'cameraZoom', values: ['+0.2', '+0.0'] },
+      parameter: 'camera.zoom', values: ['+0.2', '+0.0'] },
   ];
   // The same renderer draws the same state the same way: a change is any pixel, and restored
   // means equal but for the last bit of a camera angle that went there and back.
@@ -76,24 +76,24 @@ describe('each key changes the picture, and pressing it again restores it', () =
 
   for (const c of cases) {
     const name = c.keys.map(([key, options]) => (options?.shift ? 'Shift+' : '') + key).join(' ');
-    test(`${name} (panel: ${c.state})`, async () => {
+    test(`${name} (panel: ${c.parameter})`, async () => {
       for (const [key, options] of c.keys) await demo.press(key, options);
       const changed = await demo.picture();
       assert.ok(shareOfDifferingPixels(changed, start, 0) > 0, 'the key changes the picture');
-      assert.equal(await demo.panelValue(c.state), c.values[0]);
+      assert.equal(await demo.panelValue(c.parameter), c.values[0]);
       for (const [key, options] of c.undo) await demo.press(key, options);
       assert.ok(shareOfDifferingPixels(await demo.picture(), start, 1) <= restoredShare,
                 'pressed again, the picture is as it was');
-      assert.equal(await demo.panelValue(c.state), c.values[1]);
+      assert.equal(await demo.panelValue(c.parameter), c.values[1]);
 
       // The panel's button of the key does the same, and so does its undo button.
       await demo.clickPanel(c.button);
       assert.equal(shareOfDifferingPixels(await demo.picture(), changed, 0), 0,
                    `the button ${c.button} draws what the key draws`);
-      assert.equal(await demo.panelValue(c.state), c.values[0]);
+      assert.equal(await demo.panelValue(c.parameter), c.values[0]);
       await demo.clickPanel(c.undoButton ?? c.button);
       assert.ok(shareOfDifferingPixels(await demo.picture(), start, 1) <= restoredShare);
-      assert.equal(await demo.panelValue(c.state), c.values[1]);
+      assert.equal(await demo.panelValue(c.parameter), c.values[1]);
     });
   }
 
@@ -102,12 +102,12 @@ describe('each key changes the picture, and pressing it again restores it', () =
     await demo.press('KeyW');
     const culled = await demo.picture();
     await demo.press('KeyC');
-    assert.equal(await demo.panelValue('cullBackFaces'), 'off');
+    assert.equal(await demo.panelValue('view.culling'), 'off');
     const allEdges = await demo.picture();
     // The spheres' and the cylinder's far sides add their edges.
     assert.ok(shareOfDifferingPixels(allEdges, culled, 0) > 0.001);
     await demo.clickPanel('C');
-    assert.equal(await demo.panelValue('cullBackFaces'), 'on');
+    assert.equal(await demo.panelValue('view.culling'), 'on');
     assert.equal(shareOfDifferingPixels(await demo.picture(), culled, 0), 0);
     await demo.press('KeyW');
     assert.equal(shareOfDifferingPixels(await demo.picture(), start, 0), 0);
@@ -115,17 +115,17 @@ describe('each key changes the picture, and pressing it again restores it', () =
 
   test('F, f and R change the animation, which the panel shows', async () => {
     await demo.press('KeyF', { shift: true });
-    assert.equal(await demo.panelValue('animationStep'), '0.0141');
+    assert.equal(await demo.panelValue('animation.step'), '0.0141');
     await demo.clickPanel('f');
-    assert.equal(await demo.panelValue('animationStep'), '0.0100');
-    assert.equal(await demo.panelValue('runAnimation'), 'stopped');  // ?clock= stops it
+    assert.equal(await demo.panelValue('animation.step'), '0.0100');
+    assert.equal(await demo.panelValue('animation.running'), 'stopped');  // ?clock= stops it
     await demo.press('KeyR');
-    assert.equal(await demo.panelValue('runAnimation'), 'running');
+    assert.equal(await demo.panelValue('animation.running'), 'running');
     const first = await demo.picture();
     await demo.frames();
     assert.ok(shareOfDifferingPixels(await demo.picture(), first, 0) > 0, 'the floor ripples');
     await demo.clickPanel('R');
-    assert.equal(await demo.panelValue('runAnimation'), 'stopped');
+    assert.equal(await demo.panelValue('animation.running'), 'stopped');
     const still = await demo.picture();
     assert.equal(shareOfDifferingPixels(await demo.picture(), still, 0), 0);
   });
@@ -162,9 +162,9 @@ describe('held keys and buttons', () => {
   after(async () => demo?.page.close());
 
   // The camera's azimuth in steps of 0.01, one step a press of \u2192.
-  const azimuthSteps = async () => Math.round(Number(await demo.panelValue('cameraAzimuth')) * 100);
+  const azimuthSteps = async () => Math.round(Number(await demo.panelValue('camera.azimuth')) * 100);
   const waitForSteps = (steps) => demo.page.waitForFunction(
-    (n) => Math.round(Number(document.querySelector('#panel output[data-state="cameraAzimuth"]').textContent) * 100) >= n,
+    (n) => Math.round(Number(document.querySelector('#panel output[data-parameter="camera.azimuth"]').textContent) * 100) >= n,
     { timeout: 30000 }, steps);
   // Held for `ms`, a button has pressed once, once more at 400 ms, and every 33 ms after that.
   const pressesFor = (ms) => (ms < 400 ? 1 : 2 + Math.floor((ms - 400) / 33));
