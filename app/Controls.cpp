@@ -76,6 +76,19 @@ void NextShadingModelKey(int index) {
     }
 }
 
+// X: the split view on or off.
+void ToggleSplitView() {
+    SetParameterMember(splitOn, !splitOn);
+}
+
+// [ and ]: the divider moved to the next twentieth on its left (-1) or right (+1), computed as
+// a whole number of twentieths so that a link shows 0.6 and not 0.6000000000000001.
+void StepSplitDivider(int direction) {
+    const double at = splitDivider * splitDividerSteps;
+    const double next = direction > 0 ? std::floor(at) + 1.0 : std::ceil(at) - 1.0;
+    SetParameterMember(splitDivider, std::clamp(next / splitDividerSteps, 0.0, 1.0));
+}
+
 void Run(const KeyBinding& key, GLFWwindow* window) {
     switch (key.action) {
         case KeyAction::kToggle: ToggleEntry(EntryOf(key)); break;

@@ -87,9 +87,7 @@ void RunFrameLoop(GLFWwindow* window) {
     GlslErrorOverlay glslErrors(window);
     while (!glfwWindowShouldClose(window)) {
         panel.BuildFrame();
-        RenderFrame();
-        UpdateProbe();  // reads the frame back before the panel is drawn over it, for its window
-        DrawProbeArrows();
+        RenderDemoFrame();  // the probe reads the frame back before the panel is drawn over it
         panel.DrawFrame();
         glslErrors.Draw();
         glfwSwapBuffers(window);
@@ -98,4 +96,5 @@ void RunFrameLoop(GLFWwindow* window) {
         RebuildProgramsIfGlslChanged();     // the GLSL files, edited while the demo runs
     }
     ReleaseProbe();
+    ReleaseProbeArrows();
 }

@@ -14,6 +14,7 @@
 #include "app/ParameterTable.h"
 #include "app/Platform.h"  // the window, the loader line and the frame loop of this platform
 #include "app/Probe.h"
+#include "app/ProbeArrowDrawing.h"
 #include "app/SceneDrawing.h"
 #include "app/SceneSetup.h"
 #include "app/SplitView.h"
@@ -91,8 +92,14 @@ void RenderFrame() {
     NoteFrameDrawn();
 }
 
+void RenderDemoFrame() {
+    RenderFrame();
+    UpdateProbe();  // reads the frame back (nothing while the probe is off), for its numbers
+    DrawProbeArrows();
+}
+
 void PrepareOtherShadingModels() {
-    PrepareOtherStages(DrawFrameContents);
+    PrepareOtherStages(DrawFrameContents, {PrepareProbePass, PrepareProbeArrows});
 }
 
 void AdvanceAnimationClock() {

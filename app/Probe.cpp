@@ -8,7 +8,6 @@
 
 #include "app/Camera.h"  // PixelOfPicturePoint
 #include "app/DemoGlobals.h"
-#include "app/ProbeArrowDrawing.h"
 #include "app/SceneSetup.h"
 #include "app/ShadingModels.h"
 #include "app/SplitView.h"
@@ -167,5 +166,4 @@ const ProbeReading& CurrentProbeReading() {
 
 void ReleaseProbe() {
     probePass.Release();
-    ReleaseProbeArrows();
 }

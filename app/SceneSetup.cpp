@@ -10,23 +10,12 @@
 #include "common/VertexAttribLocations.h"
 #include "image/BmpImage.h"
 
-PhongGlobal globalLighting;
-PhongLight sceneLights[numSceneLights];
-Vector3 lightWorldPositions[numPointLights] = {{-5, 7, 0}, {0, 7, 0}, {5, 7, 0}};
-Vector3 spotWorldDirection(0, -1, -0.5);  // down and towards the back wall
-
-PhongMaterial objectMaterial;
-PhongMaterial floorMaterial;
-
 GLuint textures[numTextures];
 const char* const textureFiles[numTextures] = {PHONG_TEXTURE_FILE_NAMES};
 static_assert(kCylinderCapTexture == numTextures - 1, "one file for each SceneTexture");
 static_assert(PHONG_TEXTURE_FILE_COUNT == numTextures, "one SceneTexture for each file");
 
 namespace {
-
-// The spotlight's place in the world; LoadLights moves it into eye coordinates.
-const Vector3 spotWorldPosition(0, 6, 4);
 
 void SetMaterials() {
     objectMaterial.AmbientColor = Vector3(0.3, 0.3, 0.3);
@@ -110,19 +99,6 @@ void SetupTextures() {
     glUseProgram(texturedProgram);
     glUniform1i(glGetUniformLocation(texturedProgram, "theTextureMap"), kSceneTextureUnit);
     glActiveTexture(GL_TEXTURE0 + kSceneTextureUnit);
-}
-
-void LoadLights() {
-    for (int k = 0; k < numPointLights; ++k) {
-        sceneLights[k].SetPositionFromWorld(viewMatrix, lightWorldPositions[k]);
-        sceneLights[k].WriteToUniformBuffer(k);
-    }
-    PhongLight& spot = sceneLights[spotLightIndex];
-    spot.SetPositionFromWorld(viewMatrix, spotWorldPosition);
-    spot.SpotDirection = spotWorldDirection;
-    viewMatrix.TransformDirection(spot.SpotDirection);
-    spot.SpotDirection.Normalize();
-    spot.WriteToUniformBuffer(spotLightIndex);
 }
 
 void UpdateCamera() {

@@ -9,9 +9,7 @@
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
 #include "app/GlslWatcher.h"
-#include "app/Probe.h"              // PrepareProbePass
-#include "app/ProbeArrowDrawing.h"  // PrepareProbeArrows
-#include "app/SceneSetup.h"
+#include "app/SceneRecords.h"  // the lighting, written again after a rebuild
 #include "common/DemoFileNames.h"  // glslFiles
 #include "lighting/Lumora.h"
 #include "shader/GlShaderMgr.h"
@@ -33,14 +31,13 @@ GlslLineMap glslLineMap;     // of the texts read last
 // What the last rebuild said, when it failed, as data: its outcome first.
 std::vector<GlslDiagnostic> rebuildDiagnostics;
 
-// The warm-up (PrepareOtherStages): its steps in order, one program each, then the probe's
-// pass (both its programs) and its arrows. Asked for by the set-up and by each rebuild; a step
-// is taken only once a frame has been drawn since the request or the last step that worked.
+// The warm-up (PrepareOtherStages): its steps in order, one program each, then the later
+// steps its caller gives (the probe's). Asked for by the set-up and by each rebuild; a step is
+// taken only once a frame has been drawn since the request or the last step that worked.
 constexpr int kStageSteps = 2 * numLightingStages;  // textured, then procedural, per stage
-constexpr int kProbePassStep = kStageSteps;
-constexpr int kProbeArrowsStep = kStageSteps + 1;
-constexpr int kWarmUpSteps = kStageSteps + 2;
-int nextWarmUpStep = kWarmUpSteps;  // none asked for
+bool warmUpAsked = false;
+int nextWarmUpStep = 0;
+int warmUpSteps = kStageSteps;  // and the later steps, once a call has named them
 bool frameDrawnSinceStep = false;
 
 StagePrograms& ProgramsOf(LightingStage stage) {
@@ -306,6 +303,7 @@ void BuildStartPrograms() {
 }
 
 void PrepareOtherStagesAfterNextFrame() {
+    warmUpAsked = true;
     nextWarmUpStep = 0;
     frameDrawnSinceStep = false;
 }
@@ -315,17 +313,17 @@ void NoteFrameDrawn() {
 }
 
 bool WarmUpPending() {
-    return nextWarmUpStep < kWarmUpSteps;
+    return warmUpAsked && nextWarmUpStep < warmUpSteps;
 }
 
-void PrepareOtherStages(void (*drawScene)()) {
+void PrepareOtherStages(void (*drawScene)(), std::initializer_list<WarmUpStep> laterSteps) {
+    warmUpSteps = kStageSteps + static_cast<int>(laterSteps.size());
     // Steps with nothing to do (a stage in use or that does not build, a probe already made)
     // take no frame: the next one is taken in the same call.
     while (frameDrawnSinceStep && WarmUpPending()) {
         const int step = nextWarmUpStep++;
-        const bool worked = step == kProbePassStep     ? PrepareProbePass()
-                            : step == kProbeArrowsStep ? PrepareProbeArrows()
-                                                       : PrepareStageProgram(step, drawScene);
+        const bool worked = step < kStageSteps ? PrepareStageProgram(step, drawScene)
+                                               : laterSteps.begin()[step - kStageSteps]();
         if (worked) {
             frameDrawnSinceStep = false;
         }

@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,14 @@ void BuildStartPrograms();
 // procedural program of each stage not in use (the stage built, without a word, at the first;
 // one that does not build stays unbuilt, and says why when a model chooses it, as it always
 // has), each drawing `drawScene` with the in-use stage's other program and the projection;
-// the probe's pass (PrepareProbePass); the probe's arrows (PrepareProbeArrows). Then the model
-// in use is in use again, with the projection and currentTimeLocation it had. Nothing is
-// done when no step is due; WarmUpPending is true until every step has been taken.
+// then each of `laterSteps` in turn (the probe's pass and arrows), each of which makes its
+// programs out of sight and says whether it had work to do. Then the model in use is in use
+// again, with the projection and currentTimeLocation it had. Nothing is done when no step is
+// due; WarmUpPending is true until every step has been taken.
+using WarmUpStep = bool (*)();
 void PrepareOtherStagesAfterNextFrame();
 void NoteFrameDrawn();
-void PrepareOtherStages(void (*drawScene)());
+void PrepareOtherStages(void (*drawScene)(), std::initializer_list<WarmUpStep> laterSteps);
 bool WarmUpPending();
 
 // Puts shading model `model` in use: its stage's programs, built now if need be, with the

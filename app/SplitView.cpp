@@ -8,7 +8,6 @@
 
 #include "app/DemoGlobals.h"
 #include "app/GlErrorReport.h"
-#include "app/ParameterTable.h"
 #include "app/ShaderPrograms.h"
 
 namespace {
@@ -76,14 +75,4 @@ void DrawSplitPicture(void (*drawPicture)()) {
     }
     glDisable(GL_SCISSOR_TEST);
     ReportGlErrors();
-}
-
-void ToggleSplitView() {
-    SetParameterMember(splitOn, !splitOn);
-}
-
-void StepSplitDivider(int direction) {
-    const double at = splitDivider * splitDividerSteps;
-    const double next = direction > 0 ? std::floor(at) + 1.0 : std::ceil(at) - 1.0;
-    SetParameterMember(splitDivider, std::clamp(next / splitDividerSteps, 0.0, 1.0));
 }

@@ -51,8 +51,3 @@ int ShadingModelAtColumn(int x);
 // draws the whole scene with the programs in use; each side's model is put in use before it
 // and the left model again after. Leaves the scissor test off.
 void DrawSplitPicture(void (*drawPicture)());
-
-// The keys: the split on or off, and the divider moved to the next twentieth on its left (-1)
-// or right (+1).
-void ToggleSplitView();
-void StepSplitDivider(int direction);

@@ -12,8 +12,6 @@
 #include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
 #include "app/Platform.h"
-#include "app/Probe.h"
-#include "app/ProbeArrowDrawing.h"
 #include "app/SceneSetup.h"
 
 namespace {
@@ -103,9 +101,7 @@ void BrowserFrame() {
     // Before the frame's drawing, which clears it: what is drawn into the drawing buffer
     // after a frame would be shown with it.
     PrepareOtherShadingModels();
-    RenderFrame();
-    UpdateProbe();  // reads the frame back while it is still the drawing buffer's
-    DrawProbeArrows();
+    RenderDemoFrame();  // the probe reads the frame back while it is still the drawing buffer's
     glfwSwapBuffers(demoWindow);
 }
 

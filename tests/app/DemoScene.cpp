@@ -12,7 +12,6 @@
 #include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
 #include "app/Probe.h"
-#include "app/ProbeArrowDrawing.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
@@ -169,9 +168,7 @@ RgbaImage RenderFrameOffscreen(int width, int height) {
     OffscreenTarget target(width, height);
     EXPECT_TRUE(target.IsComplete());
     const CapturedOutput output = CaptureOutput([] {
-        RenderFrame();
-        UpdateProbe();  // nothing while the probe is off
-        DrawProbeArrows();
+        RenderDemoFrame();
         glFinish();
     });
     EXPECT_EQ(output.out, "") << "no OpenGL error while drawing";

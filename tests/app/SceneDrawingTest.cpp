@@ -17,6 +17,7 @@
 #include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
 #include "app/Probe.h"
+#include "app/ProbeArrowDrawing.h"
 #include "app/SceneMeshes.h"
 #include "app/SceneSetup.h"
 #include "app/ShaderPrograms.h"
@@ -244,6 +245,7 @@ TEST_F(SceneDrawingTest, TheProgramsNotDrawnYetAreDrawnOneAFrameOnceAFrameHasBee
         {"the set-up, nothing of the probe made yet",
          [] {
              ReleaseProbe();
+             ReleaseProbeArrows();
              PrepareOtherStagesAfterNextFrame();
          },
          {2, 1}},

@@ -17,6 +17,7 @@
 #include "app/ParameterTable.h"
 #include "app/PhongDemo.h"
 #include "app/Probe.h"
+#include "app/ProbeArrowDrawing.h"
 #include "app/ShaderPrograms.h"
 #include "shader/GlShaderMgr.h"
 #include "support/CaptureOutput.h"
@@ -237,6 +238,7 @@ TEST_F(ShadingModelTest, AModelWhoseProgramsDoNotBuildIsRefusedInOneLineAndTheMo
 TEST_F(ShadingModelTest, TheOtherStagePreparedAheadIsSilentLeavesNoPictureAndGAndPBuildNothing) {
     ForgetPerVertexStage();
     ReleaseProbe();  // as at start: nothing of the probe made
+    ReleaseProbeArrows();
     const double clock = animationClock;
     const GLuint textured = texturedProgram, procedural = proceduralProgram;
     const GLint timeLocation = currentTimeLocation;
