@@ -16,14 +16,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Camera.h"
-#include "app/DemoGlobals.h"
+#include "app/scene/Camera.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/KeyTable.h"
 #include "app/ParameterTable.h"
-#include "app/Probe.h"
-#include "app/ShaderPrograms.h"
-#include "app/ShadingModels.h"
-#include "app/SplitView.h"
+#include "app/probe/Probe.h"
+#include "app/scene/ShaderPrograms.h"
+#include "app/scene/ShadingModels.h"
+#include "app/scene/SplitView.h"
 #include "common/Assert.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <set>
 #include <vector>
 
-#include "app/Camera.h"  // the camera's limits and step
-#include "app/DemoGlobals.h"
+#include "app/scene/Camera.h"  // the camera's limits and step
+#include "app/scene/DemoGlobals.h"
 #include "app/KeyTable.h"     // the keys that each label names
-#include "app/SceneMeshes.h"  // the mesh resolution's limits, and the remesh
-#include "app/SceneSetup.h"
-#include "app/ShaderPrograms.h"
-#include "app/ShadingModels.h"
-#include "app/SplitView.h"
+#include "app/scene/SceneMeshes.h"  // the mesh resolution's limits, and the remesh
+#include "app/scene/SceneSetup.h"
+#include "app/scene/ShaderPrograms.h"
+#include "app/scene/ShadingModels.h"
+#include "app/scene/SplitView.h"
 #include "common/Assert.h"
 #include "common/MathConstants.h"
 

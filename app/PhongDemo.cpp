@@ -7,17 +7,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Camera.h"
+#include "app/scene/Camera.h"
 #include "app/Controls.h"
-#include "app/DemoGlobals.h"
-#include "app/GlErrorReport.h"
+#include "app/scene/DemoGlobals.h"
+#include "app/scene/GlErrorReport.h"
 #include "app/ParameterTable.h"
 #include "app/Platform.h"  // the window, the loader line and the frame loop of this platform
-#include "app/Probe.h"
-#include "app/ProbeArrowDrawing.h"
-#include "app/SceneDrawing.h"
-#include "app/SceneSetup.h"
-#include "app/SplitView.h"
+#include "app/probe/Probe.h"
+#include "app/probe/ProbeArrowDrawing.h"
+#include "app/scene/SceneDrawing.h"
+#include "app/scene/SceneSetup.h"
+#include "app/scene/SplitView.h"
 
 namespace {
 

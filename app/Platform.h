@@ -1,5 +1,5 @@
 // Platform: the few things the demo asks of the platform it runs on. The desktop's answers
-// are in app/DesktopPlatform.cpp (GLFW's window and GLEW), the browser's in web/WebPlatform.cpp
+// are in desktop/DesktopPlatform.cpp (GLFW's window and GLEW), the browser's in web/WebPlatform.cpp
 // (Emscripten's canvas and WebGL 2); CMake builds exactly one of them into the program, and
 // the demo's own code never asks which.
 //

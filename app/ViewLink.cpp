@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/DemoGlobals.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/ParameterTable.h"
 
 namespace {

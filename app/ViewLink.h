@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/Camera.h"
+#include "app/scene/Camera.h"
 
 // The name of the pair that carries the probe, while it is on: probe=X,Y, the point of the
 // picture it reads (Camera.h's PicturePoint), each in at most four decimals.

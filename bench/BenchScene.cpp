@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
-#include "app/Camera.h"
-#include "app/DemoGlobals.h"
-#include "app/SceneMeshes.h"
-#include "app/SceneSetup.h"
+#include "app/scene/Camera.h"
+#include "app/scene/DemoGlobals.h"
+#include "app/scene/SceneMeshes.h"
+#include "app/scene/SceneSetup.h"
 #include "support/HiddenGlContext.h"
 
 bool BenchScene::Acquire() {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DemoGlobals.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/PhongDemo.h"
 #include "bench/BenchNames.h"
 #include "bench/BenchScene.h"

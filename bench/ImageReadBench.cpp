@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneSetup.h"
+#include "app/scene/SceneSetup.h"
 #include "bench/BenchNames.h"
 #include "image/BmpImage.h"
 

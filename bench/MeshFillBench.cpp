@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SurfaceOfRevolution.h"
+#include "app/scene/SurfaceOfRevolution.h"
 #include "bench/BenchNames.h"
 #include "geom/GlGeomCylinder.h"
 #include "geom/GlGeomLayout.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/DemoGlobals.h"
-#include "app/SceneMeshes.h"
-#include "app/SurfaceOfRevolution.h"
+#include "app/scene/DemoGlobals.h"
+#include "app/scene/SceneMeshes.h"
+#include "app/scene/SurfaceOfRevolution.h"
 #include "bench/BenchNames.h"
 #include "bench/BenchScene.h"
 #include "common/VertexAttribLocations.h"

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/DemoGlobals.h"
-#include "app/DesktopPanel.h"
+#include "app/scene/DemoGlobals.h"
+#include "desktop/DesktopPanel.h"
 #include "app/PhongDemo.h"
 #include "bench/BenchNames.h"
 #include "bench/BenchScene.h"

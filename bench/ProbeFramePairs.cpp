@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/DemoGlobals.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/PhongDemo.h"
-#include "app/Probe.h"
+#include "app/probe/Probe.h"
 #include "bench/BenchNames.h"
 #include "bench/BenchScene.h"
 #include "bench/PairedTiming.h"

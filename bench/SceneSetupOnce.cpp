@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneSetup.h"
-#include "app/ShadingModels.h"
+#include "app/scene/SceneSetup.h"
+#include "app/scene/ShadingModels.h"
 #include "bench/BenchNames.h"
 #include "common/DemoFileNames.h"
 #include "shader/GlShaderMgr.h"

@@ -26,10 +26,10 @@
 #include <ctime>
 #include <string>
 
-#include "app/Camera.h"
-#include "app/DemoGlobals.h"
+#include "app/scene/Camera.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/PhongDemo.h"
-#include "app/SceneSetup.h"
+#include "app/scene/SceneSetup.h"
 #include "bench/BenchNames.h"
 #include "bench/BenchScene.h"
 

@@ -7,7 +7,7 @@
 # The GLSL files, in the order the shader manager reads them.
 set(PHONG_GLSL_FILES Lumora.glsl MyShadersDemo.glsl)
 
-# The textures, in the order of SceneTexture (app/SceneSetup.h) and of the painters
+# The textures, in the order of SceneTexture (app/scene/SceneSetup.h) and of the painters
 # (tools/TextureSet.cpp).
 set(PHONG_TEXTURE_FILES
   BrickWallTexture.bmp

@@ -8,7 +8,7 @@
 # table: each stage, its result, its counts and its seconds, and for a failure the log to read.
 #
 #   scripts/test.sh                     every stage
-#   scripts/test.sh --only ctest,soak   the set-up, then only the stages named (of ctest,
+#   scripts/test.sh --only ctest,soak   the set-up, then only the stages named (of layout, ctest,
 #                                       memcheck, fuzzing, soak, browser)
 #
 # Which tests need OpenGL, which run under memcheck and which skips are expected are the
@@ -57,7 +57,7 @@ print_table() {
   echo "test: all suites passed"
 }
 
-stages_known="ctest,memcheck,fuzzing,soak,browser"
+stages_known="layout,ctest,memcheck,fuzzing,soak,browser"
 if [ "${1:-}" = "--only" ]; then
   [ -n "${2:-}" ] || { echo "usage: test.sh [--only STAGE,...] (stages: $stages_known)" >&2; exit 2; }
   for wanted in ${2//,/ }; do
@@ -76,6 +76,14 @@ if [ "${1:-}" != "--with-display" ]; then
   rm -rf "$LOGS"
   mkdir -p "$LOGS"
   : >"$STAGES"
+  if runs layout; then
+    stage "layout" "every include of the sources runs one way, from the platforms down to the subsystems, and no two files use each other (scripts/check-layout.sh)"
+    if "$ROOT/scripts/check-layout.sh" >"$LOGS/layout.log" 2>&1; then
+      end_stage passed "$LOGS/layout.log" 1 0 0
+    else
+      end_stage FAILED "$LOGS/layout.log" 1 1 0
+    fi
+  fi
   stage "set-up" "installs the missing packages, then builds the demo, the tests and the benchmarks in build/, the tests again under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, and everything with clang, its warnings as errors, in build-clang/"
   if "$ROOT/scripts/setup.sh" --sanitize >"$LOGS/set-up.log" 2>&1; then
     end_stage passed "$LOGS/set-up.log"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ShaderPrograms.h"
+#include "app/scene/ShaderPrograms.h"
 #include "web/WebJson.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "app/KeyPanelLines.h"
 #include "app/ParameterTable.h"
-#include "app/SplitView.h"
+#include "app/scene/SplitView.h"
 #include "app/ViewLink.h"
 #include "common/Assert.h"
 #include "web/WebJson.h"
@@ -99,7 +99,7 @@ extern "C" {
 // kind, min, max, step, start, and a choice's options: [{name, label}] by index}],
 // "shadingModel": the name of the entry of the shading model, "probeLink": the name of the
 // link's pair of the probe (app/ViewLink.h), "splitGrabColumns": how near the split view's
-// divider a press takes hold of it (app/SplitView.h), "keyLines": the panel of keys
+// divider a press takes hold of it (app/scene/SplitView.h), "keyLines": the panel of keys
 // (KeyLines above), "textLimits": {maxLength: the
 // longest text a value is read from, quotedLength: the most of it a message repeats}}.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/Controls.h"
-#include "app/DemoGlobals.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/PhongDemo.h"
 #include "app/Platform.h"
-#include "app/SceneSetup.h"
+#include "app/scene/SceneSetup.h"
 
 namespace {
 

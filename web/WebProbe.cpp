@@ -1,14 +1,14 @@
 // The probe for the page: switched and placed by the page, its reading given as JSON text.
-// The page's probe section (page-probe.js) shows it; the desktop's is app/ProbePanel.cpp.
+// The page's probe section (page-probe.js) shows it; the desktop's is desktop/ProbePanel.cpp.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <string>
 
-#include "app/DemoGlobals.h"
-#include "app/Probe.h"
-#include "app/ProbeArrows.h"
-#include "app/SceneSetup.h"
+#include "app/scene/DemoGlobals.h"
+#include "app/probe/Probe.h"
+#include "app/probe/ProbeArrows.h"
+#include "app/scene/SceneSetup.h"
 #include "app/ViewLink.h"
 #include "web/WebJson.h"
 #include "web/WebPlatform.h"
@@ -47,7 +47,7 @@ std::string Light(const PhongEvaluation::Light& light, int k) {
            "}";
 }
 
-// The arrows drawn at the point, for the section's legend (app/ProbeArrows.h).
+// The arrows drawn at the point, for the section's legend (app/probe/ProbeArrows.h).
 std::string Arrows(const ProbeReading& r) {
     std::string json = "[";
     for (const ProbeArrow& arrow :

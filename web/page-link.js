@@ -5,7 +5,7 @@
 //   index.html?clock=0.01#light1.on=off&view.shadingModel=blinn-phong&camera.zoom=-3.2
 //
 // While the probe is on, the fragment ends with its point: probe=0.3125,0.4517 (across and up
-// the 4:3 rectangle that every canvas shows whole, app/Camera.h), so that a link opened in a
+// the 4:3 rectangle that every canvas shows whole, app/scene/Camera.h), so that a link opened in a
 // canvas of another size probes the same point of the scene.
 //
 // Links written before the shading model was a parameter carry it as shading=N, N its index

@@ -1,11 +1,11 @@
 // page-probe.js: the probe's section of the page: a switch, and the lighting equation
-// evaluated at one pixel of the picture with every term (app/Probe.h, handed over by
+// evaluated at one pixel of the picture with every term (app/probe/Probe.h, handed over by
 // web/WebProbe.cpp), beside the colour the frame really holds there.
 //
 // While the probe is on, a click on the picture moves it to the pixel clicked; a click that
 // only gives the canvas the keyboard (it did not have it) does not. A ring over the picture
 // marks the probed pixel, and the program draws the probe's vectors as arrows standing on the
-// point (app/ProbeArrowDrawing.h), which the section's legend names in their colours. The
+// point (app/probe/ProbeArrowDrawing.h), which the section's legend names in their colours. The
 // section is read again at every frame the browser shows, so its numbers are always the last
 // frame's; P on the canvas switches the probe too, and the switch follows.
 

@@ -1,12 +1,12 @@
 // The orbiting camera's view matrix and the projection, and its upload to both programs.
-#include "app/Camera.h"
+#include "app/scene/Camera.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/DemoGlobals.h"
+#include "app/scene/DemoGlobals.h"
 #include "common/MathConstants.h"
 #include "support/CaptureOutput.h"
 #include "support/GlTestContext.h"

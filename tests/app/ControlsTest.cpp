@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "DemoScene.h"
-#include "app/DemoGlobals.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/PhongDemo.h"
-#include "app/SceneMeshes.h"
-#include "app/SceneSetup.h"
+#include "app/scene/SceneMeshes.h"
+#include "app/scene/SceneSetup.h"
 #include "common/MathConstants.h"
 #include "lighting/Lumora.h"
 #include "lighting/UniformBufferBytes.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/DemoGlobals.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/PhongDemo.h"
 #include "support/CoreGlTest.h"
 #include "support/DemoFiles.h"

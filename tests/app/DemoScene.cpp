@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Camera.h"
-#include "app/DemoGlobals.h"
+#include "app/scene/Camera.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/PhongDemo.h"
-#include "app/Probe.h"
-#include "app/SceneMeshes.h"
-#include "app/SceneSetup.h"
-#include "app/ShaderPrograms.h"
+#include "app/probe/Probe.h"
+#include "app/scene/SceneMeshes.h"
+#include "app/scene/SceneSetup.h"
+#include "app/scene/ShaderPrograms.h"
 #include "lighting/UniformBufferBytes.h"
 #include "support/CaptureOutput.h"
 #include "support/DemoFiles.h"

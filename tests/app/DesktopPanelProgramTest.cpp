@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DesktopPanel.h"
+#include "desktop/DesktopPanel.h"
 #include "support/DemoFiles.h"
 #include "support/DemoProcess.h"
 #include "support/PictureCheck.h"

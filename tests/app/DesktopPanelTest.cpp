@@ -1,6 +1,6 @@
 // The parameter panel over the real scene on the default context, which under Mesa's
 // version overrides (the test's second registration) is an OpenGL 3.1 context.
-#include "app/DesktopPanel.h"
+#include "desktop/DesktopPanel.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The choice of OpenGL context from the version of the default one, without OpenGL.
-#include "app/GlContextChoice.h"
+#include "desktop/GlContextChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The OpenGL error report, with errors really queued by the driver.
-#include "app/GlErrorReport.h"
+#include "app/scene/GlErrorReport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // GlslWatcher on real files in the test's scratch folder: what counts as a change, that it
 // is found once the file has stopped changing, and the one message for a file that can no
 // longer be read.
-#include "app/GlslWatcher.h"
+#include "app/scene/GlslWatcher.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Controls.h"
-#include "app/DemoGlobals.h"
-#include "app/DesktopPanel.h"
+#include "app/scene/DemoGlobals.h"
+#include "desktop/DesktopPanel.h"
 #include "app/ParameterTable.h"
 #include "app/PhongDemo.h"
 #include "support/CaptureOutput.h"

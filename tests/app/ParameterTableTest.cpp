@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "DemoScene.h"
-#include "app/Camera.h"
-#include "app/DemoGlobals.h"
+#include "app/scene/Camera.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/PhongDemo.h"
-#include "app/SceneMeshes.h"
-#include "app/SceneSetup.h"
-#include "app/ShadingModels.h"
+#include "app/scene/SceneMeshes.h"
+#include "app/scene/SceneSetup.h"
+#include "app/scene/ShadingModels.h"
 #include "common/VertexAttribLocations.h"
 #include "lighting/PhongReference.h"
 #include "lighting/UniformBufferBytes.h"

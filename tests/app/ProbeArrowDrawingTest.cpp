@@ -2,7 +2,7 @@
 // projects it to, from two camera angles, where N stays put in the world and V turns with the
 // camera; with the probe placed the arrows change the frame but the probed pixel stays as the
 // scene drew it; with the probe off the frame is the reference.
-#include "app/ProbeArrowDrawing.h"
+#include "app/probe/ProbeArrowDrawing.h"
 
 #include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
 #include <GLFW/glfw3.h>
@@ -15,10 +15,10 @@
 
 #include "DemoScene.h"
 #include "app/Controls.h"
-#include "app/DemoGlobals.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/PhongDemo.h"
-#include "app/Probe.h"
-#include "app/SceneSetup.h"
+#include "app/probe/Probe.h"
+#include "app/scene/SceneSetup.h"
 #include "support/CaptureOutput.h"
 #include "support/DemoFiles.h"
 #include "support/OffscreenTarget.h"

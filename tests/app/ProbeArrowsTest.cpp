@@ -1,6 +1,6 @@
 // The probe's arrows without OpenGL: which arrows a point gets (N, V, L for each light on, R or
 // H for each lit one), and where each arrow's shaft and head go, exactly.
-#include "app/ProbeArrows.h"
+#include "app/probe/ProbeArrows.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // colour is the pixel the frame holds, within 2/255. Per pixel that colour is the lighting
 // equation's; per vertex it is the interpolation, with the pixel's weights, of the equation at
 // the corners of the triangle under the pixel.
-#include "app/Probe.h"
+#include "app/probe/Probe.h"
 
 #include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
 #include <GLFW/glfw3.h>
@@ -18,12 +18,12 @@
 
 #include "DemoScene.h"
 #include "app/Controls.h"
-#include "app/DemoGlobals.h"
-#include "app/DesktopPanel.h"
+#include "app/scene/DemoGlobals.h"
+#include "desktop/DesktopPanel.h"
 #include "app/ParameterTable.h"
 #include "app/PhongDemo.h"
-#include "app/ShaderPrograms.h"
-#include "app/ShadingModels.h"
+#include "app/scene/ShaderPrograms.h"
+#include "app/scene/ShadingModels.h"
 #include "support/CaptureOutput.h"
 #include "support/DemoFiles.h"
 #include "support/OffscreenTarget.h"

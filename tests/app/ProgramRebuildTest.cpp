@@ -14,8 +14,8 @@
 
 #include "DemoScene.h"
 #include "app/Controls.h"
-#include "app/DemoGlobals.h"
-#include "app/ShaderPrograms.h"
+#include "app/scene/DemoGlobals.h"
+#include "app/scene/ShaderPrograms.h"
 #include "support/CaptureOutput.h"
 #include "support/DemoFiles.h"
 

@@ -1,14 +1,14 @@
 // The scene's meshes on the real driver: floor, wall and surface buffers as built by
 // SetupSceneGeometry, their vertex arrays, and the surface rebuild.
-#include "app/SceneMeshes.h"
+#include "app/scene/SceneMeshes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "app/DemoGlobals.h"
-#include "app/SurfaceOfRevolution.h"
+#include "app/scene/DemoGlobals.h"
+#include "app/scene/SurfaceOfRevolution.h"
 #include "geom/MeshTestSupport.h"  // BufferSize, shared with the mesh tests
 #include "support/CaptureOutput.h"
 #include "support/GlTestContext.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "DemoScene.h"
-#include "app/SceneSetup.h"
+#include "app/scene/SceneSetup.h"
 #include "image/BmpImage.h"
 #include "lighting/UniformBufferBytes.h"
 

@@ -1,7 +1,7 @@
 // The split view: its layout exactly, from the width and the divider's place, and on the real
 // scene, in-process, each side the exact picture of its model in that side's columns, the
 // divider between them, and the frame as before once the split is off again.
-#include "app/SplitView.h"
+#include "app/scene/SplitView.h"
 
 #include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
 #include <GLFW/glfw3.h>
@@ -13,9 +13,9 @@
 
 #include "DemoScene.h"
 #include "app/Controls.h"
-#include "app/DemoGlobals.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/ParameterTable.h"
-#include "app/ShaderPrograms.h"
+#include "app/scene/ShaderPrograms.h"
 #include "support/CaptureOutput.h"
 #include "support/PngFile.h"
 

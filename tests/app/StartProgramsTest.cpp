@@ -11,7 +11,7 @@
 
 #include "DemoScene.h"
 #include "ShaderMgrCallLog.h"
-#include "app/DemoGlobals.h"
+#include "app/scene/DemoGlobals.h"
 #include "support/DemoFiles.h"
 #include "support/PictureCheck.h"
 #include "support/PngFile.h"

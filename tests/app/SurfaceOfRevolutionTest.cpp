@@ -1,5 +1,5 @@
 // The surface of revolution's arrays: counts, strips, exact vertices and the profile's shape.
-#include "app/SurfaceOfRevolution.h"
+#include "app/scene/SurfaceOfRevolution.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/DemoGlobals.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/ParameterTable.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/ShadingModels.h"  // the blocks of the demo's programs
+#include "app/scene/ShadingModels.h"  // the blocks of the demo's programs
 #include "lighting/Lumora.h"
 #include "shader/GlShaderMgr.h"
 #include "support/CaptureOutput.h"

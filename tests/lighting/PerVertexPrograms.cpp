@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "DemoPrograms.h"
-#include "app/ShadingModels.h"
+#include "app/scene/ShadingModels.h"
 #include "lighting/Lumora.h"
 #include "shader/GlShaderMgr.h"
 #include "support/CaptureOutput.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ShadingModels.h"
+#include "app/scene/ShadingModels.h"
 #include "shader/GlShaderMgr.h"
 #include "support/CaptureOutput.h"
 #include "web/WebGlTranslation.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/GlContextChoice.h"
+#include "desktop/GlContextChoice.h"
 #include "app/PhongDemo.h"
 #include "support/DemoFiles.h"
 

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "app/SceneSetup.h"      // the texture files the set-up reads
-#include "app/ShaderPrograms.h"  // and the GLSL files
+#include "app/scene/SceneSetup.h"      // the texture files the set-up reads
+#include "app/scene/ShaderPrograms.h"  // and the GLSL files
 
 std::string DemoRunDirectory() {
     const char* dir = std::getenv("PHONG_RUN_DIR");

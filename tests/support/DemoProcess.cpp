@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/DesktopPanel.h"
+#include "desktop/DesktopPanel.h"
 #include "support/DemoFiles.h"
 #include "support/PictureCheck.h"
 
