@@ -20,9 +20,11 @@ tools           tools image common
 lighting        lighting math common
 app/scene       app/scene lighting shader geom image math common
 app/probe       app/probe app/scene lighting shader geom image math common
-app             app app/probe app/scene lighting shader geom image math common
-desktop         desktop app app/probe app/scene lighting shader geom image math common
-web             web app app/probe app/scene lighting shader geom image math common
+app/exercise    app/exercise app/probe app/scene lighting shader geom image math common
+app             app app/exercise app/probe app/scene lighting shader geom image math common
+desktop         desktop app app/exercise app/probe app/scene lighting shader geom image math common
+web             web app app/exercise app/probe app/scene lighting shader geom image math common
+grader          grader app app/exercise app/probe app/scene lighting shader geom image math common
 "
 rooms=$(awk 'NF { print $1 }' <<<"$RULES" | awk '{ print length, $0 }' | sort -rn | cut -d' ' -f2)
 
