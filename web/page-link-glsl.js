@@ -13,19 +13,21 @@
 //
 // The texts reach the editor through window.phongGlslProgram (glsl-editor-host.js), which
 // also tells which files are edited.
+import { maxGlslFileBytes } from './page-program.js';
 
 const pairName = 'glsl';
 // Longer than both files at the most they may hold, as GLSL compresses (about 5 : 1), and
 // shorter than the address any current browser takes.
 export const maxGlslLinkLength = 512 * 1024;
-// Decompressed, the list takes a file's characters as UTF-8 (up to 3 bytes each, and 2 for
-// an escaped newline or quote): 4 bytes a character leaves room, and a gzip "bomb" is stopped
-// there.
-const bytesPerCharacter = 4;
+// Decompressed, the list holds each file's bytes as JSON text: 2 bytes for one at the most (an
+// escaped newline, tab or quote), 6 only for another control character, which a GLSL file does
+// not hold. 4 leaves room, and a gzip "bomb" is stopped there.
+const jsonBytesPerByte = 4;
 
-// The editor's limit of a file, from its own module (web/editor/src/glsl-text.mjs, which the
-// build copies beside the page's files as glsl-text.js), loaded only when a link needs it.
-const editorLimit = () => import('./glsl-text.js').then((module) => module.maxTextLength);
+// The program's limit of a file is in bytes (maxGlslFileBytes, from its table); the editor's
+// rule for it (web/editor/src/glsl-text.mjs, which the build copies beside the page's files as
+// glsl-text.js), loaded only when a link needs it.
+const textRules = () => import('./glsl-text.js');
 const count = (n) => n.toLocaleString('en');
 
 class GlslLinkRefused extends Error {}
@@ -92,8 +94,9 @@ async function readEdits(value, files) {
   if (value.length > maxGlslLinkLength) {
     throw new GlslLinkRefused(`${pairName}= is longer than ${count(maxGlslLinkLength)} characters`);
   }
-  const maxTextLength = await editorLimit();
-  const bytes = await gunzip(fromBase64Url(value), files.length * maxTextLength * bytesPerCharacter);
+  const { bytesText, overBytes, utf8Length } = await textRules();
+  const maxBytes = maxGlslFileBytes();
+  const bytes = await gunzip(fromBase64Url(value), files.length * maxBytes * jsonBytesPerByte);
   let list;
   try {
     list = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(bytes));
@@ -109,9 +112,9 @@ async function readEdits(value, files) {
   for (const [file, text] of list) {
     if (!files.includes(file)) throw new GlslLinkRefused(`"${excerpt(file)}" is not a GLSL file of the demo`);
     if (file in texts) throw new GlslLinkRefused(`it carries ${file} twice`);
-    if (text.length > maxTextLength) {
-      throw new GlslLinkRefused(`its ${file} holds ${count(text.length)} characters, more than the ` +
-                                `${count(maxTextLength)} (1 MiB) a file may hold`);
+    if (overBytes(text, maxBytes)) {
+      throw new GlslLinkRefused(`its ${file} holds ${count(utf8Length(text))} bytes, more than the ` +
+                                `${bytesText(maxBytes)} a file may hold`);
     }
     texts[file] = text;
   }
