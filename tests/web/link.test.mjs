@@ -59,6 +59,14 @@ test('a copied link opened again gives the same picture and the same panels', as
   assert.deepEqual([copied.x, copied.y, copied.object], [probed.x, probed.y, probed.object]);
   assert.equal(await copy.page.$eval('#probe-on', (c) => c.checked), true);
   assert.equal(shareOfDifferingPixels(await copy.picture(), picture, 0), 0);
+  // The ring over the picture is centred on the probed pixel, its box on whole pixels: a ring
+  // between pixels has its edge blended into the canvas by 1 in a channel otherwise from page
+  // to page. Its box: left, top, width, height from the canvas's top left.
+  const ringBox = await copy.page.$eval('.probe-ring', (ring) => {
+    const [r, c] = [ring.getBoundingClientRect(), canvas.getBoundingClientRect()];
+    return [r.x - c.x, r.y - c.y, r.width, r.height];
+  });
+  assert.deepEqual(ringBox, [copied.x - 7, 600 - 1 - copied.y - 7, 15, 15]);
   assert.equal(await copy.messagesText(), '');
 
   // In a canvas of another shape the probe reads the same point of the scene: the point's
