@@ -415,7 +415,8 @@ test('each command serves on the address it is given, and refuses an option it d
     } finally {
       await stopCommand(started);
     }
-    for (const wrong of [['--hots', '127.0.0.2'], ['--host'], ['--host', '--port', '0'], ['--port', 'eighty']]) {
+    for (const wrong of [['--hots', '127.0.0.2'], ['--host'], ['--host', '--port', '0'], ['--port', 'eighty'],
+                         ['--port', '65536'], ['--port', '99999'], ['--port', '000000008080']]) {
       const outcome = await promisify(execFile)(command, [...before, ...wrong, ...after], { timeout: 60000 })
         .then(() => ({ code: 0 }), (error) => error);
       assert.deepEqual([outcome.code, outcome.stderr], [2, usage], `${name} ${wrong.join(' ')}`);
