@@ -29,6 +29,7 @@ TEST_PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick      # headless display, scripted keys, screenshots
   mesa-utils                                    # glxinfo: the renderer the banner must name
   valgrind                                      # memory checks
+  python3                                       # holds the package locks in PackageLockTest
 )
 
 mode="${1:-}"
