@@ -58,10 +58,27 @@ async function gzip(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
+// The slices gzip data is fed to the decompressor in. The decompressor inflates each chunk it
+// is given whole, into its queue, however little of it is read: a link of half a megabyte
+// given at once inflates to hundreds of megabytes before the limit can be seen. Deflate
+// expands a byte to at most about 1,032, so a slice adds at most about 1 MiB past the limit.
+const inflateSliceBytes = 1024;
+
 // The bytes that `bytes` (gzip data) decompress to; refused past `limit` bytes, without
-// decompressing further.
+// decompressing further. The next slice goes in only once the last one's output is read out
+// (the stream holds a write back until its output is taken).
 async function gunzip(bytes, limit) {
-  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')).getReader();
+  const stream = new DecompressionStream('gzip');
+  const writer = stream.writable.getWriter();
+  const reader = stream.readable.getReader();
+  let stopped = false;
+  const feeding = (async () => {
+    for (let at = 0; at < bytes.length && !stopped; at += inflateSliceBytes) {
+      await writer.write(bytes.subarray(at, at + inflateSliceBytes));
+    }
+    if (!stopped) await writer.close();
+  })();
+  feeding.catch(() => {});  // a broken stream is seen by the reader too, and said there
   const chunks = [];
   let length = 0;
   try {
@@ -70,12 +87,15 @@ async function gunzip(bytes, limit) {
       if (done) break;
       length += value.length;
       if (length > limit) {
+        stopped = true;
         reader.cancel();
         throw new GlslLinkRefused(`${pairName}= decompresses to more than ${count(limit)} bytes`);
       }
       chunks.push(value);
     }
+    await feeding;
   } catch (error) {
+    stopped = true;
     if (error instanceof GlslLinkRefused) throw error;
     throw new GlslLinkRefused(`${pairName}= is not whole gzip data`);
   }
