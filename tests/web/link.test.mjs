@@ -230,7 +230,7 @@ test('a glsl= link that inflates far past the limit is refused, and its inflatin
                                   { timeout: 60000 });
   assert.equal(await demo.messagesText(), "The address's GLSL edits were not used, because glsl= " +
                'decompresses to more than 8,388,608 bytes; the GLSL editor keeps the files it has.\n');
-  assert.equal(await demo.panelValue('light2'), 'off', 'the rest of the link is used');
+  assert.equal(await demo.panelValue('light2.on'), 'off', 'the rest of the link is used');
   const handed = await demo.page.evaluate(() => window.handedToInflate);
   assert.ok(handed < bomb.length / 10, `${handed} of the ${bomb.length} bytes handed to the decompressor`);
   assert.deepEqual(demo.pageErrors, []);
