@@ -41,3 +41,10 @@ void BenchScene::SetMeshResolution(int n) {
     cylinderGeom.SetResolution(n, n, n);
     torusGeom.SetResolution(n, n, torusGeom.GetMinorRadius());
 }
+
+void BenchScene::ClearOnly() {
+    static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    static const GLfloat farDepth = 1.0f;
+    glClearBufferfv(GL_COLOR, 0, black);
+    glClearBufferfv(GL_DEPTH, 0, &farDepth);
+}

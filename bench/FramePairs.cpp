@@ -27,13 +27,6 @@ namespace {
 
 constexpr int warmUpPairs = 10;  // the first draw rebuilds the meshes; then the caches fill
 
-void ClearOnly() {
-    static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    static const GLfloat farDepth = 1.0f;
-    glClearBufferfv(GL_COLOR, 0, black);
-    glClearBufferfv(GL_DEPTH, 0, &farDepth);
-}
-
 // The primitives (triangles) one frame draws, as OpenGL counts them.
 GLuint PrimitivesOfAFrame() {
     GLuint query = 0;
@@ -66,7 +59,7 @@ int main(int argc, char** argv) {
     }
     for (int n : resolutions) {
         BenchScene::SetMeshResolution(n);
-        const PairedMedians m = MeasurePairs(ClearOnly, RenderFrame, pairs, warmUpPairs);
+        const PairedMedians m = MeasurePairs(BenchScene::ClearOnly, RenderFrame, pairs, warmUpPairs);
         const std::string item = "Resolution-" + std::to_string(n);
         std::printf("%s\t%.1f\n", BenchNames::Figure("Frame", item, "RenderFrame").c_str(),
                     m.second);
