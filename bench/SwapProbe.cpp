@@ -13,6 +13,7 @@
 //   frame_work_ms  mean time from the return of the event wait to the return of the swap
 //                  (the frame's drawing plus the swap), over the frames after the first
 //   peak_rss_kb    VmHWM from /proc/self/status
+//   wait_timeout_ms  the timeout of the program's last glfwWaitEventsTimeout
 // and, at once, for each key pressed (a press or repeat that reached the program's key
 // callback) and each mouse button pressed (one that reached the program's mouse button
 // callback: the parameter panel's, which places the probe on a click):
@@ -49,6 +50,7 @@ double firstSwapNs = 0;  // 0 until the first swap returned
 double windowNs = 10e9;
 long framesInWindow = 0;
 double waitReturnNs = 0;  // 0 until the first event wait returned
+double waitTimeoutS = 0;   // the last event wait's timeout
 double workNs = 0;
 long workFrames = 0;
 bool keySeen = false;  // a key or a mouse button press reached the program since the last swap
@@ -124,6 +126,7 @@ __attribute__((destructor)) void Report() {
     WriteLine("window_s", windowNs / 1e9, "a");
     WriteLine("frame_work_ms", workFrames > 0 ? workNs / workFrames / 1e6 : 0.0, "a");
     WriteLine("peak_rss_kb", static_cast<double>(PeakRssKb()), "a");
+    WriteLine("wait_timeout_ms", waitTimeoutS * 1e3, "a");
 }
 
 }  // namespace
@@ -194,4 +197,5 @@ extern "C" void glfwWaitEventsTimeout(double timeout) {
     static const auto real = Next<void (*)(double)>("glfwWaitEventsTimeout");
     real(timeout);
     waitReturnNs = NowNs();
+    waitTimeoutS = timeout;
 }
