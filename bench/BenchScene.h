@@ -14,4 +14,6 @@ void SetProgramGlState();
 void SetMeshResolution(int n);
 // The floor of a frame: the frame's clear alone, to black and the far depth as RenderFrame's.
 void ClearOnly();
+// The primitives (triangles) one RenderFrame draws, as OpenGL counts them.
+unsigned PrimitivesOfAFrame();
 }  // namespace BenchScene

@@ -27,19 +27,6 @@ namespace {
 
 constexpr int warmUpPairs = 10;  // the first draw rebuilds the meshes; then the caches fill
 
-// The primitives (triangles) one frame draws, as OpenGL counts them.
-GLuint PrimitivesOfAFrame() {
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-    RenderFrame();
-    glEndQuery(GL_PRIMITIVES_GENERATED);
-    GLuint primitives = 0;
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
-    glDeleteQueries(1, &query);
-    return primitives;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,7 +54,7 @@ int main(int argc, char** argv) {
         std::printf("%s\t%.3f\n", BenchNames::Figure("FramePairRatio", item, "RenderFrame").c_str(),
                     m.ratio);
         std::printf("%s\t%u\n", BenchNames::Figure("FramePrimitives", item, "RenderFrame").c_str(),
-                    PrimitivesOfAFrame());
+                    BenchScene::PrimitivesOfAFrame());
     }
     return 0;
 }

@@ -252,7 +252,8 @@ step_sum() {
 report_split() {
   echo "The split view (X) beside the plain frame, $split_pairs pairs at each resolution in one context, timed"
   echo "back to back in alternating order (\`build/bin/SplitFramePairs\`): the scene is drawn once for each"
-  echo "side, each through a scissor rectangle that keeps its side's columns."
+  echo "side, each through a scissor rectangle that keeps its side's columns; left the model the demo"
+  echo "starts with ($(get "SplitModels/left/label" -)), right the split's own start model ($(get "SplitModels/right/label" -))."
   echo
   echo "| Mesh resolution | Split view | Plain frame | Ratio of the medians | Median of the pairs' ratios |"
   echo "|---:|---:|---:|---:|---:|"
@@ -268,7 +269,9 @@ report_split() {
     BEGIN {
       printf "A split frame costs %.2f times a plain frame at resolution 4 and %.2f times at 80", a, b
       if (near1(a) && near1(b))
-        printf ": about as much.\nThe scissor keeps each side to its own columns, so every pixel is shaded once either way;\nonly the vertices are worked twice.\n"
+        printf ": about as much.\nThe scissor keeps each side to its own columns, so every pixel is shaded once either way,\nhalf of them by the right model; only the vertices are worked twice.\n"
+      else if (a < 0.9 || b < 0.9)
+        printf ".\nEvery pixel is shaded once either way, and the right half by the right model instead of the left one.\n"
       else printf ".\n"
     }'
 }
