@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     }
     for (int n : resolutions) {
         BenchScene::SetMeshResolution(n);
-        const PairedMedians m = MeasurePairs(BenchScene::ClearOnly, RenderFrame, pairs, warmUpPairs);
+        const PairedMedians m =
+            MeasurePairs(BenchScene::ClearOnly, RenderFrame, pairs, warmUpPairs);
         const std::string item = "Resolution-" + std::to_string(n);
         std::printf("%s\t%.1f\n", BenchNames::Figure("Frame", item, "RenderFrame").c_str(),
                     m.second);

@@ -104,6 +104,13 @@ int main(int argc, char** argv) {
         ComputeProjection();
         const PairedMedians m =
             MeasurePairs(BenchScene::ClearOnly, RenderFrame, pairs, warmUpPairs);
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        if (viewport[2] != size.width || viewport[3] != size.height) {
+            std::fprintf(stderr, "SizeFramePairs: the frames of %d x %d were drawn into %d x %d\n",
+                         size.width, size.height, viewport[2], viewport[3]);
+            return 1;
+        }
         const std::string item = std::to_string(size.width) + "x" + std::to_string(size.height);
         std::printf("%s\t%.1f\n", BenchNames::Figure("SizeFrame", item, "RenderFrame").c_str(),
                     m.second);

@@ -13,6 +13,7 @@
 //   frame_work_ms  mean time from the return of the event wait to the return of the swap
 //                  (the frame's drawing plus the swap), over the frames after the first
 //   peak_rss_kb    VmHWM from /proc/self/status
+//   frame_wait_ms  mean time spent in glfwWaitEventsTimeout, over the same frames
 //   wait_timeout_ms  the timeout of the program's last glfwWaitEventsTimeout
 // and, at once, for each key pressed (a press or repeat that reached the program's key
 // callback) and each mouse button pressed (one that reached the program's mouse button
@@ -50,7 +51,9 @@ double firstSwapNs = 0;  // 0 until the first swap returned
 double windowNs = 10e9;
 long framesInWindow = 0;
 double waitReturnNs = 0;  // 0 until the first event wait returned
-double waitTimeoutS = 0;   // the last event wait's timeout
+double waitTimeoutS = 0;  // the last event wait's timeout
+double waitNs = 0;        // in the event waits after the first swap
+long waits = 0;
 double workNs = 0;
 long workFrames = 0;
 bool keySeen = false;  // a key or a mouse button press reached the program since the last swap
@@ -126,6 +129,7 @@ __attribute__((destructor)) void Report() {
     WriteLine("window_s", windowNs / 1e9, "a");
     WriteLine("frame_work_ms", workFrames > 0 ? workNs / workFrames / 1e6 : 0.0, "a");
     WriteLine("peak_rss_kb", static_cast<double>(PeakRssKb()), "a");
+    WriteLine("frame_wait_ms", waits > 0 ? waitNs / waits / 1e6 : 0.0, "a");
     WriteLine("wait_timeout_ms", waitTimeoutS * 1e3, "a");
 }
 
@@ -185,8 +189,8 @@ void OnMouseButtonThroughProbe(GLFWwindow* window, int button, int action, int m
 
 extern "C" MouseButtonCallback glfwSetMouseButtonCallback(GLFWwindow* window,
                                                           MouseButtonCallback callback) {
-    static const auto real =
-        Next<MouseButtonCallback (*)(GLFWwindow*, MouseButtonCallback)>("glfwSetMouseButtonCallback");
+    static const auto real = Next<MouseButtonCallback (*)(GLFWwindow*, MouseButtonCallback)>(
+        "glfwSetMouseButtonCallback");
     const MouseButtonCallback before = programMouseButtonCallback;
     programMouseButtonCallback = callback;
     real(window, callback != nullptr ? OnMouseButtonThroughProbe : nullptr);
@@ -195,7 +199,12 @@ extern "C" MouseButtonCallback glfwSetMouseButtonCallback(GLFWwindow* window,
 
 extern "C" void glfwWaitEventsTimeout(double timeout) {
     static const auto real = Next<void (*)(double)>("glfwWaitEventsTimeout");
+    const double start = NowNs();
     real(timeout);
     waitReturnNs = NowNs();
     waitTimeoutS = timeout;
+    if (firstSwapNs != 0) {
+        waitNs += waitReturnNs - start;
+        ++waits;
+    }
 }

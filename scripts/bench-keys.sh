@@ -42,9 +42,10 @@ mkdir -p "$warm"
 
 # The scenarios: one start-up each, the keys in the order sent, with the figure each one's
 # latency is ("" for a key whose latency is not a figure of its scenario). A key is an xdotool
-# key name, "click:FX,FY" (a left click at that fraction of the window's width and height,
-# from its top left) or "move:FX,FY" (the mouse moved there, no figure: only frames are waited
-# for after it).
+# key name, "click" (a left click where the mouse is) or "move:FX,FY" (the mouse moved to that
+# fraction of the window's width and height from its top left; no figure: only frames are
+# waited for after it). A click's time is that of xdotool's click alone: the move before it,
+# with the window's geometry it needs, is done and drawn beforehand.
 if [ $firsts -eq 0 ]; then
   scenarios=(keys)
   keys_keys=(g g g g Tab Tab F5)
@@ -63,7 +64,7 @@ else
   panel_figures=("Tab: the panel shown, the first time" "Tab: the panel hidden" "Tab: the panel shown again")
   split_keys=(x x x)
   split_figures=("X: the split view on, the first time" "X: the split view off" "X: the split view on again")
-  click_keys=(p Tab move:0.75,0.5 click:0.75,0.5 move:0.6,0.4 click:0.6,0.4)
+  click_keys=(p Tab move:0.75,0.5 click move:0.6,0.4 click)
   click_figures=("" "" "" "click: the probe placed, the first time" "" "click: the probe placed again")
 fi
 
@@ -97,14 +98,14 @@ lines() { if [ -f "$1" ]; then grep -c "^$2 " "$1" || true; else echo 0; fi; }
 send() {
   local win="$1" key="$2" fx fy w h
   case "$key" in
-    click:* | move:*)
+    move:*)
       IFS=, read -r fx fy <<<"${key#*:}"
       eval "$(xdotool getwindowgeometry --shell "$win")"
       w=$WIDTH h=$HEIGHT
       xdotool mousemove --window "$win" "$(awk -v f="$fx" -v n="$w" 'BEGIN { printf "%d", f * n }')" \
         "$(awk -v f="$fy" -v n="$h" 'BEGIN { printf "%d", f * n }')"
-      [ "${key%%:*}" = move ] || xdotool click 1
       ;;
+    click) xdotool click 1 ;;
     *) xdotool key "$key" ;;
   esac
 }

@@ -219,6 +219,8 @@ frames=$(value "$work/demo.fps" frames)
 work_ms=$(value "$work/demo.fps" frame_work_ms)
 min_work_ms=$(value "$work/min.fps" frame_work_ms)
 wait_ms=$(value "$work/demo.fps" wait_timeout_ms)
+in_wait_ms=$(value "$work/demo.fps" frame_wait_ms)
+min_in_wait_ms=$(value "$work/min.fps" frame_wait_ms)
 window_s=$(value "$work/demo.fps" window_s)
 min_frames=$(value "$work/min.fps" frames)
 min_window_s=$(value "$work/min.fps" window_s)
@@ -292,14 +294,19 @@ report_sizes() {
     echo "| ${wh/x/ x } | $px | $(fmt "$f") | $(fmt "$c") | $(ratio "$f" "$c") | $(awk -v r="$r" 'BEGIN { printf "%.1f", r }') |"
   done
   echo
-  local first last
-  first=${sizes%% *}; last=${sizes##* }
-  awk -v f0="$(get "SizeFrame/$first/RenderFrame" -)" -v f1="$(get "SizeFrame/$last/RenderFrame" -)" \
-      -v p0="$(get "SizePixels/$first/pixels" -)" -v p1="$(get "SizePixels/$last/pixels" -)" \
-      -v a="${first/x/ x }" -v b="${last/x/ x }" '
-    BEGIN {
-      printf "From %s to %s the pixels grow %.1f times and a frame %.1f times, from %.2f ms to\n", a, b, p1 / p0, f1 / f0, f0 / 1e6, f1 / 1e6
-      printf "%.2f ms: %.2f ms more for every million pixels more.\n", f1 / 1e6, (f1 - f0) / 1e6 / ((p1 - p0) / 1e6)
+  local wh
+  for wh in $sizes; do
+    printf '%s\t%s\t%s\n' "${wh/x/ x }" "$(get "SizePixels/$wh/pixels" -)" "$(get "SizeFrame/$wh/RenderFrame" -)"
+  done | awk -F'\t' '
+    { k++; name[k] = $1; x[k] = $2 / 1e6; y[k] = $3 / 1e6; sx += x[k]; sy += y[k]; sxx += x[k] * x[k]; sxy += x[k] * y[k] }
+    END {
+      b = (k * sxy - sx * sy) / (k * sxx - sx * sx); a = (sy - b * sx) / k
+      for (i = 1; i <= k; ++i) { r = y[i] - a - b * x[i]; sse += r * r; sst += (y[i] - sy / k) ^ 2 }
+      printf "From %s to %s the pixels grow %.1f times and a frame %.1f times, from %.2f ms to %.2f ms.\n", name[1], name[k], x[k] / x[1], y[k] / y[1], y[1], y[k]
+      printf "A straight line through the %d sizes (least squares) puts %.2f ms on every million pixels, with\n", k, b
+      printf "residuals of %.2f ms RMS (R^2 %.3f)", sqrt(sse / k), sst > 0 ? 1 - sse / sst : 1
+      if (sst > 0 && 1 - sse / sst < 0.9) printf ": the frames do not grow along one line with the pixels"
+      printf ".\n"
     }'
 }
 
@@ -320,7 +327,7 @@ report_firsts() {
     END {
       split("P: the probe on|Tab: the panel shown|X: the split view on|click: the probe placed", what, "|")
       split("P|Tab|X|a click", name, "|")
-      printf "The first use against the next one in the same start-up (warm cache): "
+      printf "The first use, with a cold and a warm cache, against the next one in the same start-up (warm cache): "
       for (i = 1; i <= 4; ++i) {
         c = v[what[i] ", the first time|cold"]; w = v[what[i] ", the first time|warm"]; again = v[what[i] " again|warm"]
         printf "%s%s first %.1f ms cold and %.1f ms warm, next %.1f ms", (i > 1) ? "; " : "", name[i], c, w, again
@@ -333,15 +340,16 @@ report_firsts() {
 # What the wait for events after each frame costs: the demo's loop and the clear-only window's.
 report_wait() {
   awk -v frames="$frames" -v window="$window_s" -v mframes="$min_frames" -v mwindow="$min_window_s" \
-      -v work="$work_ms" -v mwork="$min_work_ms" -v timeout="$wait_ms" '
+      -v work="$work_ms" -v mwork="$min_work_ms" -v timeout="$wait_ms" \
+      -v inwait="$in_wait_ms" -v minwait="$min_in_wait_ms" '
     BEGIN {
       fps = frames / window; mfps = mframes / mwindow
-      printf "After every swap the frame loop waits for events, at most %.1f ms (the timeout it gives\n`glfwWaitEventsTimeout`), before\n", timeout
-      printf "it draws again. The demo shows %.1f frames a second with %.2f ms of work a frame (from the end of the\n", fps, work
-      printf "wait to the end of the swap), the clear-only window in the same loop %.1f with %.2f ms: of each\n", mfps, mwork
-      printf "frame, %.2f ms and %.2f ms go by outside the work, mostly in the wait. Without the wait the work\n", 1000 / fps - work, 1000 / mfps - mwork
-      printf "alone would allow %.0f and %.0f frames a second. The demo keeps the wait: the loop is meant to\n", 1000 / work, 1000 / mwork
-      printf "wait for events after every frame, and this is what it costs.\n"
+      printf "After every swap the frame loop waits for events, at most %.1f ms (the timeout it gives\n", timeout
+      printf "`glfwWaitEventsTimeout`), before it draws again. The demo shows %.1f frames a second with %.2f ms\n", fps, work
+      printf "of work a frame (from the end of the wait to the end of the swap) and %.2f ms in the wait; the\n", inwait
+      printf "clear-only window in the same loop %.1f frames a second with %.2f ms of work and %.2f ms in the\n", mfps, mwork, minwait
+      printf "wait. Without the wait the work alone would allow %.0f and %.0f frames a second. The demo keeps\n", 1000 / work, 1000 / mwork
+      printf "the wait: the loop is meant to wait for events after every frame, and this is what it costs.\n"
     }'
 }
 
