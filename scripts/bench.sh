@@ -304,8 +304,9 @@ report_sizes() {
       for (i = 1; i <= k; ++i) { r = y[i] - a - b * x[i]; sse += r * r; sst += (y[i] - sy / k) ^ 2 }
       printf "From %s to %s the pixels grow %.1f times and a frame %.1f times, from %.2f ms to %.2f ms.\n", name[1], name[k], x[k] / x[1], y[k] / y[1], y[1], y[k]
       printf "A straight line through the %d sizes (least squares) puts %.2f ms on every million pixels, with\n", k, b
-      printf "residuals of %.2f ms RMS (R^2 %.3f)", sqrt(sse / k), sst > 0 ? 1 - sse / sst : 1
-      if (sst > 0 && 1 - sse / sst < 0.9) printf ": the frames do not grow along one line with the pixels"
+      r2 = (sst > 0) ? 1 - sse / sst : 1
+      printf "residuals of %.2f ms RMS (R^2 %.3f)", sqrt(sse / k), r2
+      if (r2 < 0.9) printf ": the frames do not grow along one line with the pixels"
       printf ".\n"
     }'
 }
