@@ -46,6 +46,7 @@ mkdir -p "$warm"
 # fraction of the window's width and height from its top left; no figure: only frames are
 # waited for after it). A click's time is that of xdotool's click alone: the move before it,
 # with the window's geometry it needs, is done and drawn beforehand.
+# shellcheck disable=SC2034  # the arrays are read through one()'s namerefs, by their names
 if [ $firsts -eq 0 ]; then
   scenarios=(keys)
   keys_keys=(g g g g Tab Tab F5)
@@ -64,7 +65,7 @@ else
   panel_figures=("Tab: the panel shown, the first time" "Tab: the panel hidden" "Tab: the panel shown again")
   split_keys=(x x x)
   split_figures=("X: the split view on, the first time" "X: the split view off" "X: the split view on again")
-  click_keys=(p Tab move:0.75,0.5 click move:0.6,0.4 click)
+  click_keys=(p Tab "move:0.75,0.5" click "move:0.6,0.4" click)
   click_figures=("" "" "" "click: the probe placed, the first time" "" "click: the probe placed again")
 fi
 
