@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Camera.h"
-#include "app/DemoGlobals.h"
 #include "app/PhongDemo.h"
+#include "app/scene/Camera.h"
+#include "app/scene/DemoGlobals.h"
 #include "bench/BenchNames.h"
 #include "bench/BenchScene.h"
 #include "bench/PairedTiming.h"

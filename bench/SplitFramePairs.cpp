@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/DemoGlobals.h"
+#include "app/ParameterTable.h"
 #include "app/PhongDemo.h"
-#include "app/ShadingModels.h"
-#include "app/SplitView.h"
+#include "app/scene/DemoGlobals.h"
+#include "app/scene/ShadingModels.h"
 #include "bench/BenchNames.h"
 #include "bench/BenchScene.h"
 #include "bench/PairedTiming.h"
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     if (resolutions.empty()) {
         resolutions = {startMeshResolution, 80};
     }
-    ToggleSplitView();  // on, as X switches it: its effect builds the right model's programs
+    SetParameterMember(splitOn,
+                       true);  // on, as X switches it: its effect builds the right model's programs
     // The models on the two sides, which the page names beside the figures.
     std::printf("SplitModels/left/label\t%s\nSplitModels/right/label\t%s\n",
                 shadingModels[shadingModel].label, shadingModels[splitRightModel].label);
