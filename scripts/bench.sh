@@ -7,27 +7,21 @@
 #   scripts/bench.sh                      set-up (scripts/setup.sh), then build/
 #   scripts/bench.sh --build DIR          no set-up: benchmarks of an existing build dir
 #
-# Runs on a private Xvfb (scripts/with-display.sh), whatever display there is. Mesa's shader
+# Runs on a private Xvfb (scripts/opening.sh), whatever display there is. Mesa's shader
 # cache is never the shared one: each cold start gets a new, empty cache directory, and the
 # warm starts share one private directory filled beforehand.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-build_dir="$ROOT/build"
-if [ "${1:-}" = "--build" ]; then
-  [ -n "${2:-}" ] || { echo "usage: bench.sh [--build DIR]" >&2; exit 2; }
-  build_dir="$(cd "$2" && pwd)"
-  shift 2
-elif [ "${1:-}" != "--with-display" ]; then
-  [ $# -eq 0 ] || { echo "usage: bench.sh [--build DIR]" >&2; exit 2; }
-  "$ROOT/scripts/setup.sh"
-fi
-if [ "${1:-}" != "--with-display" ]; then
+source "$ROOT/scripts/opening.sh"
+take_build_option "usage: bench.sh [--build DIR]" "$@"
+[ ${#rest[@]} -eq 0 ] || { echo "usage: bench.sh [--build DIR]" >&2; exit 2; }
+if [ -z "${PHONG_ON_PRIVATE_DISPLAY:-}" ]; then
+  [ $build_given -eq 1 ] || "$ROOT/scripts/setup.sh"
   cmake --build "$build_dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target benchmarks >/dev/null
-  # A private Xvfb: no other client competes for the window's focus or the CPU of the server.
-  exec env -u DISPLAY "$ROOT/scripts/with-display.sh" "$0" --with-display "$build_dir"
 fi
-build_dir="$2"
+# A private Xvfb: no other client competes for the window's focus or the CPU of the server.
+again_on_private_display --build "$build_dir"
 bin="$build_dir/bin"
 run="$build_dir/run"
 out="$ROOT/docs/PERFORMANCE.md"
