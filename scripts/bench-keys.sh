@@ -25,20 +25,10 @@
 set -euo pipefail
 firsts=0
 [ "${1:-}" = --firsts ] && { firsts=1; shift; }
-[ $# -ge 2 ] || { echo "usage: bench-keys.sh [--firsts] BUILD_DIR RUNS [DEMO...]" >&2; exit 2; }
-build_dir="$(cd "$1" && pwd)"
-runs="$2"
-shift 2
-demos=()
-for demo in "$@"; do demos+=("$(cd "$(dirname "$demo")" && pwd)/$(basename "$demo")"); done
-[ ${#demos[@]} -gt 0 ] || demos=("$build_dir/bin/PhongDemo")
-probe="$build_dir/bin/SwapProbe.so"
+source "$(dirname "${BASH_SOURCE[0]}")/swap-probe-runs.sh"
+demo_runs_arguments "usage: bench-keys.sh [--firsts] BUILD_DIR RUNS [DEMO...]" "$@"
 settle_frames="${SETTLE_FRAMES:-180}"
 gap_frames="${GAP_FRAMES:-18}"  # a few frames between keys, as a user's hand leaves them
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-warm="$work/warm-cache"
-mkdir -p "$warm"
 
 # The scenarios: one start-up each, the keys in the order sent, with the figure each one's
 # latency is ("" for a key whose latency is not a figure of its scenario). A key is an xdotool
@@ -72,19 +62,6 @@ fi
 # swaps FILE: the swaps the probe has counted so far (0 before the first).
 swaps() { local n; n="$(tr -d ' \n' <"$1" 2>/dev/null || true)"; echo "${n:-0}"; }
 
-# wait_until PID CONDITION...: waits until the command CONDITION succeeds, at most 120 s;
-# false if it has not by then, or if process PID ("" for none) has ended first. The demo's
-# output is files that it writes, so the condition is looked at again every 10 ms; the figures
-# are the probe's own clock readings, not the time this loop noticed them.
-wait_until() {
-  local pid="$1" deadline=$((SECONDS + 120))
-  shift
-  until "$@"; do
-    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 1
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.01
-  done
-}
 # The conditions waited for: N swaps counted in FILE; FILE not empty; more lines of FILE
 # starting with KEY than N; process PID ended.
 swapped() { [ "$(swaps "$1")" -ge "$2" ]; }
