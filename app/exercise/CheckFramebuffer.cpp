@@ -30,7 +30,8 @@ CheckFramebuffer::~CheckFramebuffer() {
 }
 
 std::vector<unsigned char> CheckFramebuffer::ReadOpaqueRgba() const {
-    std::vector<unsigned char> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_) *
+                                      4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);

@@ -37,7 +37,7 @@ struct Exercise {
     std::vector<std::string> hints;
     std::vector<ExerciseView> views;
     ExerciseTolerance tolerance;
-    std::string startTexts[numGlslFiles];      // whole files, in glslFiles order, as the student starts
+    std::string startTexts[numGlslFiles];  // whole files, in glslFiles order, as the student starts
     std::string referenceTexts[numGlslFiles];  // whole files, what passes
 };
 
