@@ -114,8 +114,13 @@ TEST_P(ShippedExerciseTest, StartFailsReferencePassesMistakesFail) {
     const ExerciseVerdict reference = Check(exercise, exercise.referenceTexts);
     EXPECT_TRUE(reference.Passed()) << Summary(reference);
     ASSERT_EQ(reference.views.size(), exercise.views.size());
-    for (const ViewVerdict& view : reference.views) {
-        EXPECT_EQ(view.largestDifference, 0) << view.name;
+    for (size_t i = 0; i < reference.views.size(); ++i) {
+        EXPECT_EQ(reference.views[i].largestDifference, 0) << reference.views[i].name;
+        // Each view shows something of its own: its pairs were written before it was drawn.
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_NE(reference.views[i].reference, reference.views[j].reference)
+                << reference.views[i].name << " looks like " << reference.views[j].name;
+        }
     }
 
     for (const Mistake& mistake : c.mistakes) {
@@ -179,6 +184,34 @@ TEST_F(ExerciseCheckTest, PutsTheDemoBackAsItWas) {
     EXPECT_EQ(GetParameterText(FindParameter("animation.running")), "off");
     const RgbaImage after = RenderFrameOffscreen(320, 240);
     EXPECT_EQ(ShareOfDifferingPixels(before, after, 0), 0.0);
+}
+
+// A view is drawn as the frame draws it with the view's pairs written at the start view: the
+// clock the view gives included, standing still.
+TEST_F(ExerciseCheckTest, DrawsEachViewAsTheFrameDrawsIt) {
+    const Exercise exercise = Load("08-spot-edge");
+    const ExerciseView& view = exercise.views[1];
+    ASSERT_NE(view.fragment.find("animation.clock=0.25"), std::string::npos);
+    const ExerciseVerdict verdict = Check(exercise, exercise.referenceTexts);
+    ASSERT_EQ(verdict.views.size(), exercise.views.size());
+
+    std::string texts[numGlslFiles];
+    std::copy(exercise.referenceTexts, exercise.referenceTexts + numGlslFiles, texts);
+    CaptureOutput([&] {
+        RebuildPrograms(texts[0], texts[1]);
+        size_t begin = 0;
+        while (begin <= view.fragment.size()) {
+            const size_t end = std::min(view.fragment.find('&', begin), view.fragment.size());
+            const std::string pair = view.fragment.substr(begin, end - begin);
+            SetParameterByName(pair.substr(0, pair.find('=')), pair.substr(pair.find('=') + 1));
+            begin = end + 1;
+        }
+        SetParameterByName("animation.running", "off");
+    });
+    const RgbaImage frame = RenderFrameOffscreen(kCheckWidth, kCheckHeight);
+    CaptureOutput([] { RebuildProgramsFromFiles(); });
+    EXPECT_TRUE(frame.rgba == verdict.views[1].reference)
+        << "the check drew " << view.name << " otherwise";
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ constexpr int kWidth = 4, kHeight = 3;  // 12 pixels
 
 const ComparisonCase comparisonCases[] = {
     {"the same pictures", {0, 0.0}, {}, 0.0, 0, 0, 0, true},
-    {"a difference at the limit does not count", {3, 0.0}, {{5, 1, 3}}, 0.0, 3, 1, 1, true},
-    {"one past the limit counts", {3, 0.0}, {{5, 1, 4}}, 1.0 / 12, 4, 1, 1, false},
+    {"a difference at the limit does not count", {3, 0.0}, {{9, 1, 3}}, 0.0, 3, 1, 2, true},
+    {"one past the limit counts", {3, 0.0}, {{9, 1, 4}}, 1.0 / 12, 4, 1, 2, false},
     {"alpha is a channel too", {0, 0.0}, {{11, 3, -2}}, 1.0 / 12, 2, 3, 2, false},
     {"a share at the limit passes", {0, 2.0 / 12}, {{0, 0, 9}, {7, 2, 1}}, 2.0 / 12, 9, 0, 0, true},
     {"a share past the limit fails",
