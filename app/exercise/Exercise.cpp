@@ -50,11 +50,12 @@ class ExerciseFile {
     // Refuses a key the table does not know: a misspelt key would otherwise be left unread.
     bool OnlyKeys(const toml::table& table, std::initializer_list<const char*> known,
                   const std::string& where) {
-        for (const auto& [key, node] : table) {
-            const bool ok = std::any_of(known.begin(), known.end(),
-                                        [&](const char* k) { return key.str() == k; });
+        for (const auto& entry : table) {
+            const std::string key(entry.first.str());
+            const bool ok =
+                std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
             if (!ok) {
-                return Fault(node, "unknown key \"" + std::string(key.str()) + "\"" + where);
+                return Fault(entry.second, "unknown key \"" + key + "\"" + where);
             }
         }
         return true;
