@@ -45,7 +45,8 @@ class ProgramTexts {
 // the clock standing still, so that the frame is drawn at the clock the view gives.
 void PutView(const std::string& fragment) {
     for (int i = 0; i < ParameterCount(); ++i) {
-        if (GetParameterText(i) != GetParameterStartText(i)) {
+        const ParameterValue now = GetParameterValue(i), start = GetParameterStartValue(i);
+        if (now.v[0] != start.v[0] || now.v[1] != start.v[1] || now.v[2] != start.v[2]) {
             ResetParameter(i);
         }
     }

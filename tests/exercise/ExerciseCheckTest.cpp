@@ -214,4 +214,17 @@ TEST_F(ExerciseCheckTest, DrawsEachViewAsTheFrameDrawsIt) {
         << "the check drew " << view.name << " otherwise";
 }
 
+// A size the driver cannot give is said, and nothing is drawn.
+TEST_F(ExerciseCheckTest, ASizeTooLargeIsSaid) {
+    const Exercise exercise = Load("01-diffuse");
+    ExerciseVerdict verdict;
+    const CapturedOutput output = CaptureOutput(
+        [&] { verdict = CheckExercise(exercise, exercise.referenceTexts, 1 << 20, 10); });
+    EXPECT_FALSE(verdict.Passed());
+    EXPECT_EQ(verdict.problem, "the check's framebuffer of 1048576 x 10 pixels cannot be made");
+    EXPECT_TRUE(verdict.views.empty());
+    EXPECT_EQ(output.out.find("OpenGL ERROR"), std::string::npos) << output.out;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
