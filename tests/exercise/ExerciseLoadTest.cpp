@@ -219,6 +219,15 @@ TEST_F(ExerciseLoadTest, TheGoodFolderLoads) {
     const size_t end = demo.find("#endglsl\n", begin) + 9;
     EXPECT_EQ(exercise.startTexts[1],
               std::string(demo).replace(begin, end - begin, std::string(kGoodStart).substr(14)));
+
+    // Over texts given, the blocks are laid over those.
+    const std::string given[numGlslFiles] = {
+        "// A\n", "// B\n#beginglsl codeblock applyTextureMap\n#endglsl\n"};
+    Exercise over;
+    ASSERT_TRUE(LoadExerciseOver("good", given, over, message)) << message;
+    EXPECT_EQ(over.startTexts[0], given[0]);
+    EXPECT_EQ(over.startTexts[1], "// B\n" + std::string(kGoodStart).substr(14));
+    EXPECT_EQ(over.referenceTexts[1], given[1]);
 }
 
 }  // namespace
