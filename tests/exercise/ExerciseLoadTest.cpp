@@ -137,6 +137,8 @@ const BrokenCase brokenCases[] = {
     {"a value the parameter refuses", "exercise.toml",
      TomlWithLine(9, "link = \"light1.on=maybe\""),
      "exercise.toml:9: view \"light 2\": light1.on=\"maybe\" is neither on nor off"},
+    {"a value outside its range", "exercise.toml", TomlWithLine(9, "link = \"light4.cutoff=95\""),
+     "exercise.toml:9: view \"light 2\": light4.cutoff=\"95\" is outside its range, 0 to 90"},
     {"a pair with no value", "exercise.toml",
      TomlWithLine(9, "link = \"light1.on=off&terms.ambient\""),
      "exercise.toml:9: view \"light 2\": \"terms.ambient\" is not name=value"},
