@@ -50,8 +50,39 @@ const program = {
     look();
   }),
   shippedText: (file) => Module.FS.readFile(file, { encoding: 'utf8' }),
-  // Where the browser's local storage keeps the edited text of `file`.
-  storageKey: (file) => `phong-demo/glsl/${file}`,
+  // The exercise open (page-exercises.js), whose work the editor keeps apart, or null, and its
+  // start texts ({ file name: text }).
+  exercise: null,
+  exerciseStarts: null,
+  // The text of `file` that is not stored, as nothing was edited: the exercise's start while
+  // one is open, else the shipped file.
+  startText: (file) => (program.exercise === null ? program.shippedText(file) : program.exerciseStarts[file]),
+  // Where the browser's local storage keeps the edited text of `file`: the page's own edits,
+  // or, while an exercise is open, the student's work on it.
+  storageKey: (file) => (program.exercise === null ? `phong-demo/glsl/${file}`
+                                                   : `phong-demo/exercise/${program.exercise}/${file}`),
+  // The text of `file` stored under its key now, or null (none, or no storage).
+  storedText(file) {
+    try {
+      return localStorage.getItem(program.storageKey(file));
+    } catch {
+      return null;
+    }
+  },
+  // Stores `texts` ({ file name: text }) under their keys now; without storage, nothing.
+  storeTexts(texts) {
+    for (const [file, text] of Object.entries(texts)) {
+      try {
+        localStorage.setItem(program.storageKey(file), text);
+      } catch {
+        return;
+      }
+    }
+  },
+  // Set by the editor once it runs: its Apply, which marks a failed rebuild's lines, and what
+  // stores the edits not yet stored, at once (before the keys change to another exercise's).
+  apply: null,
+  storeNow: null,
   // Set by the editor once it runs: its texts, and how it shows texts from a link.
   editorTexts: null,
   showTexts: null,
@@ -59,13 +90,8 @@ const program = {
   // The texts that differ from the shipped ones ({ file name: text }): the editor's, once it
   // is open, else those stored from the last visit.
   editedTexts() {
-    const texts = program.editorTexts?.() ?? Object.fromEntries(glslFiles.map((file) => {
-      try {
-        return [file, localStorage.getItem(program.storageKey(file))];
-      } catch {
-        return [file, null];  // no storage: nothing was kept
-      }
-    }));
+    const texts = program.editorTexts?.() ??
+                  Object.fromEntries(glslFiles.map((file) => [file, program.storedText(file)]));
     return Object.fromEntries(Object.entries(texts).filter(
       ([file, text]) => text !== null && text !== program.shippedText(file)));
   },

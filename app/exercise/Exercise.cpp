@@ -51,8 +51,9 @@ class ExerciseFile {
     bool OnlyKeys(const toml::table& table, std::initializer_list<const char*> known,
                   const std::string& where) {
         for (const auto& [key, node] : table) {
+            const std::string_view name = key.str();  // a lambda of C++17 cannot capture `key`
             const bool ok = std::any_of(known.begin(), known.end(),
-                                        [&](const char* k) { return key.str() == k; });
+                                        [&](const char* k) { return name == k; });
             if (!ok) {
                 return Fault(node, "unknown key \"" + std::string(key.str()) + "\"" + where);
             }

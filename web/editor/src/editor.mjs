@@ -57,7 +57,7 @@ function update(file, change) {
 // A file's text is stored once typing pauses, not at every key: storing a file of 1 MiB takes
 // longer than a key's edit. What is not stored yet is stored at once when the page is hidden
 // or goes away. The shipped text is not stored: Restore, or an edit undone, leaves nothing
-// behind. A browser may refuse the storage altogether (site data blocked): the editor works
+// behind (in an exercise, its start). A browser may refuse the storage altogether (site data blocked): the editor works
 // as well, and says that the edits will not be kept.
 const storePauseMs = 800;
 
@@ -95,7 +95,7 @@ function storeEdits() {
   for (const file of storageRefused ? [] : unstored) {
     const text = stateOf(file).doc.toString();
     try {
-      if (text === shipped[file]) {
+      if (text === program.startText(file)) {
         storage.removeItem(program.storageKey(file));
       } else {
         storage.setItem(program.storageKey(file), text);
@@ -364,5 +364,7 @@ if (program.linkTexts) showTexts(program.linkTexts);
 openAtLesson();
 program.editorTexts = () => Object.fromEntries(files.map((file) => [file, stateOf(file).doc.toString()]));
 program.showTexts = showTexts;
+program.apply = apply;
+program.storeNow = storeEdits;
 view.focus();
 document.body.dataset.ready = 'true';
