@@ -14,7 +14,7 @@
 // of standard error to Module.onMessageLine, and they stay in the page's Messages). A good
 // rebuild takes the lines of the failed rebuilds before it out of Messages: they no longer
 // hold. The names come from the program once it has started, so the frame is loaded only then.
-import { callProgram, ProgramStopped } from './page-program.js';
+import { callProgram, maxGlslFileBytes, ProgramStopped, useTextLimits } from './page-program.js';
 
 const editedFolder = '/glsl-editor';  // where the edited texts are handed over
 let glslFiles = [];  // filled in by the program's start
@@ -40,11 +40,17 @@ function clearFailedLines() {
 
 const program = {
   get files() { return glslFiles; },
+  // The most bytes a file may hold, from the program's table (read before the editor opens).
+  get maxFileBytes() { return maxGlslFileBytes(); },
   // Resolves once the program has started (its file system holds the shipped files).
   started: new Promise((resolve) => {
     const look = () => {
       if (!Module.calledRun) return requestAnimationFrame(look);
       glslFiles = callProgram('PhongWebGlslFiles', 'string', [], []).split('\n');
+      // The limit of a file is the table's; the panel reads the table too, perhaps later.
+      if (maxGlslFileBytes() === null) {
+        useTextLimits(JSON.parse(callProgram('PhongWebParameterTable', 'string', [], [])).textLimits);
+      }
       return resolve();
     };
     look();

@@ -70,8 +70,9 @@ bool MakeArrowGl() {
     const GLuint shaders[] = {GlShaderMgr::CompileShader(1, vertex),
                               GlShaderMgr::CompileShader(1, fragment)};
     arrowGl.program = shaders[0] != 0 && shaders[1] != 0 ? GlShaderMgr::LinkProgram(2, shaders) : 0;
-    glDeleteShader(shaders[0]);
-    glDeleteShader(shaders[1]);
+    // Each shader was compiled from one block alone, so the manager's store keeps it (and hands
+    // it out again); it goes with the store, after a rebuild, not here. Deleted here as well, it
+    // would be deleted twice, which WebGL reports as GL_INVALID_VALUE.
     if (arrowGl.program == 0) {
         return false;
     }

@@ -292,7 +292,7 @@ describe('texts that cannot be handed to the program', () => {
   // after Apply, when the text got into the editor; marked: the lines marked.
   const cases = [
     { name: 'a 10 MB paste', put: (e) => e.paste(tenMegabytes, (n) => 'x'.repeat(n)),
-      status: /^That change was refused: Lumora\.glsl would hold 10,485,760 characters, and a file may hold at most 1,048,576 \(1 MiB\)\.$/ },
+      status: /^That change was refused: Lumora\.glsl would hold 10,485,760 bytes, and a file may hold at most 1,048,576 \(1 MiB\)\.$/ },
     { name: 'a 10 MB file', put: async (e) => {
       const file = path.join(work, 'big.glsl');
       await writeFile(file, Buffer.alloc(tenMegabytes, 'x'));
@@ -419,7 +419,10 @@ describe('the edited GLSL in the link to the view', () => {
       [glslPair({ list: [['__proto__', 'x']] }), '"__proto__" is not a GLSL file of the demo'],
       [glslPair({ list: [['Lumora.glsl', 'a'], ['Lumora.glsl', 'b']] }), 'it carries Lumora.glsl twice'],
       [glslPair({ list: [['Lumora.glsl', big]] }),
-       'its Lumora.glsl holds 1,048,577 characters, more than the 1,048,576 (1 MiB) a file may hold'],
+       'its Lumora.glsl holds 1,048,577 bytes, more than the 1,048,576 (1 MiB) a file may hold'],
+      // The limit is the program's, in bytes: fewer characters than it, but 3 bytes each.
+      [glslPair({ list: [['Lumora.glsl', '\u20ac'.repeat(400000)]] }),
+       'its Lumora.glsl holds 1,200,000 bytes, more than the 1,048,576 (1 MiB) a file may hold'],
     ];
     for (const [pair, words] of cases) {
       const demo = await DemoPage.open(shared.chromium.browser, shared.site.url,

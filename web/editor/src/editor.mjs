@@ -18,10 +18,11 @@ import {
   highlightSpecialChars, keymap, lineNumbers,
 } from '@codemirror/view';
 
-import { maxTextLength, textProblems } from './glsl-text.mjs';
+import { bytesText, overBytes, textProblems, utf8Length } from './glsl-text.mjs';
 
 const program = window.parent.phongGlslProgram;
 const files = program.files;
+const maxBytes = program.maxFileBytes;  // the program's own limit of a file, from its table
 
 const statusLine = document.getElementById('status');
 const problemList = document.getElementById('problems');
@@ -120,11 +121,13 @@ const fromLink = Annotation.define();
 // A change that would make a file longer than a file may be is refused whole, before the
 // editor takes it in: a 10 MB paste leaves the text as it was.
 const lengthGuard = EditorState.transactionFilter.of((transaction) => {
-  if (!transaction.docChanged || transaction.newDoc.length <= maxTextLength) return transaction;
+  if (!transaction.docChanged) return transaction;
+  const text = transaction.newDoc.length * 3 > maxBytes ? transaction.newDoc.toString() : '';
+  if (!overBytes(text, maxBytes)) return transaction;
   const file = transaction.startState.facet(fileName);
   setStatus('refused', `That change was refused: ${file} would hold ` +
-                       `${count(transaction.newDoc.length)} characters, and a file may hold at ` +
-                       `most ${count(maxTextLength)} (1 MiB).`);
+                       `${count(utf8Length(text))} bytes, and a file may hold at ` +
+                       `most ${bytesText(maxBytes)}.`);
   return [];
 });
 
@@ -215,7 +218,7 @@ function places(found) {
 // Rebuilds the programs from both texts; 'rebuilt', 'kept', 'refused' or 'not running'.
 function apply() {
   const texts = Object.fromEntries(files.map((file) => [file, stateOf(file).doc.toString()]));
-  const refused = files.flatMap((file) => textProblems(file, texts[file]));
+  const refused = files.flatMap((file) => textProblems(file, texts[file], maxBytes));
   if (refused.length) {
     showProblems(refused);
     setStatus('refused', `Nothing was rebuilt: ${refused[0].message}` +
@@ -257,15 +260,15 @@ async function open(input) {
   const [chosen] = input.files;
   input.value = '';  // the same file may be chosen again
   if (!chosen) return;
-  if (chosen.size > maxTextLength) {
+  if (chosen.size > maxBytes) {
     setStatus('refused', `${chosen.name} was not opened: it holds ${count(chosen.size)} bytes, and a file ` +
-                         `may hold at most ${count(maxTextLength)} (1 MiB).`);
+                         `may hold at most ${bytesText(maxBytes)}.`);
     return;
   }
   const text = await chosen.text();
   const file = shown;
   update(file, { changes: { from: 0, to: stateOf(file).doc.length, insert: text } });
-  const problems = textProblems(file, text);
+  const problems = textProblems(file, text, maxBytes);
   setStatus(problems.length ? 'refused' : '',
             `Opened ${chosen.name} (${count(chosen.size)} bytes) as ${file}. ` +
             (problems.length ? `It cannot be applied as it is: ${problems[0].message}`
