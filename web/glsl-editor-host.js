@@ -92,7 +92,7 @@ const program = {
   // Set by the editor once it runs: its texts, and how it shows texts from a link.
   editorTexts: null,
   showTexts: null,
-  linkTexts: null,  // texts from a link, for the editor to show when it starts
+  linkTexts: null,  // { texts, source } from a link or an exercise, for the editor to show when it starts
   // The texts that differ from the shipped ones ({ file name: text }): the editor's, once it
   // is open, else those stored from the last visit.
   editedTexts() {
@@ -103,11 +103,11 @@ const program = {
   },
   // Tells the page that the edited texts may have changed (the box of "Copy link" follows).
   edited: () => window.dispatchEvent(new Event('phong-glsl-edited')),
-  // Opens the editor with `texts` ({ file name: text }) from a link; they are drawn only when
-  // the student applies them.
-  openWithTexts(texts) {
-    if (program.showTexts) program.showTexts(texts);
-    else program.linkTexts = texts;
+  // Opens the editor with `texts` ({ file name: text }) from `source`, a link or an exercise
+  // ('link', 'exercise'); they are drawn only when the student applies them.
+  openWithTexts(texts, source = 'link') {
+    if (program.showTexts) program.showTexts(texts, source);
+    else program.linkTexts = { texts, source };
     setOpen(true);
   },
   // Rebuilds the programs from `texts` ({ file name: text }): 'rebuilt', 'kept' (the programs

@@ -34,7 +34,7 @@ const program = {
 
 export const exercisePairName = 'exercise';
 const checkedFolder = '/exercise-check';  // where the student's texts are handed over
-const overlayRedAlpha = 230;  // a pixel beyond the tolerance, over the canvas
+const overlayRedAlpha = 190;  // a pixel beyond the tolerance, over the canvas
 const doneKey = (id) => `phong-demo/exercise-done/${id}`;
 
 // The browser's local storage, or null when it refuses (site data blocked): the marks are
@@ -151,7 +151,7 @@ export class ExercisesSection {
     glsl.exerciseStarts = exercise.files;
     const texts = Object.fromEntries(Object.entries(exercise.files).map(
       ([file, start]) => [file, glsl.storedText(file) ?? start]));
-    glsl.openWithTexts(texts);
+    glsl.openWithTexts(texts, 'exercise');
     this.opened.hidden = false;
     this.opened.querySelector('#exercise-title').textContent = exercise.title;
     this.opened.querySelector('#exercise-task').textContent = exercise.task;

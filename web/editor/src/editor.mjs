@@ -292,14 +292,17 @@ function downloadLink(file) {
 
 // --- Texts from a link ----------------------------------------------------------------------
 // Each text goes in as a change, which Ctrl+Z takes back; nothing is drawn until Apply.
-function showTexts(texts) {
+// `source`: 'link' (a link's edits) or 'exercise' (the student's work on it, or its start).
+function showTexts(texts, source = 'link') {
   const changed = files.filter((file) => file in texts && texts[file] !== stateOf(file).doc.toString());
   for (const file of changed) {
     update(file, { changes: { from: 0, to: stateOf(file).doc.length, insert: texts[file] },
                    annotations: fromLink.of(true) });
   }
   if (changed.length) show(changed[0]);
-  setStatus('', `The link's edits of ${Object.keys(texts).join(' and ')} are in the editor. They ` +
+  const what = source === 'exercise' ? 'The exercise\'s texts (your work on it, or its start)'
+                                     : 'The link\'s edits';
+  setStatus('', `${what} of ${Object.keys(texts).join(' and ')} are in the editor. They ` +
                 'are not drawn yet: Apply (Ctrl+Enter) draws them' +
                 (changed.length ? '; Ctrl+Z in the editor brings back the text before them.' : '.'));
 }
@@ -363,7 +366,7 @@ if (storageRefused) {
       'yet: Apply (Ctrl+Enter) draws them; Restore brings back the shipped files.'
     : 'Edit the files, then Apply (Ctrl+Enter) to draw with them.');
 }
-if (program.linkTexts) showTexts(program.linkTexts);
+if (program.linkTexts) showTexts(program.linkTexts.texts, program.linkTexts.source);
 openAtLesson();
 program.editorTexts = () => Object.fromEntries(files.map((file) => [file, stateOf(file).doc.toString()]));
 program.showTexts = showTexts;
