@@ -197,3 +197,23 @@ test('a reload keeps the work and the done mark; without storage the mark holds 
     await blocked.close();
   }
 });
+
+test('a link opens its exercise, alone at its first view or at the link\'s view; one naming no exercise is refused whole', async () => {
+  const cases = [
+    { fragment: `exercise=${fixtureId}`, opened: true, pairs: firstView.split('&') },
+    { fragment: `light2.on=off&exercise=${fixtureId}`, opened: true, pairs: ['light2.on=off'],
+      absent: ['terms.ambient=off'] },
+    { fragment: 'light2.on=off&exercise=99-none', opened: false, absent: ['light2.on=off'],
+      message: 'The address\'s view was not used, because exercise=99-none is not an exercise of ' +
+               'this page; the demo starts as usual.\n' },
+  ];
+  for (const c of cases) {
+    const demo = await DemoPage.open(shared.chromium.browser, shared.site.url, { query: `?clock=0.01#${c.fragment}` });
+    assert.equal(await demo.page.$eval('#exercise', (e) => !e.hidden), c.opened, c.fragment);
+    const state = (await demo.page.evaluate(() => Module.ccall('PhongWebLinkState', 'string', [], []))).split('&');
+    for (const pair of c.pairs ?? []) assert.ok(state.includes(pair), `${c.fragment}: ${pair} in ${state}`);
+    for (const pair of c.absent ?? []) assert.ok(!state.includes(pair), `${c.fragment}: no ${pair} in ${state}`);
+    if (c.message) assert.equal(await demo.messagesText(), c.message);
+    await demo.page.close();
+  }
+});
