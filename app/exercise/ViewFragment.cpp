@@ -9,8 +9,9 @@
 bool ReadViewFragment(const std::string& fragment, std::vector<ViewPair>& pairs,
                       std::string& problem) {
     pairs.clear();
-    const std::string body =
-        !fragment.empty() && fragment.back() == '&' ? fragment.substr(0, fragment.size() - 1) : fragment;
+    const std::string body = !fragment.empty() && fragment.back() == '&'
+                                 ? fragment.substr(0, fragment.size() - 1)
+                                 : fragment;
     if (body.empty()) {
         return true;  // the start view
     }
