@@ -150,7 +150,9 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebCheckExercise(const char* id, const cha
         answer = Problem("the picture has no pixels to compare.");
     } else if (!ReadGlslTextsFrom(folder, texts)) {
         answer = Problem("your GLSL could not be handed over; see the messages.");
-    } else if (!(lastVerdict = CheckExercise(exercise, texts, width, height)).built) {
+    } else if (!(lastVerdict = CheckExercise(exercise, texts, width, height)).problem.empty()) {
+        answer = Problem(lastVerdict.problem);  // the exercise's own fault, or the driver's
+    } else if (!lastVerdict.built) {
         answer = Problem("your GLSL does not build.", lastVerdict.diagnostics);
     } else {
         std::string views;

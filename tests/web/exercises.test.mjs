@@ -2,13 +2,13 @@
 // its first view; Check fails the start, gives no verdict to a text that does not build, and
 // passes the reference; a failed check lays its differences over the picture and puts the
 // probe on the worst pixel; a reload keeps the work and the done mark, and without storage the
-// mark holds for the visit.
+// mark holds for the visit. A link opens an exercise; the lesson links each shipped one.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { mkdir, readdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
-import { build, DemoPage, launchBrowser, packageVariant, serveSite } from './demo-page.mjs';
+import { build, DemoPage, launchBrowser, packageVariant, repoRoot, serveSite } from './demo-page.mjs';
 import { Editor } from './editor-page.mjs';
 import { readingWhen } from './probe-page.mjs';
 
@@ -214,6 +214,26 @@ test('a link opens its exercise, alone at its first view or at the link\'s view;
     for (const pair of c.pairs ?? []) assert.ok(state.includes(pair), `${c.fragment}: ${pair} in ${state}`);
     for (const pair of c.absent ?? []) assert.ok(!state.includes(pair), `${c.fragment}: no ${pair} in ${state}`);
     if (c.message) assert.equal(await demo.messagesText(), c.message);
+    await demo.page.close();
+  }
+});
+
+test('the lesson links every shipped exercise, and each link opens it', async () => {
+  const shippedIds = (await readdir(path.join(repoRoot, 'exercises'), { withFileTypes: true }))
+    .filter((entry) => entry.isDirectory()).map((entry) => entry.name).sort();
+  const page = await shared.chromium.browser.newPage();
+  await page.goto(`${shared.site.url}lesson.html`, { waitUntil: 'load' });
+  const links = await page.$$eval('main a[href*="#exercise="]', (as) => as.map((a) => a.href));
+  await page.close();
+  const ids = links.map((href) => new URL(href).hash.slice('#exercise='.length));
+  assert.deepEqual([...ids].sort(), shippedIds);
+  for (const [k, href] of links.entries()) {
+    const demo = await DemoPage.open(shared.chromium.browser, href, { query: '' });
+    const exercise = await demo.page.evaluate((name) =>
+      JSON.parse(Module.ccall('PhongWebExercise', 'string', ['string'], [name])), ids[k]);
+    assert.equal(exercise.problem, undefined, ids[k]);
+    assert.equal(await demo.page.$eval('#exercise-title', (e) => e.textContent), exercise.title);
+    assert.deepEqual(demo.problems(), [], ids[k]);
     await demo.page.close();
   }
 });
