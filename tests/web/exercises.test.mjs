@@ -169,6 +169,18 @@ test('a failed check lays its differences over the picture and puts the probe on
   const status = await demo.page.$eval('#exercise-status', (e) => e.textContent);
   assert.ok(status.includes(`the reference ${worst.reference.map((c) => c.toFixed(3)).join(' ')}`), status);
   assert.deepEqual(demo.pageErrors, []);
+
+  // A reload (as after a text that hung the tab) opens the exercise again at the same view,
+  // and draws the demo's own programs until the student asks: the reference's colour there.
+  await demo.page.waitForFunction((name) => location.hash.includes(`exercise=${name}`),
+                                  { timeout: 10000 }, id);
+  await demo.page.reload({ waitUntil: 'load' });
+  await demo.waitForState('running', 30000);
+  await Editor.opened(demo);
+  const reloaded = await shownAt(worst.worst);
+  for (let c = 0; c < 3; ++c) {
+    assert.ok(Math.abs(reloaded[c] - worst.reference[c] * 255) <= 2, `shown ${reloaded} against ${worst.reference}`);
+  }
   await demo.page.close();
 });
 
