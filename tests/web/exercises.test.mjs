@@ -7,6 +7,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, readdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
+import { gzipSync } from 'node:zlib';
 
 import { build, DemoPage, launchBrowser, packageVariant, repoRoot, serveSite } from './demo-page.mjs';
 import { Editor } from './editor-page.mjs';
@@ -210,11 +211,17 @@ test('a reload keeps the work and the done mark; without storage the mark holds 
   }
 });
 
-test('a link opens its exercise, alone at its first view or at the link\'s view; one naming no exercise is refused whole', async () => {
+// A link's glsl= value for `texts` ({ file name: text }), as "Copy link" writes it.
+const glslPair = (texts) => gzipSync(JSON.stringify(Object.entries(texts))).toString('base64url');
+const carried = shipped['Lumora.glsl'].replace(diffuseLine, diffuseLine.replace('att *', '0.25 * att *'));
+
+test('a link opens its exercise, alone at its first view, at the link\'s view or with its GLSL edit; one naming no exercise is refused whole', async () => {
   const cases = [
     { fragment: `exercise=${fixtureId}`, opened: true, pairs: firstView.split('&') },
     { fragment: `light2.on=off&exercise=${fixtureId}`, opened: true, pairs: ['light2.on=off'],
       absent: ['terms.ambient=off'] },
+    { fragment: `exercise=${fixtureId}&glsl=${glslPair({ 'Lumora.glsl': carried })}`, opened: true,
+      pairs: [], editor: carried },
     { fragment: 'light2.on=off&exercise=99-none', opened: false, absent: ['light2.on=off'],
       message: 'The address\'s view was not used, because exercise=99-none is not an exercise of ' +
                'this page; the demo starts as usual.\n' },
@@ -226,6 +233,11 @@ test('a link opens its exercise, alone at its first view or at the link\'s view;
     for (const pair of c.pairs ?? []) assert.ok(state.includes(pair), `${c.fragment}: ${pair} in ${state}`);
     for (const pair of c.absent ?? []) assert.ok(!state.includes(pair), `${c.fragment}: no ${pair} in ${state}`);
     if (c.message) assert.equal(await demo.messagesText(), c.message);
+    if (c.editor) {  // the link's edit, over the exercise's start
+      const editor = await Editor.opened(demo);
+      await editor.status(/link's edits/);
+      assert.equal(await editor.text('Lumora.glsl'), c.editor);
+    }
     await demo.page.close();
   }
 });
