@@ -58,8 +58,9 @@ const percent = (share) => `${(share * 100).toFixed(share > 0 && share < 0.001 ?
 const colour = (rgb) => rgb.map((c) => c.toFixed(3)).join(' ');
 
 export class ExercisesSection {
-  // `page`: { applyView(state) (a link's fragment, over the start state), placeProbe(x, y),
-  // warn(text), changed() (the address follows) }.
+  // `page`: { applyView(state) (a link's fragment, over the start state), viewState() (the
+  // view as a link's fragment, but for the probe), placeProbe(x, y), warn(text), changed()
+  // (the address follows) }.
   constructor(container, stage, canvas, page) {
     this.page = page;
     this.canvas = canvas;
@@ -75,6 +76,8 @@ export class ExercisesSection {
     this.doneThisVisit = new Set();
     this.exercises = [];
     this.current = null;  // the exercise opened: { id, title, task, hints, views, files }
+    this.verdict = null;  // the last check's
+    this.overlaid = null;  // the view and the canvas's size the overlay was drawn for
     this.checkButton.addEventListener('click', () => this.check());
     this.overlayBox.addEventListener('change', () => this.showOverlay());
   }
@@ -84,7 +87,7 @@ export class ExercisesSection {
     for (const button of this.list.querySelectorAll('button')) button.disabled = !live;
   }
 
-  // Reads the exercises once the program runs; the page opens `openId` (from the link) then.
+  // Reads the exercises once the program runs, before the link is read (it may open one).
   start() {
     const answer = program.list();
     this.exercises = answer.exercises;
@@ -167,6 +170,7 @@ export class ExercisesSection {
 
   clearVerdict() {
     this.verdict = null;
+    this.overlaid = null;
     this.verdicts.replaceChildren();
     this.overlay.hidden = true;
     this.overlayBox.disabled = true;
@@ -231,7 +235,6 @@ export class ExercisesSection {
       const a = result.views[w];
       return v.largest > a.largest || (v.largest === a.largest && v.share > a.share) ? k : w;
     }, 0);
-    this.worst = worst;
     const v = result.views[worst];
     this.page.applyView(this.current.views[worst]);
     this.page.placeProbe(v.worst.x, v.worst.y);
@@ -239,6 +242,7 @@ export class ExercisesSection {
       `${result.views.length} views. The probe is on the worst pixel of ${v.name || `view ${worst + 1}`}, ` +
       `(${v.worst.x}, ${v.worst.y}): yours ${colour(v.student)}, the reference ${colour(v.reference)}.`;
     this.drawOverlay(result, worst);
+    this.overlaid = this.overlayKey();
     this.overlayBox.disabled = false;
     this.showOverlay();
     this.page.changed();
@@ -272,7 +276,20 @@ export class ExercisesSection {
     this.overlay.getContext('2d').putImageData(image, 0, 0);
   }
 
+  // What the overlay fits: the view (the probe may move) and the canvas's size.
+  overlayKey() {
+    return `${this.page.viewState()} ${this.canvas.width}x${this.canvas.height}`;
+  }
+
+  // The overlay shows only over the picture it was drawn for: a change of the view or of the
+  // canvas's size takes it away, and going back to them brings it back.
   showOverlay() {
-    this.overlay.hidden = !(this.overlayBox.checked && this.verdict !== null && !this.overlayBox.disabled);
+    this.overlay.hidden = !(this.overlayBox.checked && !this.overlayBox.disabled &&
+                            this.overlaid === this.overlayKey());
+  }
+
+  // After a change of the program's state, or of the canvas's size.
+  refreshState() {
+    if (this.overlaid !== null) this.showOverlay();
   }
 }

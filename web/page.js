@@ -44,6 +44,8 @@ const exercises = new ExercisesSection(document.getElementById('exercises'), sta
     applyLinkState(`#${state}`, params, warn, { fresh: true });
     showState();
   },
+  viewState: () => program.linkState().split('&')
+    .filter((pair) => !pair.startsWith(`${params.probeLinkName}=`)).join('&'),
   placeProbe: (x, y) => probe.placeAt(x, y),
   warn,
   changed: () => address.changed(),
@@ -97,6 +99,7 @@ function showState() {
   showValues();
   address.changed();
   probe.refreshState();
+  exercises.refreshState();
 }
 function setLive(live) {
   panel?.setLive(live);
@@ -180,6 +183,7 @@ function fitCanvas() {
   const width = Math.max(1, Math.round(shown.width * ratio));
   const height = Math.max(1, Math.round(shown.height * ratio));
   if (width !== canvas.width || height !== canvas.height) Module.setCanvasSize(width, height);
+  exercises.refreshState();  // a difference picture fits one size
 }
 
 // The keys reach the program only from the canvas (WebPlatform.cpp), and there the arrow keys,

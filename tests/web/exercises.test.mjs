@@ -156,6 +156,12 @@ test('a failed check lays its differences over the picture and puts the probe on
   };
   const over = await shownAt(worst.worst);
   assert.ok(over[0] > 200 && over[1] < 60 && over[2] < 60, `shown with the overlay: ${over}`);
+  // Another view takes the overlay away; back at the view checked, it is there again.
+  await demo.page.focus('#canvas');
+  await demo.press('KeyW');
+  await demo.page.waitForSelector('#exercise-difference', { hidden: true });
+  await demo.press('KeyW');
+  await demo.page.waitForSelector('#exercise-difference', { visible: true });
   await demo.page.click('#exercise-overlay');
   await demo.page.waitForSelector('#exercise-difference', { hidden: true });
   const under = await shownAt(worst.worst);
