@@ -204,6 +204,20 @@ bool LayOverlayOfFolder(const std::string& folder, const char* name, bool needed
 }  // namespace
 
 bool LoadExercise(const std::string& folder, Exercise& exercise, std::string& message) {
+    std::string demo[numGlslFiles];
+    for (int i = 0; i < numGlslFiles; ++i) {
+        if (!ReadWhole(glslFiles[i], demo[i])) {
+            message =
+                std::string(glslFiles[i]) +
+                ":1: cannot be read: the demo's GLSL files are read from the working directory";
+            return false;
+        }
+    }
+    return LoadExerciseOver(folder, demo, exercise, message);
+}
+
+bool LoadExerciseOver(const std::string& folder, const std::string (&demoTexts)[numGlslFiles],
+                      Exercise& exercise, std::string& message) {
     Exercise read;
     read.folder = folder;
     const std::string path = folder + "/" + exerciseFileName;
@@ -224,15 +238,8 @@ bool LoadExercise(const std::string& folder, Exercise& exercise, std::string& me
         message = file.Message();
         return false;
     }
-    std::string demo[numGlslFiles];
     for (int i = 0; i < numGlslFiles; ++i) {
-        if (!ReadWhole(glslFiles[i], demo[i])) {
-            message =
-                std::string(glslFiles[i]) +
-                ":1: cannot be read: the demo's GLSL files are read from the working directory";
-            return false;
-        }
-        read.startTexts[i] = read.referenceTexts[i] = demo[i];
+        read.startTexts[i] = read.referenceTexts[i] = demoTexts[i];
     }
     if (!LayOverlayOfFolder(folder, exerciseStartName, true, read.startTexts, message) ||
         !LayOverlayOfFolder(folder, exerciseReferenceName, false, read.referenceTexts, message)) {

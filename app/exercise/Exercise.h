@@ -51,6 +51,9 @@ extern const char* const exerciseReferenceName;  // "reference.glsl"
 // parameter table reads a written text, and nothing is written. `exercise` is changed only on
 // success.
 bool LoadExercise(const std::string& folder, Exercise& exercise, std::string& message);
+// The same over the demo's files as given (in glslFiles order), for a caller that holds them.
+bool LoadExerciseOver(const std::string& folder, const std::string (&demoTexts)[numGlslFiles],
+                      Exercise& exercise, std::string& message);
 
 // The exercise folders below `root` (e.g. "exercises"), in their NN order: each directory
 // whose name starts with two digits and a '-' and that holds an "exercise.toml".

@@ -137,6 +137,8 @@ const BrokenCase brokenCases[] = {
     {"a value the parameter refuses", "exercise.toml",
      TomlWithLine(9, "link = \"light1.on=maybe\""),
      "exercise.toml:9: view \"light 2\": light1.on=\"maybe\" is neither on nor off"},
+    {"a value outside its range", "exercise.toml", TomlWithLine(9, "link = \"light4.cutoff=95\""),
+     "exercise.toml:9: view \"light 2\": light4.cutoff=\"95\" is outside its range, 0 to 90"},
     {"a pair with no value", "exercise.toml",
      TomlWithLine(9, "link = \"light1.on=off&terms.ambient\""),
      "exercise.toml:9: view \"light 2\": \"terms.ambient\" is not name=value"},
@@ -219,6 +221,15 @@ TEST_F(ExerciseLoadTest, TheGoodFolderLoads) {
     const size_t end = demo.find("#endglsl\n", begin) + 9;
     EXPECT_EQ(exercise.startTexts[1],
               std::string(demo).replace(begin, end - begin, std::string(kGoodStart).substr(14)));
+
+    // Over texts given, the blocks are laid over those.
+    const std::string given[numGlslFiles] = {
+        "// A\n", "// B\n#beginglsl codeblock applyTextureMap\n#endglsl\n"};
+    Exercise over;
+    ASSERT_TRUE(LoadExerciseOver("good", given, over, message)) << message;
+    EXPECT_EQ(over.startTexts[0], given[0]);
+    EXPECT_EQ(over.startTexts[1], "// B\n" + std::string(kGoodStart).substr(14));
+    EXPECT_EQ(over.referenceTexts[1], given[1]);
 }
 
 }  // namespace
