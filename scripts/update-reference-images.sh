@@ -9,10 +9,11 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-if [ "${1:-}" != "--with-display" ]; then
+source "$ROOT/scripts/opening.sh"
+if [ -z "${PHONG_ON_PRIVATE_DISPLAY:-}" ]; then
   "$ROOT/scripts/setup.sh"
-  exec "$ROOT/scripts/with-display.sh" --private "$0" --with-display  # it presses Escape
 fi
+again_on_private_display  # it presses Escape
 
 scratch="$ROOT/build/tests/app/SceneRenderTest.scratch"
 mkdir -p "$scratch" "$ROOT/tests/app/reference" "$ROOT/docs/lighting"

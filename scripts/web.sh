@@ -78,7 +78,8 @@ if [ $build -eq 1 ]; then
   if ! { [ -f "$BUILD/Makefile" ] || [ -f "$BUILD/build.ninja" ]; } ||
      ! grep -qx "PHONG_WARNINGS_AS_ERRORS:BOOL=$werror" "$BUILD/CMakeCache.txt"; then
     log="$(mktemp)"
-    emcmake cmake -S "$ROOT/web" -B "$BUILD" -DPHONG_WARNINGS_AS_ERRORS=$werror >"$log" 2>&1 \
+    # The preset (web/CMakePresets.json) names the tree and Emscripten's toolchain.
+    (cd "$ROOT/web" && cmake --preset web -DPHONG_WARNINGS_AS_ERRORS=$werror) >"$log" 2>&1 \
       || { cat "$log" >&2; rm -f "$log"; fail "cmake configure of build-web failed"; }
     rm -f "$log"
   fi

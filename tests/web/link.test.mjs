@@ -52,6 +52,11 @@ test('a copied link opened again gives the same picture and the same panels', as
   assert.match(link, /split\.rightModel=gouraud-blinn-phong/);
   assert.match(link, /split\.divider=0\.6\b/);
   assert.match(link, /&probe=0\.\d{1,4},0\.\d{1,4}$/);
+  // The pictures are the program's: the page's ring over the probed pixel is hidden while
+  // they are taken (its place is checked below), since the browser blends its edge into the
+  // canvas from one page to the next by 1 in a channel where it wants.
+  const ringHidden = { content: '.probe-ring { visibility: hidden !important; }' };
+  await demo.page.addStyleTag(ringHidden);
   const picture = await demo.picture();
   const state = { values: await values(demo), panels: await panelsText(demo) };
 
@@ -61,6 +66,7 @@ test('a copied link opened again gives the same picture and the same panels', as
   const copied = await readingWhen(copy, (r) => r.taken);
   assert.deepEqual([copied.x, copied.y, copied.object], [probed.x, probed.y, probed.object]);
   assert.equal(await copy.page.$eval('#probe-on', (c) => c.checked), true);
+  await copy.page.addStyleTag(ringHidden);
   assert.equal(shareOfDifferingPixels(await copy.picture(), picture, 0), 0);
   // The ring over the picture is centred on the probed pixel, its box on whole pixels: a ring
   // between pixels has its edge blended into the canvas by 1 in a channel otherwise from page
@@ -181,11 +187,17 @@ test('the link writes each number in as few digits as give it back', async () =>
   const link = demo.page.url();
   assert.match(link, /[#&]light1\.linear=0\.1(&|$)/);
   assert.match(link, /[#&]animation\.clock=(0|0\.\d\d?)(&|$)/);
+  // The pictures are the program's: the page's ring over the probed pixel is hidden while
+  // they are taken (its place is checked below), since the browser blends its edge into the
+  // canvas from one page to the next by 1 in a channel where it wants.
+  const ringHidden = { content: '.probe-ring { visibility: hidden !important; }' };
+  await demo.page.addStyleTag(ringHidden);
   const picture = await demo.picture();
   const state = { values: await values(demo), panels: await panelsText(demo) };
 
   const copy = await DemoPage.open(shared.chromium.browser, link, { query: '' });
   assert.deepEqual(await panelsText(copy), state.panels);
+  await copy.page.addStyleTag(ringHidden);
   assert.equal(shareOfDifferingPixels(await copy.picture(), picture, 0), 0);
   // The same values, the clock as the shaders take it: a float.
   const clock = (await table(copy)).parameters.findIndex((p) => p.name === 'animation.clock');
@@ -230,7 +242,7 @@ test('a glsl= link that inflates far past the limit is refused, and its inflatin
                                   { timeout: 60000 });
   assert.equal(await demo.messagesText(), "The address's GLSL edits were not used, because glsl= " +
                'decompresses to more than 8,388,608 bytes; the GLSL editor keeps the files it has.\n');
-  assert.equal(await demo.panelValue('light2'), 'off', 'the rest of the link is used');
+  assert.equal(await demo.panelValue('light2.on'), 'off', 'the rest of the link is used');
   const handed = await demo.page.evaluate(() => window.handedToInflate);
   assert.ok(handed < bomb.length / 10, `${handed} of the ${bomb.length} bytes handed to the decompressor`);
   assert.deepEqual(demo.pageErrors, []);
