@@ -99,6 +99,14 @@ export class ProbeSection {
     canvas.addEventListener('click', (event) => this.clicked(event));
   }
 
+  // The probe on framebuffer pixel (x, y), from the bottom left, switched on if it was off:
+  // where an exercise's check found the largest difference.
+  placeAt(x, y) {
+    program.switchProbe(true);
+    program.place(x, y);
+    this.follow(true);
+  }
+
   setLive(live) {
     this.toggle.disabled = !live;
     if (!live) this.follow(false);

@@ -58,7 +58,7 @@ function update(file, change) {
 // A file's text is stored once typing pauses, not at every key: storing a file of 1 MiB takes
 // longer than a key's edit. What is not stored yet is stored at once when the page is hidden
 // or goes away. The shipped text is not stored: Restore, or an edit undone, leaves nothing
-// behind. A browser may refuse the storage altogether (site data blocked): the editor works
+// behind (in an exercise, its start). A browser may refuse the storage altogether (site data blocked): the editor works
 // as well, and says that the edits will not be kept.
 const storePauseMs = 800;
 
@@ -96,7 +96,7 @@ function storeEdits() {
   for (const file of storageRefused ? [] : unstored) {
     const text = stateOf(file).doc.toString();
     try {
-      if (text === shipped[file]) {
+      if (text === program.startText(file)) {
         storage.removeItem(program.storageKey(file));
       } else {
         storage.setItem(program.storageKey(file), text);
@@ -292,14 +292,17 @@ function downloadLink(file) {
 
 // --- Texts from a link ----------------------------------------------------------------------
 // Each text goes in as a change, which Ctrl+Z takes back; nothing is drawn until Apply.
-function showTexts(texts) {
+// `source`: 'link' (a link's edits) or 'exercise' (the student's work on it, or its start).
+function showTexts(texts, source = 'link') {
   const changed = files.filter((file) => file in texts && texts[file] !== stateOf(file).doc.toString());
   for (const file of changed) {
     update(file, { changes: { from: 0, to: stateOf(file).doc.length, insert: texts[file] },
                    annotations: fromLink.of(true) });
   }
   if (changed.length) show(changed[0]);
-  setStatus('', `The link's edits of ${Object.keys(texts).join(' and ')} are in the editor. They ` +
+  const what = source === 'exercise' ? 'The exercise\'s texts (your work on it, or its start)'
+                                     : 'The link\'s edits';
+  setStatus('', `${what} of ${Object.keys(texts).join(' and ')} are in the editor. They ` +
                 'are not drawn yet: Apply (Ctrl+Enter) draws them' +
                 (changed.length ? '; Ctrl+Z in the editor brings back the text before them.' : '.'));
 }
@@ -363,9 +366,11 @@ if (storageRefused) {
       'yet: Apply (Ctrl+Enter) draws them; Restore brings back the shipped files.'
     : 'Edit the files, then Apply (Ctrl+Enter) to draw with them.');
 }
-if (program.linkTexts) showTexts(program.linkTexts);
+if (program.linkTexts) showTexts(program.linkTexts.texts, program.linkTexts.source);
 openAtLesson();
 program.editorTexts = () => Object.fromEntries(files.map((file) => [file, stateOf(file).doc.toString()]));
 program.showTexts = showTexts;
+program.apply = apply;
+program.storeNow = storeEdits;
 view.focus();
 document.body.dataset.ready = 'true';
