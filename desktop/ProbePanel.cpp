@@ -4,14 +4,14 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cfloat>  // FLT_MAX: no limit to the window's width
 #include <cmath>
 #include <string>
 
-#include "app/scene/DemoGlobals.h"
 #include "app/probe/Probe.h"
-#include "desktop/ProbeArrowLegend.h"
+#include "app/probe/ProbeArrows.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/scene/SceneSetup.h"
+#include "desktop/ProbeArrowLegend.h"
 
 namespace {
 
@@ -20,6 +20,25 @@ const ImU32 kRingColour = IM_COL32(255, 64, 255, 255);  // magenta: seen on ever
 const float kRingRadius = 6.0f;
 const float kValueColumn = 165.0f;      // where a line's value starts, after its label
 const float kProbeWindowMargin = 2.0f;  // between the probe's window and the window's edges
+// Its first size: at the default 800 x 600, it and the panel leave over half the picture.
+const ImVec2 kProbeWindowSize(300.0f, 300.0f);
+// Around the probed point and its labels, the room the probe's window keeps clear.
+const float kProbeRoom = 24.0f;
+
+// A place the probe's window is sent to in the next frame, to leave the probed point in view.
+struct ProbeWindowPlace {
+    bool stepAside = false;
+    ImVec2 to;
+};
+ProbeWindowPlace probeWindowPlace;
+
+struct Box {
+    ImVec2 min, max;
+    bool Overlaps(const Box& other) const {
+        return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y &&
+               other.min.y < max.y;
+    }
+};
 
 std::string Triple(const Vector3& v) {
     char text[64];
@@ -159,6 +178,53 @@ void DrawReading(const ProbeReading& r) {
     }
 }
 
+// The box, in window points, that holds the probed point, its ring and its arrows' tips.
+Box ProbeBox(const ProbeReading& r) {
+    const ImVec2 point = PixelToPoint(r.x, r.y);
+    Box box{point, point};
+    if (r.problem.empty() && r.surface.object != SceneObject::None) {
+        const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+        for (const ArrowLabel& label :
+             ArrowLabels(r.surface.position,
+                         ArrowsAtPoint(r.surface.position, r.normal, r.equation, sceneLights,
+                                       numSceneLights),
+                         projMatrix, windowWidth, windowHeight)) {
+            const ImVec2 tip(static_cast<float>(label.tip.x) / scale.x,
+                             (windowHeight - static_cast<float>(label.tip.y)) / scale.y);
+            box.min = ImVec2(std::min(box.min.x, tip.x), std::min(box.min.y, tip.y));
+            box.max = ImVec2(std::max(box.max.x, tip.x), std::max(box.max.y, tip.y));
+        }
+    }
+    return {ImVec2(box.min.x - kProbeRoom, box.min.y - kProbeRoom),
+            ImVec2(box.max.x + kProbeRoom, box.max.y + kProbeRoom)};
+}
+
+// When the probe's window at `place` would hide the probed point or its arrows, sends it to
+// the first corner of the window (top right, bottom right, top left, bottom left) where it
+// hides neither them nor the panel. Not while the mouse is held: the student may be dragging.
+void KeepProbeInView(const ProbeReading& r, const ImVec2& place, const ImVec2& size,
+                     const ImVec2& panelMin, const ImVec2& panelMax) {
+    const Box probe = ProbeBox(r);
+    if (ImGui::IsMouseDown(ImGuiMouseButton_Left) ||
+        !Box{place, ImVec2(place.x + size.x, place.y + size.y)}.Overlaps(probe)) {
+        return;
+    }
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float right = display.x - kProbeWindowMargin - size.x;
+    const float bottom = display.y - kProbeWindowMargin - size.y;
+    const ImVec2 corners[] = {ImVec2(right, kProbeWindowMargin), ImVec2(right, bottom),
+                              ImVec2(kProbeWindowMargin, kProbeWindowMargin),
+                              ImVec2(kProbeWindowMargin, bottom)};
+    const Box panel{panelMin, panelMax};
+    for (const ImVec2& corner : corners) {
+        const Box there{corner, ImVec2(corner.x + size.x, corner.y + size.y)};
+        if (!there.Overlaps(probe) && !there.Overlaps(panel)) {
+            probeWindowPlace = {true, corner};
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void PlaceProbeByClick() {
@@ -193,25 +259,38 @@ void DrawProbeSection() {
     ImGui::TextDisabled("Its terms: at the right.");
 }
 
-void DrawProbeWindow() {
+void DrawProbeWindow(const ImVec2& panelMin, const ImVec2& panelMax) {
     if (!probeOn) {
         return;
     }
-    // At the window's top right, as wide as its lines (so it grows to the left); it folds.
+    // First at the window's top right, of a size that leaves the picture most of its room; the
+    // student may move it, fold it and size it, and it keeps all that for the run, but it
+    // steps aside when it would hide the probed point or its arrows.
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kProbeWindowMargin, kProbeWindowMargin),
-                            ImGuiCond_Always, ImVec2(1.0f, 0.0f));
-    ImGui::SetNextWindowSizeConstraints(
-        ImVec2(0.0f, 0.0f),
-        ImVec2(FLT_MAX, std::max(io.DisplaySize.y - 2.0f * kProbeWindowMargin, 100.0f)));
-    if (ImGui::Begin("Probe", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+                            ImGuiCond_FirstUseEver, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowSize(kProbeWindowSize, ImGuiCond_FirstUseEver);
+    if (probeWindowPlace.stepAside) {
+        ImGui::SetNextWindowPos(probeWindowPlace.to, ImGuiCond_Always);
+        probeWindowPlace.stepAside = false;
+    }
+    const bool unfolded = ImGui::Begin("Probe", nullptr, ImGuiWindowFlags_HorizontalScrollbar);
+    const ImVec2 place = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const ProbeReading& r = CurrentProbeReading();
+    if (unfolded) {
         ImGui::TextDisabled("Click the picture to move it; right-click removes it.");
-        const ProbeReading& r = CurrentProbeReading();
         if (r.taken) {
-            ImGui::GetForegroundDrawList()->AddCircle(PixelToPoint(r.x, r.y), kRingRadius,
-                                                      kRingColour, 0, 1.5f);
             DrawReading(r);
         }
     }
     ImGui::End();
+    if (r.taken) {
+        // Folded or not: the picture still shows where the probe is.
+        ImGui::GetForegroundDrawList()->AddCircle(PixelToPoint(r.x, r.y), kRingRadius, kRingColour,
+                                                  0, 1.5f);
+        if (r.problem.empty() && r.surface.object != SceneObject::None) {
+            DrawProbeArrowLabels(r);
+        }
+        KeepProbeInView(r, place, size, panelMin, panelMax);
+    }
 }
