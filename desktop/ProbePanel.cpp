@@ -28,15 +28,19 @@ const float kProbeRoom = 24.0f;
 // A place the probe's window is sent to in the next frame, to leave the probed point in view.
 struct ProbeWindowPlace {
     bool stepAside = false;
-    ImVec2 to;
+    ImVec2 to, size;
 };
+// The shortest the probe's window is made to fit above or below the probed point.
+const float kShortestProbeWindow = 120.0f;
 ProbeWindowPlace probeWindowPlace;
 
 struct Box {
     ImVec2 min, max;
-    bool Overlaps(const Box& other) const {
-        return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y &&
-               other.min.y < max.y;
+    bool Overlaps(const Box& other) const { return OverlapArea(other) > 0.0f; }
+    float OverlapArea(const Box& other) const {
+        const float w = std::min(max.x, other.max.x) - std::max(min.x, other.min.x);
+        const float h = std::min(max.y, other.max.y) - std::max(min.y, other.min.y);
+        return w > 0.0f && h > 0.0f ? w * h : 0.0f;
     }
 };
 
@@ -199,28 +203,57 @@ Box ProbeBox(const ProbeReading& r) {
             ImVec2(box.max.x + kProbeRoom, box.max.y + kProbeRoom)};
 }
 
+// How badly the probe's window would sit at `box`: what it hides of the probed point (which
+// matters most), of the panel, and of the arrows.
+float Cost(const Box& box, const Box& arrows, const Box& point, const Box& panel) {
+    constexpr float kPointWeight = 1000.0f, kPanelWeight = 100.0f;
+    return kPointWeight * box.OverlapArea(point) + kPanelWeight * box.OverlapArea(panel) +
+           box.OverlapArea(arrows);
+}
+
 // When the probe's window at `place` would hide the probed point or its arrows, sends it to
-// the first corner of the window (top right, bottom right, top left, bottom left) where it
-// hides neither them nor the panel. Not while the mouse is held: the student may be dragging.
+// the place along the window's top or bottom edge (at the right, just right of the panel, or
+// at the left) where it hides least of them and of the panel; if it still hides some, it may
+// be made shorter, to fit above or below them. Not while the mouse is held: the student may
+// be dragging it.
 void KeepProbeInView(const ProbeReading& r, const ImVec2& place, const ImVec2& size,
                      const ImVec2& panelMin, const ImVec2& panelMax) {
-    const Box probe = ProbeBox(r);
+    const Box arrows = ProbeBox(r);
+    const ImVec2 at = PixelToPoint(r.x, r.y);
+    const Box point{ImVec2(at.x - kProbeRoom, at.y - kProbeRoom),
+                    ImVec2(at.x + kProbeRoom, at.y + kProbeRoom)};
+    const Box panel{panelMin, panelMax};
+    const auto cost = [&](const ImVec2& corner, const ImVec2& extent) {
+        return Cost(Box{corner, ImVec2(corner.x + extent.x, corner.y + extent.y)}, arrows, point,
+                    panel);
+    };
     if (ImGui::IsMouseDown(ImGuiMouseButton_Left) ||
-        !Box{place, ImVec2(place.x + size.x, place.y + size.y)}.Overlaps(probe)) {
+        !Box{place, ImVec2(place.x + size.x, place.y + size.y)}.Overlaps(arrows)) {
         return;
     }
+    float best = cost(place, size);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const float right = display.x - kProbeWindowMargin - size.x;
-    const float bottom = display.y - kProbeWindowMargin - size.y;
-    const ImVec2 corners[] = {ImVec2(right, kProbeWindowMargin), ImVec2(right, bottom),
-                              ImVec2(kProbeWindowMargin, kProbeWindowMargin),
-                              ImVec2(kProbeWindowMargin, bottom)};
-    const Box panel{panelMin, panelMax};
-    for (const ImVec2& corner : corners) {
-        const Box there{corner, ImVec2(corner.x + size.x, corner.y + size.y)};
-        if (!there.Overlaps(probe) && !there.Overlaps(panel)) {
-            probeWindowPlace = {true, corner};
-            return;
+    const float xs[] = {display.x - kProbeWindowMargin - size.x, panelMax.x + kProbeWindowMargin,
+                        kProbeWindowMargin};
+    const float above = arrows.min.y - 2.0f * kProbeWindowMargin;
+    const float below = display.y - arrows.max.y - 2.0f * kProbeWindowMargin;
+    const struct {
+        float y, height;
+    } rows[] = {{kProbeWindowMargin, size.y},
+                {display.y - kProbeWindowMargin - size.y, size.y},
+                {kProbeWindowMargin, std::min(size.y, above)},
+                {arrows.max.y + kProbeWindowMargin, std::min(size.y, below)}};
+    for (const auto& row : rows) {
+        if (row.height < std::min(size.y, kShortestProbeWindow)) {
+            continue;
+        }
+        for (float x : xs) {
+            const ImVec2 corner(x, row.y), extent(size.x, row.height);
+            const float c = cost(corner, extent);
+            if (c < best) {
+                best = c;
+                probeWindowPlace = {true, corner, extent};
+            }
         }
     }
 }
@@ -272,6 +305,7 @@ void DrawProbeWindow(const ImVec2& panelMin, const ImVec2& panelMax) {
     ImGui::SetNextWindowSize(kProbeWindowSize, ImGuiCond_FirstUseEver);
     if (probeWindowPlace.stepAside) {
         ImGui::SetNextWindowPos(probeWindowPlace.to, ImGuiCond_Always);
+        ImGui::SetNextWindowSize(probeWindowPlace.size, ImGuiCond_Always);
         probeWindowPlace.stepAside = false;
     }
     const bool unfolded = ImGui::Begin("Probe", nullptr, ImGuiWindowFlags_HorizontalScrollbar);

@@ -149,7 +149,7 @@ TEST_F(ProbeProgram, AtTheDefaultSizeTheWindowsLeaveThePointItsArrowsAndHalfTheP
     EXPECT_GE(SameFraction(covered, bare), 0.5) << "at least half the picture in view";
     EXPECT_EQ(SameFraction(covered, bare, kX, kY, 1), 1.0) << "the probed pixel";
     // The arrows reach about 60 pixels; only the ring and the labels are drawn over them.
-    EXPECT_GE(SameFraction(covered, bare, kX, kY, 60), 0.8) << "the arrows";
+    EXPECT_GE(SameFraction(covered, bare, kX, kY, 60), 0.95) << "the arrows";
 
     // Folded with a double click on its title bar, the window leaves the picture under it,
     // and the ring stays.
@@ -161,6 +161,31 @@ TEST_F(ProbeProgram, AtTheDefaultSizeTheWindowsLeaveThePointItsArrowsAndHalfTheP
     })) << "the probe's window did not fold";
     WritePng("probe-folded.png", folded);
     EXPECT_GT(RingPixelsAround(folded, kX, kY), 10) << "the ring went with the window";
+
+    ASSERT_TRUE(demo.SendKeys(window, "Escape"));
+    EXPECT_EQ(demo.WaitForExit(), 0);
+    EXPECT_EQ(demo.Err(), "");
+}
+
+// A click close to the probe's window puts the point's arrows under it: the window steps
+// aside, and the point and its arrows show as they do without the windows.
+TEST_F(ProbeProgram, TheProbesWindowStepsAsideFromThePointAndItsArrows) {
+    constexpr int kWallX = 480, kWallY = 280;  // the wall, beside the window's first place
+    ASSERT_TRUE(StartWithWindowOfSize(800, 600));
+    ASSERT_TRUE(demo.SendKeys(window, "r p"));
+    ASSERT_TRUE(ShowPanel());
+    ASSERT_EQ(std::system(Mouse(window, kWallX, kWallY, 1).c_str()), 0);
+    RgbaImage covered, bare;
+    ASSERT_TRUE(WaitForSteadyPicture(demo, window, covered, [&](const RgbaImage& shown) {
+        return RingPixelsAround(shown, kWallX, kWallY) > 10;
+    }));
+    WritePng("probe-stepped-aside.png", covered);
+    ASSERT_TRUE(demo.SendKeys(window, "Tab"));
+    ASSERT_TRUE(WaitForSteadyPicture(demo, window, bare, [&](const RgbaImage& shown) {
+        return RingPixelsAround(shown, kWallX, kWallY) == 0;
+    }));
+    EXPECT_EQ(SameFraction(covered, bare, kWallX, kWallY, 1), 1.0) << "the probed pixel";
+    EXPECT_GE(SameFraction(covered, bare, kWallX, kWallY, 60), 0.95) << "the arrows";
 
     ASSERT_TRUE(demo.SendKeys(window, "Escape"));
     EXPECT_EQ(demo.WaitForExit(), 0);
