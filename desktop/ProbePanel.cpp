@@ -12,12 +12,15 @@
 #include "app/scene/DemoGlobals.h"
 #include "app/scene/SceneSetup.h"
 #include "desktop/ProbeArrowLegend.h"
+#include "math/VectorArithmetic.h"
 
 namespace {
 
 const ImVec4 kHeadingColour(0.6f, 0.8f, 1.0f, 1.0f);
 const ImU32 kRingColour = IM_COL32(255, 64, 255, 255);  // magenta: seen on every texture
 const float kRingRadius = 6.0f;
+const ImU32 kCornerEdgeColour = IM_COL32(255, 255, 255, 220);  // the probed triangle's edges
+const float kCornerRadius = 4.0f;                              // its corners' dots
 const float kValueColumn = 165.0f;      // where a line's value starts, after its label
 const float kProbeWindowMargin = 2.0f;  // between the probe's window and the window's edges
 // Its first size: at the default 800 x 600, it and the panel leave over half the picture.
@@ -149,6 +152,11 @@ void DrawReading(const ProbeReading& r) {
     std::snprintf(text, sizeof text, "%s, off by %.1f / 255", Triple(r.colour).c_str(),
                   r.Difference());
     Line(r.perVertex ? "Interpolated" : "Equation", text);
+    // The triangle first, while the window is short: its corners in view without scrolling.
+    if (r.perVertex) {
+        ImGui::TextColored(kHeadingColour, "Per vertex: the triangle under the pixel");
+        DrawPerVertex(r);
+    }
 
     const PhongEvaluation& e = r.equation;
     const PhongMaterial& m = r.surface.material;
@@ -176,10 +184,6 @@ void DrawReading(const ProbeReading& r) {
     Line("  plus highlights", Triple(e.specularSum));
     Line("Colour", Triple(e.colour));
     Line("  as stored, in [0, 1]", Triple(e.shown));
-    if (r.perVertex) {
-        ImGui::TextColored(kHeadingColour, "Per vertex: the triangle under the pixel");
-        DrawPerVertex(r);
-    }
 }
 
 // The box, in window points, that holds the probed point, its ring and its arrows' tips.
@@ -201,6 +205,36 @@ Box ProbeBox(const ProbeReading& r) {
     }
     return {ImVec2(box.min.x - kProbeRoom, box.min.y - kProbeRoom),
             ImVec2(box.max.x + kProbeRoom, box.max.y + kProbeRoom)};
+}
+
+// In the per-vertex models, the triangle under the probed pixel on the picture: its edges,
+// and each corner a dot in that corner's colour (lit colour + highlight, as the corner's
+// shader clamps them) with its number, as the window's lines number them.
+void DrawTriangleCorners(const ProbeReading& r) {
+    if (!r.perVertex || !r.triangle.found || !r.problem.empty()) {
+        return;
+    }
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    ImVec2 corners[3];
+    for (int i = 0; i < 3; ++i) {
+        const WindowPoint at =
+            ProjectToWindow(projMatrix, r.cornerPositions[i], windowWidth, windowHeight);
+        corners[i] = ImVec2(static_cast<float>(at.x) / scale.x,
+                            (windowHeight - static_cast<float>(at.y)) / scale.y);
+    }
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    list->AddTriangle(corners[0], corners[1], corners[2], kCornerEdgeColour, 1.0f);
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 c = ClampColour(Add(r.cornerLit[i], r.cornerSpecular[i]));
+        list->AddCircleFilled(corners[i], kCornerRadius + 1.5f, IM_COL32(0, 0, 0, 255));
+        list->AddCircleFilled(
+            corners[i], kCornerRadius,
+            ImGui::GetColorU32(ImVec4(static_cast<float>(c.x), static_cast<float>(c.y),
+                                      static_cast<float>(c.z), 1.0f)));
+        const char number[2] = {static_cast<char>('1' + i), '\0'};
+        list->AddText(ImVec2(corners[i].x + kCornerRadius + 2.0f, corners[i].y - kCornerRadius),
+                      kCornerEdgeColour, number);
+    }
 }
 
 // How badly the probe's window would sit at `box`: what it hides of the probed point (which
@@ -323,6 +357,7 @@ void DrawProbeWindow(const ImVec2& panelMin, const ImVec2& panelMax) {
         ImGui::GetForegroundDrawList()->AddCircle(PixelToPoint(r.x, r.y), kRingRadius, kRingColour,
                                                   0, 1.5f);
         if (r.problem.empty() && r.surface.object != SceneObject::None) {
+            DrawTriangleCorners(r);
             DrawProbeArrowLabels(r);
         }
         KeepProbeInView(r, place, size, panelMin, panelMax);
