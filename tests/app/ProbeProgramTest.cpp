@@ -180,6 +180,9 @@ TEST_F(ProbeProgram, TheProbesWindowStepsAsideFromThePointAndItsArrows) {
         return RingPixelsAround(shown, kWallX, kWallY) > 10;
     }));
     WritePng("probe-stepped-aside.png", covered);
+    if (const char* screenshot = std::getenv("PHONG_PROBE_SCREENSHOT")) {  // the README's
+        EXPECT_TRUE(WritePng(screenshot, covered));
+    }
     ASSERT_TRUE(demo.SendKeys(window, "Tab"));
     ASSERT_TRUE(WaitForSteadyPicture(demo, window, bare, [&](const RgbaImage& shown) {
         return RingPixelsAround(shown, kWallX, kWallY) == 0;
