@@ -252,4 +252,34 @@ TEST_F(ProbeArrowDrawingTest, TheyAreSolidInWireframeAndLeaveTheScenesModesAsThe
     EXPECT_NEAR(counts[1], counts[0], counts[0] * 0.1) << "as many pixels as when filled";
 }
 
+// An arrow whose light adds nothing is drawn faint: the scene shows through it, so none of
+// its pixels is the arrow's own shaded red, where the same arrow drawn solid has many.
+TEST_F(ProbeArrowDrawingTest, AFaintArrowLetsTheSceneShowThrough) {
+    const Vector3 up(viewMatrix.m[4], viewMatrix.m[5], viewMatrix.m[6]);  // world y, in eye
+    const struct {
+        LightShare share;
+        bool seeThrough;
+    } cases[] = {{LightShare::Adds, false}, {LightShare::Off, true}};
+    runAnimation = false;
+    const RgbaImage without = FrameLoopPicture(false, [] {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seeThrough ? "faint" : "solid");
+        const ProbeArrow arrow{ProbeVector::Light, 0, up, {1.0, 0.0, 0.0}, c.share};
+        const RgbaImage picture = FrameLoopPicture(false, [&] {
+            DrawArrowsAt(EyeOf(kFloorPoint), {arrow}, WindowPoint{-1e6, -1e6});
+        });
+        int changed = 0, ownRed = 0;
+        for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+            changed += Differs(picture, without, i);
+            ownRed += picture.rgba[i] > 80 && picture.rgba[i + 1] == 0 && picture.rgba[i + 2] == 0;
+        }
+        EXPECT_GT(changed, 100) << "drawn";
+        if (c.seeThrough) {
+            EXPECT_EQ(ownRed, 0);
+        } else {
+            EXPECT_GT(ownRed, changed / 2);
+        }
+    }
+}
+
 }  // namespace
