@@ -194,3 +194,38 @@ TEST_F(ProbeProgram, TheProbesWindowStepsAsideFromThePointAndItsArrows) {
     EXPECT_EQ(demo.WaitForExit(), 0);
     EXPECT_EQ(demo.Err(), "");
 }
+
+// In a per-vertex model the probed triangle's corners are marked on the picture. At the
+// window's centre the probe is on the wall, one quad of two triangles: the triangle's three
+// corners are three of the wall's four, and the fourth stays as the scene drew it. (The third
+// corner, at the wall's top right, is under the probe's window, and not looked at.)
+TEST_F(ProbeProgram, PerVertexTheTrianglesCornersAreMarkedOnThePicture) {
+    const struct {
+        int x, y;
+        bool marked;
+    } wallCorners[] = {{256, 362, true}, {543, 362, true}, {251, 220, false}};
+    ASSERT_TRUE(StartWithWindowOfSize(800, 600));
+    ASSERT_TRUE(demo.SendKeys(window, "r g g p"));  // per vertex, reflection vector
+    ASSERT_TRUE(ShowPanel());
+    RgbaImage marked, bare;
+    ASSERT_TRUE(WaitForSteadyPicture(demo, window, marked, [](const RgbaImage& shown) {
+        return RingPixelsAround(shown, 400, 300) > 10;
+    }));
+    WritePng("probe-per-vertex.png", marked);
+    ASSERT_TRUE(demo.SendKeys(window, "Tab"));
+    ASSERT_TRUE(WaitForSteadyPicture(demo, window, bare, [](const RgbaImage& shown) {
+        return RingPixelsAround(shown, 400, 300) == 0;
+    }));
+    for (const auto& corner : wallCorners) {
+        SCOPED_TRACE(testing::Message() << "(" << corner.x << ", " << corner.y << ")");
+        const double same = SameFraction(marked, bare, corner.x, corner.y, 4);
+        if (corner.marked) {
+            EXPECT_LT(same, 0.5) << "a dot on the corner";
+        } else {
+            EXPECT_EQ(same, 1.0) << "no dot on the wall's other corner";
+        }
+    }
+    ASSERT_TRUE(demo.SendKeys(window, "Escape"));
+    EXPECT_EQ(demo.WaitForExit(), 0);
+    EXPECT_EQ(demo.Err(), "");
+}
