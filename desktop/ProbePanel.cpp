@@ -31,7 +31,9 @@ const float kProbeRoom = 24.0f;
 // A place the probe's window is sent to in the next frame, to leave the probed point in view.
 struct ProbeWindowPlace {
     bool stepAside = false;
-    ImVec2 to, size;
+    ImVec2 to;
+    bool shorter = false;  // and made shorter, to `size`
+    ImVec2 size;
 };
 // The shortest the probe's window is made to fit above or below the probed point.
 const float kShortestProbeWindow = 120.0f;
@@ -248,9 +250,9 @@ float Cost(const Box& box, const Box& arrows, const Box& point, const Box& panel
 // When the probe's window at `place` would hide the probed point or its arrows, sends it to
 // the place along the window's top or bottom edge (at the right, just right of the panel, or
 // at the left) where it hides least of them and of the panel; if it still hides some, it may
-// be made shorter, to fit above or below them. Not while the mouse is held: the student may
-// be dragging it.
-void KeepProbeInView(const ProbeReading& r, const ImVec2& place, const ImVec2& size,
+// be made shorter, to fit above or below them (not folded: it would unfold that short). Not
+// while the mouse is held: the student may be dragging it.
+void KeepProbeInView(const ProbeReading& r, const ImVec2& place, const ImVec2& size, bool folded,
                      const ImVec2& panelMin, const ImVec2& panelMax) {
     const Box arrows = ProbeBox(r);
     const ImVec2 at = PixelToPoint(r.x, r.y);
@@ -278,7 +280,8 @@ void KeepProbeInView(const ProbeReading& r, const ImVec2& place, const ImVec2& s
                 {kProbeWindowMargin, std::min(size.y, above)},
                 {arrows.max.y + kProbeWindowMargin, std::min(size.y, below)}};
     for (const auto& row : rows) {
-        if (row.height < std::min(size.y, kShortestProbeWindow)) {
+        const bool shorter = row.height < size.y;
+        if (row.height < std::min(size.y, kShortestProbeWindow) || (shorter && folded)) {
             continue;
         }
         for (float x : xs) {
@@ -286,7 +289,7 @@ void KeepProbeInView(const ProbeReading& r, const ImVec2& place, const ImVec2& s
             const float c = cost(corner, extent);
             if (c < best) {
                 best = c;
-                probeWindowPlace = {true, corner, extent};
+                probeWindowPlace = {true, corner, shorter, extent};
             }
         }
     }
@@ -339,7 +342,9 @@ void DrawProbeWindow(const ImVec2& panelMin, const ImVec2& panelMax) {
     ImGui::SetNextWindowSize(kProbeWindowSize, ImGuiCond_FirstUseEver);
     if (probeWindowPlace.stepAside) {
         ImGui::SetNextWindowPos(probeWindowPlace.to, ImGuiCond_Always);
-        ImGui::SetNextWindowSize(probeWindowPlace.size, ImGuiCond_Always);
+        if (probeWindowPlace.shorter) {
+            ImGui::SetNextWindowSize(probeWindowPlace.size, ImGuiCond_Always);
+        }
         probeWindowPlace.stepAside = false;
     }
     const bool unfolded = ImGui::Begin("Probe", nullptr, ImGuiWindowFlags_HorizontalScrollbar);
@@ -360,6 +365,6 @@ void DrawProbeWindow(const ImVec2& panelMin, const ImVec2& panelMax) {
             DrawTriangleCorners(r);
             DrawProbeArrowLabels(r);
         }
-        KeepProbeInView(r, place, size, panelMin, panelMax);
+        KeepProbeInView(r, place, size, !unfolded, panelMin, panelMax);
     }
 }
