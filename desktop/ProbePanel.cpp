@@ -11,6 +11,7 @@
 #include "app/scene/DemoGlobals.h"
 #include "app/probe/Probe.h"
 #include "desktop/ProbeArrowLegend.h"
+#include "desktop/ProbeFigurePanel.h"
 #include "app/scene/SceneSetup.h"
 
 namespace {
@@ -214,4 +215,5 @@ void DrawProbeWindow() {
         }
     }
     ImGui::End();
+    DrawProbeFigureWindow();
 }
