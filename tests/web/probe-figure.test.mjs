@@ -7,8 +7,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { browserAndSiteForEachFile, DemoPage, referencePath } from './demo-page.mjs';
-import { decodePng, readPng, shareOfDifferingPixels, writePng } from './png.mjs';
-import { leftSphere, readingWhen } from './probe-page.mjs';
+import { readPng, shareOfDifferingPixels, writePng } from './png.mjs';
+import { figurePicture, leftSphere, readingWhen } from './probe-page.mjs';
 
 const shared = browserAndSiteForEachFile();
 
@@ -84,8 +84,7 @@ test('a light chosen stays while the probe moves, and the figure matches its pic
   const r = await readingWhen(demo, (x) => x.hit && x.x === glint.x);
   const first = await figureFor(demo, r);
 
-  const svg = await demo.page.$('#probe-figure svg');
-  const picture = decodePng(Buffer.from(await svg.screenshot()));
+  const picture = await figurePicture(demo);
   const name = 'probe-figure-page';
   if (process.env.PHONG_UPDATE_REFERENCES) writePng(referencePath(name), picture);
   writePng(`web-${name}.png`, picture);
@@ -102,7 +101,7 @@ test('a light chosen stays while the probe moves, and the figure matches its pic
   const moved = await readingWhen(demo, (x) => x.hit && x.x === leftSphere.x);
   const f = await figureFor(demo, moved, (x) => x.words.includes(`theta ${degrees(moved.lights[other].nDotL)}`));
   assert.equal(f.light, other, 'kept while the probe moves');
-  const after = decodePng(Buffer.from(await (await demo.page.$('#probe-figure svg')).screenshot()));
+  const after = await figurePicture(demo);
   assert.ok(shareOfDifferingPixels(after, reference, 8) > 0.002, 'the figure follows the probe');
   assert.deepEqual(demo.pageErrors, []);
   await demo.page.close();
