@@ -19,7 +19,7 @@ double Length(const Vector3& a) {
     return std::sqrt(Dot(a, a));
 }
 
-// The part of a across the unit u, of unit length; `fallback` when a runs along u.
+// The part of a across the unit u, made of unit length; false when a runs along u.
 bool AcrossUnit(const Vector3& a, const Vector3& u, Vector3& across) {
     const Vector3 part = Sub(a, Scale(Dot(a, u), u));
     const double length = Length(part);
