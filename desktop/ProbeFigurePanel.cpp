@@ -24,6 +24,7 @@ const float kArrowHead = 7.0f;
 const float kThetaArc = 0.30f * kArrowLength;
 const float kAlphaArc = 0.52f * kArrowLength;
 const float kMarkRadius = 4.0f;
+const float kLetterShift = 6.0f;   // an arrow's letter, across it
 const float kWindowMargin = 2.0f;  // between the window and the window's bottom left corner
 
 const ImU32 kFrameColour = IM_COL32(90, 90, 100, 255);
@@ -63,8 +64,10 @@ ImVec2 OnScreen(const ImVec2& origin, const FigurePoint& p, float scale) {
                   origin.y - static_cast<float>(p.y) * scale);
 }
 
+// `side`: the letter's shift across the arrow, counter-clockwise for +1, so that the letters of
+// two arrows that almost meet (R and V at a glint) stand apart.
 void Arrow(ImDrawList* draw, const ImVec2& origin, const FigurePoint& p, ImU32 colour,
-           const char* name) {
+           const char* name, float side = 0.0f) {
     const ImVec2 tip = OnScreen(origin, p, kArrowLength);
     const float dx = tip.x - origin.x, dy = tip.y - origin.y;
     const float length = std::sqrt(dx * dx + dy * dy);
@@ -76,8 +79,12 @@ void Arrow(ImDrawList* draw, const ImVec2& origin, const FigurePoint& p, ImU32 c
             tip, ImVec2(back.x - uy * kArrowHead * 0.5f, back.y + ux * kArrowHead * 0.5f),
             ImVec2(back.x + uy * kArrowHead * 0.5f, back.y - ux * kArrowHead * 0.5f), colour);
     }
-    const float away = length > 0.0f ? 9.0f / length : 0.0f;
-    draw->AddText(ImVec2(tip.x + dx * away - 4.0f, tip.y + dy * away - 7.0f), colour, name);
+    // On the screen, whose y runs down, counter-clockwise across (dx, dy) is (dy, -dx).
+    const float ux = length > 0.0f ? dx / length : 0.0f, uy = length > 0.0f ? dy / length : 0.0f;
+    const float across = side * kLetterShift;
+    draw->AddText(
+        ImVec2(tip.x + 9.0f * ux + across * uy - 4.0f, tip.y + 9.0f * uy - across * ux - 7.0f),
+        colour, name);
 }
 
 // An arc the shorter way between two directions; its angle is written under the surface, in
@@ -116,9 +123,11 @@ void Diagram(ImDrawList* draw, const ImVec2& corner, const ProbeFigure& f, const
     }
     Arrow(draw, origin, f.n, c.n, "N");
     Arrow(draw, origin, f.l, c.l, "L");
-    Arrow(draw, origin, f.v, c.v, "V");
+    // V's letter on its side of R or H, theirs on the other.
+    const float side = f.reflection.x * f.v.y - f.reflection.y * f.v.x < 0.0 ? -1.0f : 1.0f;
+    Arrow(draw, origin, f.v, c.v, "V", f.lit ? side : 0.0f);
     if (f.lit) {
-        Arrow(draw, origin, f.reflection, c.reflection, f.halfway ? "H" : "R");
+        Arrow(draw, origin, f.reflection, c.reflection, f.halfway ? "H" : "R", -side);
     }
 }
 

@@ -21,6 +21,7 @@ const frameColour = '#5a5a64';
 const surfaceColour = '#969696';
 const curveColour = '#e6e6e6';
 const markColour = '#ff40ff';  // the probe's ring's magenta
+const letterShift = 6;  // an arrow's letter, across it
 
 const degrees = (radians) => `${(radians * 180 / Math.PI).toFixed(1)}°`;
 const rgb = (c) => `rgb(${c.map((x) => Math.round(x * 255)).join(', ')})`;
@@ -49,7 +50,9 @@ function arcPath(cx, cy, radius, { from, to }) {
   return `M ${at(from)} A ${radius} ${radius} 0 0 ${sweep > 0 ? 0 : 1} ${at(from + sweep)}`;
 }
 
-function arrow(group, cx, cy, [x, y], colour, name) {
+// `side`: the letter's shift across the arrow, counter-clockwise for +1, so that the letters of
+// two arrows that almost meet (R and V at a glint) stand apart.
+function arrow(group, cx, cy, [x, y], colour, name, side = 0) {
   const tip = [cx + x * diagram.arrow, cy - y * diagram.arrow];
   const line = element('line', { x1: cx, y1: cy, x2: tip[0].toFixed(2), y2: tip[1].toFixed(2),
                                  stroke: colour, 'stroke-width': 2, 'marker-end': `url(#figure-head-${name})`,
@@ -58,8 +61,10 @@ function arrow(group, cx, cy, [x, y], colour, name) {
                                    markerWidth: 4, markerHeight: 4, orient: 'auto-start-reverse' });
   head.append(element('path', { d: 'M 0 0 L 10 5 L 0 10 z', fill: colour }));
   const length = Math.hypot(x, y) || 1;
-  group.append(head, line, element('text', { x: (tip[0] + 9 * x / length - 4).toFixed(1),
-                                             y: (tip[1] - 9 * y / length + 4).toFixed(1), fill: colour }, name));
+  const [ux, uy] = [x / length, y / length];
+  const across = side * letterShift;  // counter-clockwise across (ux, uy) is (-uy, ux)
+  group.append(head, line, element('text', { x: (tip[0] + 9 * ux - across * uy - 4).toFixed(1),
+                                             y: (tip[1] - 9 * uy - across * ux + 4).toFixed(1), fill: colour }, name));
 }
 
 function drawDiagram(svg, f, colours) {
@@ -79,8 +84,10 @@ function drawDiagram(svg, f, colours) {
   }
   arrow(g, cx, cy, f.n, colours.n, 'N');
   arrow(g, cx, cy, f.l, colours.l, 'L');
-  arrow(g, cx, cy, f.v, colours.v, 'V');
-  if (f.lit) arrow(g, cx, cy, f.reflection, colours.reflection, f.halfway ? 'H' : 'R');
+  // V's letter on its side of R or H, theirs on the other.
+  const side = f.reflection[0] * f.v[1] - f.reflection[1] * f.v[0] < 0 ? -1 : 1;
+  arrow(g, cx, cy, f.v, colours.v, 'V', f.lit ? side : 0);
+  if (f.lit) arrow(g, cx, cy, f.reflection, colours.reflection, f.halfway ? 'H' : 'R', -side);
   svg.append(g);
 }
 
