@@ -12,6 +12,7 @@
 #include "app/scene/DemoGlobals.h"
 #include "app/scene/SceneSetup.h"
 #include "desktop/ProbeArrowLegend.h"
+#include "desktop/ProbeFigurePanel.h"
 #include "math/VectorArithmetic.h"
 
 namespace {
@@ -367,4 +368,5 @@ void DrawProbeWindow(const ImVec2& panelMin, const ImVec2& panelMax) {
         }
         KeepProbeInView(r, place, size, !unfolded, panelMin, panelMax);
     }
+    DrawProbeFigureWindow();
 }

@@ -20,6 +20,10 @@ scratch="$ROOT/build/tests/app/SceneRenderTest.scratch"
 mkdir -p "$scratch" "$ROOT/tests/app/reference" "$ROOT/docs/lighting"
 (cd "$scratch" && PHONG_RUN_DIR="$ROOT/build/run" PHONG_UPDATE_REFERENCES=1 \
   "$ROOT/build/bin/SceneRenderTest")
+# The probe's figure in the desktop's panel (tests/app/reference/probe-figure.png).
+mkdir -p "$ROOT/build/tests/app/ProbeFigurePanelTest.scratch"
+(cd "$ROOT/build/tests/app/ProbeFigurePanelTest.scratch" && PHONG_RUN_DIR="$ROOT/build/run" \
+  PHONG_UPDATE_REFERENCES=1 "$ROOT/build/bin/ProbeFigurePanelTest")
 (cd "$ROOT/build/tests/app/DemoProgramTest.scratch" && PHONG_RUN_DIR="$ROOT/build/run" \
   PHONG_SCREENSHOT="$ROOT/docs/default-view.png" \
   "$ROOT/build/bin/DemoProgramTest" --gtest_filter='*Banner*')

@@ -11,6 +11,7 @@
 // frame's; P on the canvas switches the probe too, and the switch follows.
 
 import { callProgram, unlessStopped } from './page-program.js';
+import { ProbeFigure } from './page-probe-figure.js';
 
 // Through the page's one way into the program (page-program.js).
 const program = {
@@ -81,6 +82,7 @@ export class ProbeSection {
     this.canvas = canvas;
     this.toggle = container.querySelector('#probe-on');
     this.table = container.querySelector('#probe-reading');
+    this.figure = new ProbeFigure(container.querySelector('#probe-figure'));
     this.ring = document.createElement('div');
     this.ring.className = 'probe-ring';
     this.ring.hidden = true;
@@ -126,6 +128,7 @@ export class ProbeSection {
     if (on === this.on) return;
     this.on = on;
     this.table.hidden = !on;
+    if (!on) this.figure.show({ taken: false });
     this.ring.hidden = true;
     this.labels.replaceChildren();
     if (on) requestAnimationFrame(() => this.tick());
@@ -178,6 +181,7 @@ export class ProbeSection {
       row.insertCell().textContent = value;
     }
     this.table.replaceChildren(body);
+    this.figure.show(r);
     this.table.dataset.object = r.taken ? r.object : '';
   }
 

@@ -30,6 +30,7 @@ bool panelHoldsKeyboard = false;
 
 bool probeOn = false;
 PicturePoint probePoint;
+int probeFigureLight = -1;
 
 int shadingModel = 0;
 StagePrograms stagePrograms[numLightingStages];

@@ -48,6 +48,7 @@ extern bool panelHoldsKeyboard;  // a field of the shown panel is being typed in
 // --- Probe (Probe.h) ---------------------------------------------------------------------
 extern bool probeOn;      // P: the lighting equation evaluated at one pixel, off at start
 extern PicturePoint probePoint;  // where it reads; the picture's centre until it is placed
+extern int probeFigureLight;     // whose figure it draws (ProbeFigure.h); -1: the strongest
 
 // --- Shading models and their programs -------------------------------------------------
 // texturedProgram and proceduralProgram above are the pair of the model in use.

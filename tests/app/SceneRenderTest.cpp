@@ -107,6 +107,7 @@ struct LessonCase {
 // reading as the table under the picture in docs/LIGHTING.md.
 const char* const probeLessonName = "probe-highlight";
 const int probeLessonX = 526, probeLessonY = 222;  // window pixel, from the bottom left
+const char* const probeFigureLessonName = "probe-figure";
 
 // m presses back to the start meshes, and Shift+M presses on to the finest, resolution 80.
 const std::string toStart(lessonMeshFiner, 'm');
@@ -393,9 +394,14 @@ TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
             RemoveProbe();
         }
         // The page's ?clock= stops the clock where this frame was drawn.
-        views += std::string(views.empty() ? "" : ",\n") + "    \"" + c.name +
-                 "\": \"index.html?clock=" + FormatExactNumber(animationClock) + "#" + fragment +
-                 "\"";
+        const std::string link =
+            "index.html?clock=" + FormatExactNumber(animationClock) + "#" + fragment;
+        views +=
+            std::string(views.empty() ? "" : ",\n") + "    \"" + c.name + "\": \"" + link + "\"";
+        // The probe's figure at this view (ProbeFigurePanelTest draws it) links to it too.
+        if (c.name == std::string(probeLessonName)) {
+            views += std::string(",\n    \"") + probeFigureLessonName + "\": \"" + link + "\"";
+        }
         if (Updating()) {
             EXPECT_TRUE(WritePng(LessonPath(c.name), frame));
             continue;

@@ -1,6 +1,7 @@
 // The lesson page of the site (docs/LIGHTING.md as lesson.html): the demo page links to it and
 // it back; every picture is a link, and that link opens the demo at a view whose picture is
-// the lesson's picture, within what the two renderers may differ by; axe-core finds nothing to
+// the lesson's picture, within what the two renderers may differ by (the probe's figure: the
+// page's figure at that view); axe-core finds nothing to
 // fault in it (its landmarks each have a role and name of their own, among the rest). And,
 // without a browser, the build's refusals: a picture without a view, a view without a picture.
 import { test } from 'node:test';
@@ -11,7 +12,8 @@ import path from 'node:path';
 
 import { browserAndSiteForEachFile, DemoPage, repoRoot } from './demo-page.mjs';
 import { expectLike } from './reference-pictures.mjs';
-import { cropped, readPng } from './png.mjs';
+import { cropped, readPng, writePng } from './png.mjs';
+import { figurePicture } from './probe-page.mjs';
 import { renderLesson } from '../../web/lesson/build-lesson.mjs';
 
 const shared = browserAndSiteForEachFile();
@@ -75,7 +77,12 @@ test('every picture of the lesson opens the demo at the view it shows', async (t
           content: '.probe-ring, .probe-labels { display: none !important; }',
         });
         const name = path.basename(src, '.png');
-        expectLike(cropped(await demo.picture(), part), `lesson-${name}`, {
+        // The probe's figure is the page's, beside the picture: PHONG_UPDATE_REFERENCES=1
+        // writes it anew.
+        const figure = name === 'probe-figure';
+        const shown = figure ? await figurePicture(demo) : cropped(await demo.picture(), part);
+        if (figure && process.env.PHONG_UPDATE_REFERENCES) writePng(path.join(docs, src), shown);
+        expectLike(shown, `lesson-${name}`, {
           reference: readPng(path.join(docs, src)),
           wireframe: name.startsWith('wireframe') && 'fine',
         });
