@@ -186,7 +186,7 @@ void PerVertexRows(RowWriter& w) {
     }
     w.Each(
         "Per vertex: the triangle under the pixel",
-        [](Column c) { return c.perVertex ? "" : "not a per-vertex model"; },
+        [](Column) { return ""; },
         ProbeRow::Kind::Heading);
     w.Each("Triangle", [](Column c) {
         if (!c.perVertex) {
