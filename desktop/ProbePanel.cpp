@@ -8,10 +8,10 @@
 #include <cmath>
 #include <string>
 
-#include "app/scene/DemoGlobals.h"
 #include "app/probe/Probe.h"
-#include "desktop/ProbeRowsTable.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/scene/SceneSetup.h"
+#include "desktop/ProbeRowsTable.h"
 
 namespace {
 

@@ -17,8 +17,8 @@ const float kLabelWidth = 180.0f;
 // A value shared by the columns is written in the first and runs on over the others, which
 // it leaves empty: the cells are not clipped, and the columns are as wide as the values of
 // the models alone.
-const ImGuiTableFlags kTableFlags = ImGuiTableFlags_SizingFixedFit |
-                                    ImGuiTableFlags_NoSavedSettings | ImGuiTableFlags_NoClip;
+const ImGuiTableFlags kTableFlags =
+    ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoSavedSettings | ImGuiTableFlags_NoClip;
 
 // The values of a row from its second cell on; one shared value is written once, in the
 // first column, and the columns after it left empty: the table has no spanning cells.

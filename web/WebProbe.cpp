@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/scene/DemoGlobals.h"
+#include "app/ViewLink.h"
 #include "app/probe/Probe.h"
 #include "app/probe/ProbeArrows.h"
 #include "app/probe/ProbeRows.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/scene/SceneSetup.h"
-#include "app/ViewLink.h"
 #include "web/WebJson.h"
 #include "web/WebPlatform.h"
 

@@ -10,8 +10,7 @@
 
 namespace {
 
-std::string Format(const char* format, double a, double b = 0.0, double c = 0.0,
-                   double d = 0.0) {
+std::string Format(const char* format, double a, double b = 0.0, double c = 0.0, double d = 0.0) {
     char text[160];
     std::snprintf(text, sizeof text, format, a, b, c, d);
     return text;
@@ -96,8 +95,9 @@ std::string DrawnText(const ProbeReading& r) {
     if (r.onDivider) {
         return text + ", the divider's own colour";
     }
-    const std::string by = r.sides.empty() ? std::string(", the colour below")
-                                           : std::string(" by ") + shadingModels[r.model].label;
+    const std::string by =
+        r.sides.empty() ? std::string(", the model's colour")
+                        : std::string(" by ") + shadingModels[r.model].label + ", its colour";
     return text + by + " off by " + Format("%.1f", r.Difference()) + " / 255";
 }
 
@@ -105,8 +105,7 @@ void PointRows(RowWriter& w, const ProbeReading& r) {
     const PhongMaterial& m = r.surface.material;
     w.Shared("Point p (eye)", Triple(r.surface.position));
     w.Shared("Normal n", Triple(r.normal) + (r.surface.frontFacing ? "" : ", back side"));
-    w.Shared("View v",
-             Triple(r.equation.v) + (globalLighting.LocalViewer ? ", local viewer" : ""));
+    w.Shared("View v", Triple(r.equation.v) + (globalLighting.LocalViewer ? ", local viewer" : ""));
     w.Shared("Texture at (s, t)",
              Format("(%.3f, %.3f) gives ", r.surface.s, r.surface.t) + Triple(r.surface.texture));
     w.Shared("Material ambient a", Triple(m.AmbientColor));
@@ -134,8 +133,7 @@ void LightRows(RowWriter& w, const ProbeReading& r, int k) {
      }).folded = true;
     if (first.attenuated) {
         w.Each("attenuation", [&](Column c) {
-             return Format("distance %.3f, factor %.4f", light(c).distance,
-                           light(c).attenuation);
+             return Format("distance %.3f, factor %.4f", light(c).distance, light(c).attenuation);
          }).folded = true;
     }
     if (first.spotLight) {
@@ -159,9 +157,7 @@ void LightRows(RowWriter& w, const ProbeReading& r, int k) {
 void TermRows(RowWriter& w, const ProbeReading& r) {
     w.Each(
         "Terms at the point",
-        [](Column c) {
-            return c.perVertex ? "what per-pixel shading gives here" : "";
-        },
+        [](Column c) { return c.perVertex ? "what per-pixel shading gives here" : ""; },
         ProbeRow::Kind::Heading);
     w.Each("Emissive e", [](Column c) { return Triple(c.equation.emissive); });
     w.Each("Global ambient G*a", [](Column c) { return Triple(c.equation.globalAmbient); });
@@ -171,9 +167,8 @@ void TermRows(RowWriter& w, const ProbeReading& r) {
     w.Each("Sum", [](Column c) { return Triple(c.equation.litSum); });
     w.Each("  clamped to [0, 1]", [](Column c) { return Triple(c.equation.litClamped); });
     w.Each("  channels clamped", [](Column c) { return ClampedChannels(c.equation.litSum); });
-    w.Each("  times the texture", [](Column c) {
-        return Triple(Times(c.equation.litClamped, c.equation.texture));
-    });
+    w.Each("  times the texture",
+           [](Column c) { return Triple(Times(c.equation.litClamped, c.equation.texture)); });
     w.Each("  plus highlights, to that", [](Column c) { return Triple(c.equation.specularSum); });
     w.Each("Colour per pixel", [](Column c) { return Triple(c.equation.colour); });
     w.Each("  as stored, in [0, 1]", [](Column c) { return Triple(c.equation.shown); });
@@ -185,8 +180,7 @@ void PerVertexRows(RowWriter& w) {
         return;
     }
     w.Each(
-        "Per vertex: the triangle under the pixel",
-        [](Column) { return ""; },
+        "Per vertex: the triangle under the pixel", [](Column) { return ""; },
         ProbeRow::Kind::Heading);
     w.Each("Triangle", [](Column c) {
         if (!c.perVertex) {
@@ -203,7 +197,8 @@ void PerVertexRows(RowWriter& w) {
             return has(c) ? Format("%.4f", c.triangle.weights[i]) : std::string();
         });
         w.Each(corner + " lit + highlight", [&](Column c) {
-            return has(c) ? Bare(c.cornerLit[i]) + " + " + Bare(c.cornerSpecular[i]) : std::string();
+            return has(c) ? Bare(c.cornerLit[i]) + " + " + Bare(c.cornerSpecular[i])
+                          : std::string();
         });
     }
     w.Each("Interpolated lit + highlight", [](Column c) {
@@ -218,7 +213,9 @@ std::string ClampedChannels(const Vector3& colour) {
     static const char* const names[3] = {"red", "green", "blue"};
     std::string text;
     for (int i = 0; i < 3; ++i) {
-        const double over = channels[i] > 1.0 ? channels[i] - 1.0 : channels[i] < 0.0 ? channels[i] : 0.0;
+        const double over = channels[i] > 1.0   ? channels[i] - 1.0
+                            : channels[i] < 0.0 ? channels[i]
+                                                : 0.0;
         if (over != 0.0) {
             text += (text.empty() ? "" : ", ") + std::string(names[i]) + Format(" by %.3f", over);
         }
@@ -240,9 +237,8 @@ ProbeRows RowsOfProbeReading(const ProbeReading& r) {
         return w.Done();
     }
     w.Each("Model", [](Column c) { return shadingModels[c.model].label; });
-    w.Each("Colour", [](Column c) {
-        return Triple(c.colour) + (c.perVertex ? ", interpolated" : "");
-    });
+    w.Each("Colour",
+           [](Column c) { return Triple(c.colour) + (c.perVertex ? ", interpolated" : ""); });
     w.Each("  before the clamp", [](Column c) { return Triple(c.unclamped); });
     w.Each("  channels clamped", [](Column c) { return ClampedChannels(c.unclamped); });
     PointRows(w, r);

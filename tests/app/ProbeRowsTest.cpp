@@ -117,19 +117,25 @@ const RowsCase rowsCases[] = {
          EXPECT_EQ(Value(rows, "  channels clamped"), want);
          EXPECT_EQ(Value(rows, "  before the clamp"), Triple(r.unclamped));
      }},
-    {"the material's every value", kFloorPoint, 0,
-     [] { Set("floor.diffuse", "0.1 0.2 0.3"); },
+    {"the material's every value", kFloorPoint, 0, [] { Set("floor.diffuse", "0.1 0.2 0.3"); },
      [](const ProbeReading& r, const ProbeRows& rows) {
          EXPECT_EQ(Value(rows, "  diffuse d"), "(0.100, 0.200, 0.300)");
          EXPECT_EQ(Value(rows, "Material ambient a"), Triple(r.surface.material.AmbientColor));
          EXPECT_EQ(Value(rows, "  specular s"), Triple(r.surface.material.SpecularColor));
      }},
     // The spotlight's cone meets the floor about 2.2 units right of its axis at z = 1.
-    {"just inside the spotlight's edge", {2.0, 0.0, 1.0}, 0, [] {},
+    {"just inside the spotlight's edge",
+     {2.0, 0.0, 1.0},
+     0,
+     [] {},
      [](const ProbeReading&, const ProbeRows& rows) {
-         EXPECT_EQ(Value(rows, "spotlight").rfind("inside the cone", 0), 0u) << Value(rows, "spotlight");
+         EXPECT_EQ(Value(rows, "spotlight").rfind("inside the cone", 0), 0u)
+             << Value(rows, "spotlight");
      }},
-    {"just outside the spotlight's edge", {2.45, 0.0, 1.0}, 0, [] {},
+    {"just outside the spotlight's edge",
+     {2.45, 0.0, 1.0},
+     0,
+     [] {},
      [](const ProbeReading&, const ProbeRows& rows) {
          EXPECT_EQ(Value(rows, "spotlight"), "outside the cone, factor 0.0000");
      }},
@@ -215,7 +221,8 @@ TEST_F(ProbeRowsTest, AProbeOnTheDividerSaysSo) {
                  {layout.bar.first + layout.bar.width, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
-        const std::string pixel = Value(RowsOfProbeReading(ProbeAt(c.x, windowHeight / 2)), "Pixel");
+        const std::string pixel =
+            Value(RowsOfProbeReading(ProbeAt(c.x, windowHeight / 2)), "Pixel");
         EXPECT_EQ(pixel.find("on the divider") != std::string::npos, c.onDivider) << pixel;
     }
 }
