@@ -249,10 +249,17 @@ void DesktopPanel::DrawLine(int index) {
     }
 
     if (GetParameterText(index) != GetParameterStartText(index)) {
-        // At the right end of the label's line.
+        // At the right end of the label's line; below it, at the right, where a long label
+        // ("mesh resolution (M, m)" in a narrow panel) reaches that far.
         const float width =
             ImGui::CalcTextSize("reset").x + 2.0f * ImGui::GetStyle().FramePadding.x;
-        ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - width);
+        const float at = ImGui::GetWindowContentRegionMax().x - width;
+        const float labelEnd = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
+        if (labelEnd + ImGui::GetStyle().ItemSpacing.x <= at) {
+            ImGui::SameLine(at);
+        } else {
+            ImGui::SetCursorPosX(at);
+        }
         if (ImGui::SmallButton("reset")) {
             ResetParameter(index);
         }
