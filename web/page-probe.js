@@ -35,6 +35,11 @@ function rowsOf(r) {
   return rows;
 }
 
+// A value with its colours kept whole on a line: a narrow section breaks a line between
+// colours and words, never inside "(0.060, 0.060, 0.060)" or "0.183 0.183 0.057".
+const unbroken = (value) => value.replace(/\([^)]*\)/g, (colour) => colour.replaceAll(' ', '\u00a0'))
+  .replace(/(\d) (?=[-\d])/g, '$1\u00a0');
+
 export class ProbeSection {
   constructor(container, canvas, stage) {
     this.canvas = canvas;
@@ -110,22 +115,9 @@ export class ProbeSection {
     this.table.dataset.object = r.taken ? r.object : '';
   }
 
-  // The table's head (the models' names, when there are two) and body.
+  // The table's body: a row for each row, a column for each model (the "Model" row names them).
   rowsTable(r) {
     const columns = r.columns.length;
-    const parts = [];
-    if (columns > 1) {
-      const head = document.createElement('thead');
-      const row = head.insertRow();
-      row.insertCell();
-      for (const name of r.columns) {
-        const cell = document.createElement('th');
-        cell.scope = 'col';
-        cell.textContent = name;
-        row.append(cell);
-      }
-      parts.push(head);
-    }
     const body = document.createElement('tbody');
     for (const [label, values, { heading, shared, colour }] of rowsOf(r)) {
       const row = body.insertRow();
@@ -142,11 +134,10 @@ export class ProbeSection {
       }
       for (const value of values) {
         const cell = row.insertCell();
-        cell.textContent = value;
+        cell.textContent = unbroken(value);
         if (shared) cell.colSpan = columns;
       }
     }
-    parts.push(body);
-    return parts;
+    return [body];
   }
 }
