@@ -61,12 +61,6 @@ class RowWriter {
         rows_.rows.push_back(row);
         return rows_.rows.back();
     }
-    void Heading(const std::string& label) {
-        ProbeRow row;
-        row.kind = ProbeRow::Kind::Heading;
-        row.label = label;
-        rows_.rows.push_back(row);
-    }
     void Legend() {
         ProbeRow row;
         row.kind = ProbeRow::Kind::Legend;
