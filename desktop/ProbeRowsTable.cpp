@@ -29,17 +29,17 @@ void Values(const ProbeRow& row) {
     }
 }
 
-// The widest value of the models' own in any row: every value column is as wide.
+// The value columns' width, the same for each: the widest of the models' own values, and wide
+// enough together for the widest shared value, which runs across them.
 float ValueWidth(const ProbeRows& rows) {
-    float width = 0.0f;
+    float own = 0.0f, shared = 0.0f;
     for (const ProbeRow& row : rows.rows) {
-        if (!row.shared) {
-            for (const std::string& value : row.values) {
-                width = std::max(width, ImGui::CalcTextSize(value.c_str()).x);
-            }
+        for (const std::string& value : row.values) {
+            float& widest = row.shared ? shared : own;
+            widest = std::max(widest, ImGui::CalcTextSize(value.c_str()).x);
         }
     }
-    return width;
+    return std::max(own, shared / static_cast<float>(rows.columns.size()));
 }
 
 bool BeginRows(int part, const ProbeRows& rows) {
