@@ -244,7 +244,7 @@ std::string ProbeTable(const ProbeReading& r) {
     for (const ProbeRow& line : RowsOfProbeReading(r).rows) {
         const std::string value = line.values.empty() ? "" : line.values[0];
         if (line.kind == ProbeRow::Kind::Legend) {
-            row("Arrows at the point", "");
+            table += "| **Arrows at the point** |  |\n";
             for (const ProbeArrow& arrow :
                  ArrowsAtPoint(r.normal, r.equation, sceneLights, numSceneLights)) {
                 row("  " + ArrowName(arrow), ArrowLegend(arrow));
