@@ -8,7 +8,7 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cfloat>  // FLT_MIN: an item as wide as what is left of its line
+#include <cfloat>  // FLT_MIN: an item as wide as what is left of its line; FLT_MAX
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +65,25 @@ bool EscapePressedThisFrame() {
 #else
     return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
 #endif
+}
+
+// A label that ends before x (in the window's coordinates): cut short with "..." where it would
+// reach further, as "mesh resolution (M, m)" would under its reset button in a narrow panel;
+// the whole label shows when the mouse is over it. The lines below stay where they are.
+void DrawLabel(const std::string& label, float x) {
+    const float room = x - ImGui::GetCursorPosX();
+    if (ImGui::CalcTextSize(label.c_str()).x <= room) {
+        ImGui::TextUnformatted(label.c_str());
+        return;
+    }
+    std::string shown = label;
+    while (!shown.empty() && ImGui::CalcTextSize((shown + "...").c_str()).x > room) {
+        shown.pop_back();
+    }
+    ImGui::TextUnformatted((shown + "...").c_str());
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("%s", label.c_str());
+    }
 }
 
 }  // namespace
@@ -236,6 +255,10 @@ void DesktopPanel::DrawLine(int index) {
     const ParameterInfo& info = GetParameterInfo(index);
     const ParameterValue value = GetParameterValue(index);
     ImGui::PushID(index);
+    // A changed value has its reset button at the right end of the label's line.
+    const bool changed = GetParameterText(index) != GetParameterStartText(index);
+    const float resetAt = ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize("reset").x -
+                          2.0f * ImGui::GetStyle().FramePadding.x;
     if (info.kind == ParameterKind::kSwitch) {
         bool on = value.v[0] != 0.0;
         if (ImGui::Checkbox(info.label.c_str(), &on)) {
@@ -247,14 +270,11 @@ void DesktopPanel::DrawLine(int index) {
         const std::string label =
             oneNumber || info.unit.empty() ? info.label : info.label + " (" + info.unit + ")";
         ImGui::AlignTextToFramePadding();
-        ImGui::TextUnformatted(label.c_str());
+        DrawLabel(label, changed ? resetAt - ImGui::GetStyle().ItemSpacing.x : FLT_MAX);
     }
 
-    if (GetParameterText(index) != GetParameterStartText(index)) {
-        // At the right end of the label's line.
-        const float width =
-            ImGui::CalcTextSize("reset").x + 2.0f * ImGui::GetStyle().FramePadding.x;
-        ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - width);
+    if (changed) {
+        ImGui::SameLine(resetAt);
         if (ImGui::SmallButton("reset")) {
             ResetParameter(index);
         }

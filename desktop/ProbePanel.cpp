@@ -13,11 +13,11 @@
 #include "app/scene/SceneSetup.h"
 #include "desktop/ProbeArrowLegend.h"
 #include "desktop/ProbeFigurePanel.h"
+#include "desktop/ProbeRowsTable.h"
 #include "math/VectorArithmetic.h"
 
 namespace {
 
-const ImVec4 kHeadingColour(0.6f, 0.8f, 1.0f, 1.0f);
 const ImU32 kRingColour = IM_COL32(255, 64, 255, 255);  // magenta: seen on every texture
 const float kRingRadius = 6.0f;
 const ImU32 kCornerEdgeColour = IM_COL32(255, 255, 255, 220);  // the probed triangle's edges
@@ -50,24 +50,6 @@ struct Box {
     }
 };
 
-std::string Triple(const Vector3& v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%.3f, %.3f, %.3f)", v.x, v.y, v.z);
-    return text;
-}
-// A colour where the line is short of room: three numbers without brackets.
-std::string Bare(const Vector3& v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f %.3f %.3f", v.x, v.y, v.z);
-    return text;
-}
-
-void Line(const char* label, const std::string& value) {
-    ImGui::TextDisabled("%s", label);
-    ImGui::SameLine(kValueColumn);
-    ImGui::TextUnformatted(value.c_str());
-}
-
 // Framebuffer pixels from the bottom left, and the window's points from the top left.
 ImVec2 PixelToPoint(int x, int y) {
     const ImGuiIO& io = ImGui::GetIO();
@@ -78,115 +60,6 @@ void PointToPixel(const ImVec2& point, int& x, int& y) {
     const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
     x = static_cast<int>(std::floor(point.x * scale.x));
     y = windowHeight - 1 - static_cast<int>(std::floor(point.y * scale.y));
-}
-
-// One light: its whole contribution on the line, every intermediate folded under it.
-void DrawLight(int k, const PhongEvaluation::Light& light, bool halfway) {
-    char heading[32];
-    std::snprintf(heading, sizeof heading, "Light %d", k + 1);
-    if (!light.enabled) {
-        Line(heading, light.considered ? "off" : "not considered (beyond NumLights)");
-        return;
-    }
-    const Vector3 lit(light.ambient.x + light.diffuse.x, light.ambient.y + light.diffuse.y,
-                      light.ambient.z + light.diffuse.z);
-    ImGui::PushID(k);
-    const bool open =
-        ImGui::TreeNodeEx("##light", ImGuiTreeNodeFlags_SpanAvailWidth, "%s", heading);
-    ImGui::SameLine(kValueColumn);
-    ImGui::Text("+ %s, highlight %s", Bare(lit).c_str(), Bare(light.specular).c_str());
-    if (open) {
-        char text[160];
-        std::snprintf(text, sizeof text, "%s, N.L %.4f", Triple(light.l).c_str(), light.nDotL);
-        Line("L", text);
-        if (light.attenuated) {
-            std::snprintf(text, sizeof text, "distance %.3f, factor %.4f", light.distance,
-                          light.attenuation);
-            Line("attenuation", text);
-        }
-        if (light.spotLight) {
-            std::snprintf(text, sizeof text, "cos %.4f vs cut-off %.4f: %s, factor %.4f",
-                          light.spotCosine, sceneLights[k].SpotCosCutoff,
-                          light.insideCone ? "inside" : "outside", light.spotFactor);
-            Line("spotlight", text);
-        }
-        std::snprintf(text, sizeof text, "%s %.4f, ^shininess %.4f", halfway ? "N.H" : "R.V",
-                      light.specularCosine, light.highlight);
-        Line("highlight", text);
-        Line("ambient", Triple(light.ambient));
-        Line("diffuse", Triple(light.diffuse));
-        Line("specular", Triple(light.specular));
-        ImGui::TreePop();
-    }
-    ImGui::PopID();
-}
-
-void DrawPerVertex(const ProbeReading& r) {
-    if (!r.triangle.found) {
-        Line("Triangle", "none found");
-        return;
-    }
-    char text[160];
-    std::snprintf(text, sizeof text, "number %d of %s", r.triangle.triangle,
-                  SceneObjectName(r.surface.object));
-    Line("Triangle", text);
-    ImGui::TextDisabled("Each corner's weight, lit colour + highlight, clamped at the corner:");
-    for (int i = 0; i < 3; ++i) {
-        std::snprintf(text, sizeof text, "  %d: %.4f", i + 1, r.triangle.weights[i]);
-        Line(text, Bare(r.cornerLit[i]) + " + " + Bare(r.cornerSpecular[i]));
-    }
-    Line("Interpolated", Bare(r.lit) + " + " + Bare(r.specular));
-}
-
-void DrawReading(const ProbeReading& r) {
-    char text[160];
-    if (!r.problem.empty()) {
-        ImGui::TextWrapped("%s", r.problem.c_str());
-        return;
-    }
-    std::snprintf(text, sizeof text, "(%d, %d): %s", r.x, r.y, SceneObjectName(r.surface.object));
-    Line("Pixel", text);
-    std::snprintf(text, sizeof text, "(%d, %d, %d) / 255", r.drawn[0], r.drawn[1], r.drawn[2]);
-    Line("Drawn", text);
-    if (r.surface.object == SceneObject::None) {
-        ImGui::TextUnformatted("Off every object: only the background is drawn here.");
-        return;
-    }
-    std::snprintf(text, sizeof text, "%s, off by %.1f / 255", Triple(r.colour).c_str(),
-                  r.Difference());
-    Line(r.perVertex ? "Interpolated" : "Equation", text);
-    // The triangle first, while the window is short: its corners in view without scrolling.
-    if (r.perVertex) {
-        ImGui::TextColored(kHeadingColour, "Per vertex: the triangle under the pixel");
-        DrawPerVertex(r);
-    }
-
-    const PhongEvaluation& e = r.equation;
-    const PhongMaterial& m = r.surface.material;
-    Line("Point p (eye)", Triple(r.surface.position));
-    Line("Normal n", Triple(r.normal) + (r.surface.frontFacing ? "" : ", back side"));
-    Line("View v", Triple(e.v) + (globalLighting.LocalViewer ? ", local viewer" : ""));
-    std::snprintf(text, sizeof text, "(%.3f, %.3f) gives %s", r.surface.s, r.surface.t,
-                  Triple(r.surface.texture).c_str());
-    Line("Texture at (s, t)", text);
-    std::snprintf(text, sizeof text, "a %.2f, d %.2f, s %.2f, shininess %.1f", m.AmbientColor.x,
-                  m.DiffuseColor.x, m.SpecularColor.x, m.SpecularExponent);
-    Line("Material (red)", text);
-    DrawProbeArrowLegend(r);
-    ImGui::TextColored(kHeadingColour, "Terms at the point");
-    Line("Emissive e", Triple(e.emissive));
-    Line("Global ambient G*a", Triple(e.globalAmbient));
-    for (int k = 0; k < numSceneLights; ++k) {
-        DrawLight(k, e.lights[k], e.halfwayVector);
-    }
-    Line("Sum", Triple(e.litSum));
-    Line("  clamped to [0, 1]", Triple(e.litClamped));
-    Line("  times the texture",
-         Triple(Vector3(e.litClamped.x * e.texture.x, e.litClamped.y * e.texture.y,
-                        e.litClamped.z * e.texture.z)));
-    Line("  plus highlights", Triple(e.specularSum));
-    Line("Colour", Triple(e.colour));
-    Line("  as stored, in [0, 1]", Triple(e.shown));
 }
 
 // The box, in window points, that holds the probed point, its ring and its arrows' tips.
@@ -354,7 +227,7 @@ void DrawProbeWindow(const ImVec2& panelMin, const ImVec2& panelMax) {
     if (unfolded) {
         ImGui::TextDisabled("Click the picture to move it; right-click removes it.");
         if (r.taken) {
-            DrawReading(r);
+            DrawProbeRowsTable(r);
         }
     }
     ImGui::End();

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/scene/DemoGlobals.h"
+#include "app/ViewLink.h"
 #include "app/probe/Probe.h"
 #include "app/probe/ProbeArrows.h"
+#include "app/probe/ProbeRows.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/scene/SceneSetup.h"
-#include "app/ViewLink.h"
 #include "web/WebJson.h"
 #include "web/WebPlatform.h"
 
@@ -68,6 +69,28 @@ std::string Arrows(const ProbeReading& r) {
     return json + "]";
 }
 
+std::string Strings(const std::vector<std::string>& texts) {
+    std::string json = "[";
+    for (const std::string& text : texts) {
+        json += (json.size() > 1 ? "," : "") + JsonQuoted(text);
+    }
+    return json + "]";
+}
+
+// The rows that the desktop's Probe window shows too (app/probe/ProbeRows.h).
+std::string Rows(const ProbeReading& r) {
+    static const char* const kinds[] = {"line", "heading", "legend"};
+    const ProbeRows rows = RowsOfProbeReading(r);
+    std::string json = "\"columns\":" + Strings(rows.columns) + ",\"rows\":[";
+    for (size_t i = 0; i < rows.rows.size(); ++i) {
+        const ProbeRow& row = rows.rows[i];
+        json += std::string(i > 0 ? "," : "") + "{\"kind\":\"" + kinds[static_cast<int>(row.kind)] +
+                "\",\"label\":" + JsonQuoted(row.label) + ",\"values\":" + Strings(row.values) +
+                ",\"shared\":" + Bool(row.shared) + ",\"folded\":" + Bool(row.folded) + "}";
+    }
+    return json + "]";
+}
+
 std::string Reading(const ProbeReading& r) {
     const PhongEvaluation& e = r.equation;
     std::string json = "{\"on\":" + Bool(probeOn) + ",\"taken\":" + Bool(r.taken) +
@@ -76,6 +99,9 @@ std::string Reading(const ProbeReading& r) {
                        ",\"object\":" + JsonQuoted(SceneObjectName(r.surface.object)) +
                        ",\"drawn\":[" + std::to_string(r.drawn[0]) + "," +
                        std::to_string(r.drawn[1]) + "," + std::to_string(r.drawn[2]) + "]";
+    if (r.taken) {
+        json += "," + Rows(r);
+    }
     if (r.surface.object == SceneObject::None) {
         return json + ",\"hit\":false}";
     }
@@ -141,7 +167,8 @@ EMSCRIPTEN_KEEPALIVE void PhongWebPlaceProbeAt(const char* text) {
     ShowStateOnPage();
 }
 
-// What the probe read in the last frame: {on, taken, problem, x, y, object, drawn, hit, and
+// What the probe read in the last frame: {on, taken, problem, x, y, object, drawn, once taken
+// the rows the section shows (columns, rows [{kind, label, values, shared, folded}]), hit, and
 // when it hit an object: colour, difference, perVertex, position, normal, view, texCoords,
 // texture, arrows [{name, legend, colour, faint, tip}], the terms, lights [...], the sums, and
 // for the per-vertex models triangle}.

@@ -20,62 +20,28 @@ const program = {
   reading: () => callProgram('PhongWebProbeReading', 'string', [], []),
 };
 
-const triple = (v) => v.map((c) => c.toFixed(3)).join(' ');
-const number = (x, digits = 3) => x.toFixed(digits);
-
-// The rows of the section: [label, value], a heading as [label] alone; an arrow's row of the
-// legend also has the arrow's colour, which its name is written in.
+// The rows of the section, as the program made them for every platform (app/probe/ProbeRows.h):
+// [label, values, {heading, shared, colour}], a column of values for each model evaluated. The
+// arrows' rows of the legend stand where the rows put it, each name in its arrow's colour.
 function rowsOf(r) {
-  if (r.problem) return [['Probe', r.problem]];
-  const rows = [['Pixel', `(${r.x}, ${r.y}): ${r.object}`],
-                ['Drawn', `${r.drawn.join(' ')} / 255`]];
-  if (!r.hit) return [...rows, ['', 'Off every object: only the background is drawn here.']];
-  rows.push([r.perVertex ? 'Interpolated' : 'Equation',
-             `${triple(r.colour)}, off by ${number(r.difference, 1)} / 255`]);
-  rows.push(['Point p (eye)', triple(r.position)],
-            ['Normal n', triple(r.normal) + (r.frontFacing ? '' : ', back side')],
-            ['View v', triple(r.view) + (r.localViewer ? ', local viewer' : '')],
-            ['Texture at (s, t)', `(${number(r.texCoords[0])}, ${number(r.texCoords[1])}) gives ` +
-                                  triple(r.texture)],
-            ['Arrows at the point'],
-            ...r.arrows.map((a) => [`  ${a.name}`, a.faint ? `${a.legend}; faint: ${a.faint}` : a.legend,
-                                    a.colour]),
-            ['Terms at the point'],
-            ['Emissive e', triple(r.emissive)],
-            ['Global ambient G*a', triple(r.globalAmbient)]);
-  r.lights.forEach((light, k) => {
-    const name = `Light ${k + 1}`;
-    if (!light.enabled) {
-      rows.push([name, light.considered ? 'off' : 'not considered']);
-      return;
+  const rows = [];
+  for (const row of r.rows) {
+    if (row.kind === 'legend') {
+      rows.push(['Arrows at the point', [], { heading: true }],
+                ...r.arrows.map((a) => [`  ${a.name}`, [a.faint ? `${a.legend}; faint: ${a.faint}` : a.legend],
+                                        { shared: true, colour: a.colour }]));
+      continue;
     }
-    rows.push([name, `L ${triple(light.l)}, N.L ${number(light.nDotL, 4)}`]);
-    if (light.attenuated) {
-      rows.push(['  attenuation', `distance ${number(light.distance)}, factor ${number(light.attenuation, 4)}`]);
-    }
-    if (light.spotLight) {
-      rows.push(['  spotlight', `cos ${number(light.spotCosine, 4)} vs cut-off ` +
-                 `${number(light.spotCosCutoff, 4)}: ${light.insideCone ? 'inside' : 'outside'}, ` +
-                 `factor ${number(light.spotFactor, 4)}`]);
-    }
-    rows.push(['  highlight', `${r.halfway ? 'N.H' : 'R.V'} ${number(light.specularCosine, 4)}, ` +
-                              `^${r.shininess} ${number(light.highlight, 4)}`],
-              ['  ambient', triple(light.ambient)],
-              ['  diffuse', triple(light.diffuse)],
-              ['  specular', triple(light.specular)]);
-  });
-  rows.push(['Sum', triple(r.litSum)], ['  clamped', triple(r.litClamped)],
-            ['  plus highlights', triple(r.specularSum)], ['Colour', triple(r.equationColour)],
-            ['  as stored', triple(r.shown)]);
-  if (r.triangle) {
-    const t = r.triangle;
-    rows.push(['Per vertex: the triangle under the pixel'], ['Triangle', `number ${t.number}`]);
-    t.weights.forEach((w, i) => rows.push([`  corner ${i + 1}, weight ${number(w, 4)}`,
-                                           `${triple(t.cornerLit[i])} + ${triple(t.cornerSpecular[i])}`]));
-    rows.push(['Interpolated', `${triple(t.lit)} + ${triple(t.specular)}`]);
+    const label = row.folded ? `  ${row.label}` : row.label;
+    rows.push([label, row.values, { heading: row.kind === 'heading', shared: row.shared }]);
   }
   return rows;
 }
+
+// A value with its colours kept whole on a line: a narrow section breaks a line between
+// colours and words, never inside "(0.060, 0.060, 0.060)" or "0.183 0.183 0.057".
+const unbroken = (value) => value.replace(/\([^)]*\)/g, (colour) => colour.replaceAll(' ', '\u00a0'))
+  .replace(/(\d) (?=[-\d])/g, '$1\u00a0');
 
 export class ProbeSection {
   constructor(container, canvas, stage) {
@@ -162,27 +128,35 @@ export class ProbeSection {
       this.ring.style.top = `${(this.canvas.height - r.y - 0.5) * shown.height / this.canvas.height}px`;
     }
     this.showLabels(r.taken && r.hit ? r.arrows : []);
+    this.table.replaceChildren(...(r.taken ? this.rowsTable(r) : []));
+    this.figure.show(r);
+    this.table.dataset.object = r.taken ? r.object : '';
+  }
+
+  // The table's body: a row for each row, a column for each model (the "Model" row names them).
+  rowsTable(r) {
+    const columns = r.columns.length;
     const body = document.createElement('tbody');
-    for (const [label, value, colour] of r.taken ? rowsOf(r) : []) {
+    for (const [label, values, { heading, shared, colour }] of rowsOf(r)) {
       const row = body.insertRow();
-      if (value === undefined) {
-        const heading = row.insertCell();
-        heading.colSpan = 2;
-        heading.className = 'heading';
-        heading.textContent = label;
-        continue;
-      }
       const name = row.insertCell();
       name.textContent = label;
+      if (heading) name.className = 'heading';
       if (colour) {
         name.className = 'arrow';
         name.style.color = `rgb(${colour.map((c) => Math.round(c * 255)).join(', ')})`;
       }
-      row.insertCell().textContent = value;
+      if (heading && values.every((v) => v === '')) {
+        name.colSpan = columns + 1;
+        continue;
+      }
+      for (const value of values) {
+        const cell = row.insertCell();
+        cell.textContent = unbroken(value);
+        if (shared) cell.colSpan = columns;
+      }
     }
-    this.table.replaceChildren(body);
-    this.figure.show(r);
-    this.table.dataset.object = r.taken ? r.object : '';
+    return [body];
   }
 
   // Each arrow's name at its tip (canvas pixels from the bottom left) over the picture, in its

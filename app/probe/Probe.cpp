@@ -84,7 +84,24 @@ double ProbeReading::Difference() const {
 }
 
 void EvaluateProbeReading(ProbeReading& r) {
-    const ShadingModel& model = shadingModels[ShadingModelAtColumn(r.x)];
+    EvaluateProbeModel(r, ShadingModelAtColumn(r.x));
+    r.sides.clear();
+    if (!splitOn) {
+        return;
+    }
+    const ColumnSpan bar = LayOutSplit(windowWidth, splitDivider).bar;
+    r.onDivider = r.x >= bar.first && r.x < bar.first + bar.width;
+    for (const int side : {shadingModel, splitRightModel}) {
+        ProbeReading one = r;
+        one.sides.clear();
+        EvaluateProbeModel(one, side);
+        r.sides.push_back(one);
+    }
+}
+
+void EvaluateProbeModel(ProbeReading& r, int modelIndex) {
+    const ShadingModel& model = shadingModels[modelIndex];
+    r.model = modelIndex;
     r.perVertex = model.stage == LightingStage::PerVertex;
     sideLighting = globalLighting;
     sideLighting.UseHalfwayVector = model.halfwayVector;
@@ -93,11 +110,14 @@ void EvaluateProbeReading(ProbeReading& r) {
     }
     r.normal = ViewedUnitNormal(r.surface.rawNormal, r.surface.frontFacing);
     r.equation = Evaluate(r.surface.material, r.surface.position, r.normal, r.surface.texture);
-    r.colour = r.equation.shown;
+    r.unclamped = r.equation.colour;
+    r.triangle = TriangleHit();
+    r.lit = r.specular = Vector3();
     if (r.perVertex) {
         EvaluateCorners(r);
-        r.colour = ClampColour(TexturedColour(r.lit, r.specular, r.surface.texture));
+        r.unclamped = TexturedColour(r.lit, r.specular, r.surface.texture);
     }
+    r.colour = ClampColour(r.unclamped);
 }
 
 const char* SceneObjectName(SceneObject object) {

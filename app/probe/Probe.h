@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/scene/Camera.h"
 #include "app/probe/ProbeMesh.h"
@@ -20,6 +21,8 @@ struct ProbeReading {
     bool taken = false;        // a frame has been probed since the probe was placed
     int x = 0, y = 0;          // framebuffer pixel, from the bottom left
     std::string problem;       // why nothing could be read; empty when all went well
+    int model = 0;             // the shading model evaluated: the one that drew the pixel
+    bool onDivider = false;    // the pixel is one of the split view's divider's
     ProbeSurface surface;      // object None: the pixel is off every object
     Vector3 normal;            // the unit normal the fragment shader used: viewedUnitNormal
     PhongEvaluation equation;  // at the point, with the texture there
@@ -32,10 +35,15 @@ struct ProbeReading {
     Vector3 cornerPositions[3];  // eye coordinates, where the picture marks them
     Vector3 cornerLit[3], cornerSpecular[3];
     Vector3 lit, specular;
-    // The colour of the model in use, as a framebuffer stores it, and the frame's own.
+    // The colour of the model evaluated before the framebuffer clamps it, then as it is
+    // stored, and the frame's own.
+    Vector3 unclamped;
     Vector3 colour;
     unsigned char drawn[4] = {0, 0, 0, 0};
     double Difference() const;  // the largest difference of a channel, in units of 1/255
+    // In the split view, the same surface point evaluated for each side's model, the left
+    // model first: the comparison of two models at one point of the scene. Empty otherwise.
+    std::vector<ProbeReading> sides;
 };
 
 // P: on or off. On, it probes the point it was last placed on, or the picture's centre. The
@@ -60,7 +68,10 @@ bool PrepareProbePass();
 void ReleaseProbe();
 
 // What the probe reads from a surface, apart from OpenGL: the equation at the point with the
-// lighting records in use, and for the per-vertex models at the triangle's corners.
+// lighting records in use, and for the per-vertex models at the triangle's corners; for the
+// model that drew the pixel, and in the split view for both sides' models.
 void EvaluateProbeReading(ProbeReading& reading);
+// The same for shading model `model`, whichever drew the pixel.
+void EvaluateProbeModel(ProbeReading& reading, int model);
 // The names the probe shows for the parts of the scene.
 const char* SceneObjectName(SceneObject object);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -201,4 +202,17 @@ void DemoSceneTest::TearDown() {
 
 const RgbaImage& DemoSceneTest::FirstFrame() {
     return firstFrame;
+}
+
+// The framebuffer pixel (from the bottom left) that shows world point w.
+void PixelOf(const Vector3& w, int& x, int& y) {
+    Vector3 eye = w;
+    viewMatrix.TransformPoint(eye);
+    const double* m = projMatrix.m;
+    const double clip[4] = {m[0] * eye.x + m[4] * eye.y + m[8] * eye.z + m[12],
+                            m[1] * eye.x + m[5] * eye.y + m[9] * eye.z + m[13],
+                            m[2] * eye.x + m[6] * eye.y + m[10] * eye.z + m[14],
+                            m[3] * eye.x + m[7] * eye.y + m[11] * eye.z + m[15]};
+    x = static_cast<int>(std::floor((clip[0] / clip[3] + 1.0) * 0.5 * windowWidth));
+    y = static_cast<int>(std::floor((clip[1] / clip[3] + 1.0) * 0.5 * windowHeight));
 }

@@ -4,6 +4,7 @@
 // frame; between tests it puts the snapshot back.
 #pragma once
 
+#include "math/LinearR4.h"
 #include "support/DemoFiles.h"  // the run directory the scene is read from
 #include "support/GlTestContext.h"
 #include "support/PngFile.h"
@@ -28,3 +29,6 @@ void RestoreStartState();
 // is on), into an offscreen target of width x height, and returns it opaque (the window shows
 // no alpha). Adds a failure when OpenGL reports an error.
 RgbaImage RenderFrameOffscreen(int width, int height);
+
+// The framebuffer pixel (from the bottom left) that shows world point w in the view in use.
+void PixelOf(const Vector3& w, int& x, int& y);

@@ -44,18 +44,6 @@ void Set(const char* name, const char* text) {
     CaptureOutput([&] { SetParameterByName(name, text); });
 }
 
-// The framebuffer pixel (from the bottom left) that shows world point w.
-void PixelOf(const Vector3& w, int& x, int& y) {
-    Vector3 eye = w;
-    viewMatrix.TransformPoint(eye);
-    const double* m = projMatrix.m;
-    const double cx = m[0] * eye.x + m[4] * eye.y + m[8] * eye.z + m[12];
-    const double cy = m[1] * eye.x + m[5] * eye.y + m[9] * eye.z + m[13];
-    const double cw = m[3] * eye.x + m[7] * eye.y + m[11] * eye.z + m[15];
-    x = static_cast<int>(std::floor((cx / cw + 1.0) * 0.5 * windowWidth));
-    y = static_cast<int>(std::floor((cy / cw + 1.0) * 0.5 * windowHeight));
-}
-
 // One frame drawn and probed at world point w, as the frame loop does.
 const ProbeReading& ProbeAt(const Vector3& w) {
     int x = 0, y = 0;

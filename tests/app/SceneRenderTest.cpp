@@ -25,12 +25,14 @@
 
 #include "DemoScene.h"
 #include "app/Controls.h"
-#include "app/scene/DemoGlobals.h"
 #include "app/KeyTable.h"
 #include "app/ParameterText.h"
-#include "app/probe/Probe.h"
-#include "app/scene/SceneSetup.h"
 #include "app/ViewLink.h"
+#include "app/probe/Probe.h"
+#include "app/probe/ProbeArrows.h"
+#include "app/probe/ProbeRows.h"
+#include "app/scene/DemoGlobals.h"
+#include "app/scene/SceneSetup.h"
 #include "support/DemoFiles.h"
 #include "support/PictureCheck.h"
 #include "support/PngFile.h"
@@ -213,54 +215,47 @@ RgbaImage LessonFrame() {
                    lessonCropWidth, lessonCropHeight);
 }
 
-std::string Triple(const Vector3& v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%.3f, %.3f, %.3f)", v.x, v.y, v.z);
-    return text;
-}
-
-// The probe's reading as a Markdown table, a row for each line of the desktop's Probe window.
+// The probe's reading as a Markdown table: a row for each of the rows that the desktop's Probe
+// window and the page show (app/probe/ProbeRows.h), the arrows' legend where they show it.
 // Its heading row is unique in docs/LIGHTING.md: the table runs from it to the next blank line.
 const char* const probeTableHeading = "| The probe at this pixel | Value |";
 
+// A label or value as a table cell's Markdown: * and | as themselves, not emphasis or a cell's
+// end, and a label's leading spaces kept.
+std::string LessonCell(const std::string& text) {
+    std::string cell;
+    size_t i = 0;
+    for (; i < text.size() && text[i] == ' '; ++i) {
+        cell += "&nbsp;";
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] == '*' || text[i] == '|' || text[i] == '_') {
+            cell += '\\';
+        }
+        cell += text[i];
+    }
+    return cell;
+}
+
 std::string ProbeTable(const ProbeReading& r) {
-    const PhongEvaluation& e = r.equation;
     std::string table = std::string(probeTableHeading) + "\n|---|---|\n";
     auto row = [&table](const std::string& what, const std::string& value) {
-        table += "| " + what + " | " + value + " |\n";
+        table += "| " + LessonCell(what) + " | " + LessonCell(value) + " |\n";
     };
-    char text[160];
-    std::snprintf(text, sizeof text, "(%d, %d): %s", r.x, r.y, SceneObjectName(r.surface.object));
-    row("Pixel", text);
-    std::snprintf(text, sizeof text, "(%d, %d, %d) / 255", r.drawn[0], r.drawn[1], r.drawn[2]);
-    row("Drawn", text);
-    std::snprintf(text, sizeof text, "%s, off by %.1f / 255", Triple(r.colour).c_str(),
-                  r.Difference());
-    row("Equation", text);
-    row("Point p (eye)", Triple(r.surface.position));
-    row("Normal N", Triple(r.normal));
-    row("View V", Triple(e.v));
-    row("Texture", Triple(r.surface.texture));
-    row("Emissive e", Triple(e.emissive));
-    row("Global ambient G*a", Triple(e.globalAmbient));
-    for (int k = 0; k < numSceneLights; ++k) {
-        const PhongEvaluation::Light& light = e.lights[k];
-        const std::string name = "Light " + std::to_string(k + 1);
-        if (!light.enabled) {
-            row(name, "off");
-            continue;
+    for (const ProbeRow& line : RowsOfProbeReading(r).rows) {
+        const std::string value = line.values.empty() ? "" : line.values[0];
+        if (line.kind == ProbeRow::Kind::Legend) {
+            table += "| **Arrows at the point** |  |\n";
+            for (const ProbeArrow& arrow :
+                 ArrowsAtPoint(r.surface.position, r.normal, r.equation, sceneLights, numSceneLights)) {
+                row("  " + ArrowName(arrow), ArrowLegend(arrow));
+            }
+        } else if (line.kind == ProbeRow::Kind::Heading) {
+            table += "| **" + LessonCell(line.label) + "** | " + LessonCell(value) + " |\n";
+        } else {
+            row((line.folded ? "  " : "") + line.label, value);
         }
-        std::snprintf(text, sizeof text, "L %s, N.L %.4f, %s %.4f, ^shininess %.4f",
-                      Triple(light.l).c_str(), light.nDotL, e.halfwayVector ? "N.H" : "R.V",
-                      light.specularCosine, light.highlight);
-        row(name, text);
-        row("&nbsp;&nbsp;ambient, diffuse, specular",
-            Triple(light.ambient) + ", " + Triple(light.diffuse) + ", " + Triple(light.specular));
     }
-    row("Sum", Triple(e.litSum));
-    row("&nbsp;&nbsp;clamped to [0, 1]", Triple(e.litClamped));
-    row("&nbsp;&nbsp;plus highlights", Triple(e.specularSum));
-    row("Colour, as stored", Triple(e.shown));
     return table;
 }
 
@@ -431,4 +426,12 @@ TEST_F(SceneRenderTest, LessonViewsMatchTheirPicturesOnTheLightingPage) {
         << lessonViewsPath << " does not give the views the pictures were taken at";
     EXPECT_EQ(shown, table) << lightingPagePath
                             << " does not give the probe's reading at its picture";
+    // Every row that the live probe shows there, with its value, is in the lesson's table.
+    for (const ProbeRow& line : RowsOfProbeReading(probed).rows) {
+        const std::string value = LessonCell(line.values.empty() ? "" : line.values[0]);
+        const std::string cells = LessonCell(line.label) +
+                                  (line.kind == ProbeRow::Kind::Heading ? "** | " : " | ") + value;
+        EXPECT_NE(shown.find(cells), std::string::npos)
+            << lightingPagePath << "'s probe table lacks the row " << line.label;
+    }
 }

@@ -1,9 +1,11 @@
 // The lesson page of the site (docs/LIGHTING.md as lesson.html): the demo page links to it and
 // it back; every picture is a link, and that link opens the demo at a view whose picture is
 // the lesson's picture, within what the two renderers may differ by (the probe's figure: the
-// page's figure at that view); axe-core finds nothing to
-// fault in it (its landmarks each have a role and name of their own, among the rest). And,
-// without a browser, the build's refusals: a picture without a view, a view without a picture.
+// page's figure at that view); axe-core finds nothing to fault in it (its landmarks each have
+// a role and name of their own, among the rest); its equations are typeset when it is built,
+// MathML for a screen reader and KaTeX's fonts for the eye, with no script. And, without a
+// browser, the build's refusals: a picture without a view, a view without a picture, TeX that
+// cannot be typeset.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -50,6 +52,37 @@ test('axe-core finds no fault in the lesson page', async () => {
     const { violations, passes } = await page.evaluate(() => window.axe.run(document));
     assert.ok(passes.some((rule) => rule.id === 'landmark-unique'), 'landmark-unique was checked');
     assert.deepEqual(violations.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.html).join(' | ')}`), []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('the equations are typeset in the page itself: MathML and KaTeX\'s fonts, no script', async () => {
+  const page = await shared.chromium.browser.newPage();
+  try {
+    await page.setJavaScriptEnabled(false);
+    const failed = [];
+    page.on('response', (response) => { if (response.status() >= 400) failed.push(response.url()); });
+    await page.goto(`${shared.site.url}lesson.html`, { waitUntil: 'load' });
+    const seen = await page.evaluate(async () => {
+      await document.fonts.ready;
+      return {
+        scripts: document.scripts.length,
+        tex: [...document.querySelectorAll('main math annotation[encoding="application/x-tex"]')]
+          .map((a) => a.textContent.trim()),
+        fonts: [...document.fonts].filter((f) => f.status === 'loaded').map((f) => f.family),
+        emphasisInTables: document.querySelectorAll('main td em').length,
+        asciiEquation: [...document.querySelectorAll('main pre')].some((pre) => pre.textContent.includes('[Emissive]')),
+      };
+    });
+    assert.equal(seen.scripts, 0, 'the page needs no script');
+    assert.ok(seen.tex.some((tex) => tex.includes('\\mathit{lit}') && tex.includes('\\mathit{specular}')),
+              'the equation is MathML with its TeX');
+    assert.ok(seen.tex.includes('G a'), 'the table of terms has G a as math');
+    assert.equal(seen.asciiEquation, false, 'no equation is left as a block of code');
+    assert.ok(seen.fonts.includes('KaTeX_Main'), `KaTeX's fonts are loaded: ${seen.fonts.join(', ')}`);
+    assert.equal(seen.emphasisInTables, 0, 'no * in a table is taken for emphasis');
+    assert.deepEqual(failed, []);
   } finally {
     await page.close();
   }
@@ -106,6 +139,7 @@ test('the lesson is not built with a picture that has no view, or a view that ha
     ['![A](lighting/a.png) ![B](lighting/b.png)', 'the picture lighting/b.png has no view'],
     ['![A](other/a.png)', 'the picture other/a.png has no view'],
     ['No picture.', 'views.json has views the page does not show: a'],
+    ['![A](lighting/a.png) and $\\frac{1$', 'the equation "\\\\frac{1" cannot be typeset'],
   ];
   for (const [markdown, words] of cases) {
     assert.throws(() => renderLesson(markdown, manifest), (error) => error.message.includes(words), markdown);

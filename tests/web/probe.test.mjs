@@ -133,3 +133,51 @@ test('the arrows stand on the probed point in their legend colours and go with t
   assert.deepEqual(demo.problems(), []);
   await demo.page.close();
 });
+
+// The section's rows as the program made them for every platform (app/probe/ProbeRows.h):
+// each row's label and its values; a heading with no values is its label alone. The legend's
+// arrows, which stand where the rows put them, are left out.
+const programRows = (r) => r.rows.filter((row) => row.kind !== 'legend').map((row) =>
+  [row.label, ...(row.kind === 'heading' && row.values.every((v) => v === '') ? [] : row.values)]);
+
+// The section's rows as the page shows them, without the legend's.
+const shownRows = (demo) => demo.page.$$eval('#probe-reading tr', (rows) => rows
+  .filter((row) => !row.querySelector('td.arrow') && row.cells[0].textContent !== 'Arrows at the point')
+  .map((row) => [...row.cells].map((cell) => cell.textContent.replaceAll('\u00a0', ' ').trim())));
+
+async function rowsShownWhen(demo, holds) {
+  let r = null;
+  let shown = null;
+  const deadline = Date.now() + 10000;
+  do {
+    await demo.frames();
+    r = await probeReading(demo);
+    shown = await shownRows(demo);
+    const want = programRows(r).map((row) => row.map((cell) => cell.trim()));
+    if (holds(r) && JSON.stringify(shown) === JSON.stringify(want)) return r;
+  } while (Date.now() < deadline);
+  assert.fail(`the section never showed the program's rows: ${JSON.stringify(shown)}`);
+}
+
+test('the section shows the program\'s rows, a column for each side of the split view', async () => {
+  const demo = await open();
+  await demo.page.focus('#canvas');
+  await demo.press('KeyR');  // the clock stopped: the same numbers in every frame
+  await demo.press('KeyP');
+  await clickCanvasPixel(demo, leftSphere);
+  const one = await rowsShownWhen(demo, (r) => r.x === leftSphere.x && r.hit);
+  const labels = one.rows.map((row) => row.label.trim());
+  for (const label of ['Model', 'times the texture', 'plus highlights, to that', 'diffuse d',
+                       'channels clamped']) {
+    assert.ok(labels.includes(label), `a row ${label}`);
+  }
+  assert.deepEqual(one.columns, ['per pixel, reflection vector']);
+
+  await demo.press('KeyX');
+  const two = await rowsShownWhen(demo, (r) => r.columns.length === 2);
+  const model = (await shownRows(demo)).find((row) => row[0] === 'Model');
+  assert.deepEqual(model, ['Model', ...two.columns]);
+  assert.notEqual(two.columns[0], two.columns[1]);
+  assert.deepEqual(demo.problems(), []);
+  await demo.page.close();
+});

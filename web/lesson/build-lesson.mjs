@@ -11,15 +11,43 @@
 // them and which plain CommonMark (Debian's cmark) has not, and its renderer lets each
 // picture become a link. Raw HTML in the Markdown is not passed through: the page is made of
 // what the Markdown says and nothing else.
-import { copyFile, mkdir, readFile, writeFile } from 'node:fs/promises';
+//
+// The equations are typeset by KaTeX (npm, at the version of the lock file too) while the page
+// is built: a block of code whose language is "math" is a displayed equation, and $...$ in a
+// line is math in the text. The page holds each as HTML for the eye (with KaTeX's style sheet
+// and fonts, copied beside the page) and as MathML for a screen reader, and needs no script.
+// TeX that KaTeX cannot read stops the build with KaTeX's message.
+import { copyFile, mkdir, readdir, readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import katex from 'katex';
 import MarkdownIt from 'markdown-it';
 
 const pictureFolder = 'lighting';
+const katexFolder = 'katex';
+const katexDist = path.join(path.dirname(fileURLToPath(import.meta.url)), 'node_modules', 'katex', 'dist');
 
 class LessonError extends Error {}
+
+// TeX as KaTeX's HTML and MathML.
+function typeset(tex, displayMode) {
+  try {
+    return katex.renderToString(tex, { displayMode, output: 'htmlAndMathml', throwOnError: true });
+  } catch (error) {
+    throw new LessonError(`the equation ${JSON.stringify(tex.trim())} cannot be typeset: ${error.message}`);
+  }
+}
+
+// markdown-it's rule for $...$ in a line: the TeX between the two dollars, which has neither.
+function inlineMath(state, silent) {
+  if (state.src[state.pos] !== '$') return false;
+  const end = state.src.indexOf('$', state.pos + 1);
+  if (end < 0) return false;
+  if (!silent) state.push('math_inline', 'math', 0).content = state.src.slice(state.pos + 1, end);
+  state.pos = end + 1;
+  return true;
+}
 
 // The page's HTML for `markdown`, with the pictures of `views` as links; resolves to
 // { html, pictures: the file names of the pictures, relative to the page }.
@@ -40,11 +68,18 @@ export function renderLesson(markdown, { picture, views }) {
            `${renderImage(tokens, index, options, env, self)}</a>`;
   };
   // A block of code scrolls sideways where the column is narrower than its lines: it takes the
-  // focus, so that the keyboard can scroll it too.
+  // focus, so that the keyboard can scroll it too; so does a displayed equation.
   for (const rule of ['fence', 'code_block']) {
     const render = md.renderer.rules[rule];
-    md.renderer.rules[rule] = (...args) => render(...args).replace(/^<pre\b/, '<pre tabindex="0"');
+    md.renderer.rules[rule] = (tokens, index, ...rest) => {
+      if (rule === 'fence' && tokens[index].info.trim() === 'math') {
+        return `<div class="math" tabindex="0">${typeset(tokens[index].content, true)}</div>\n`;
+      }
+      return render(tokens, index, ...rest).replace(/^<pre\b/, '<pre tabindex="0"');
+    };
   }
+  md.inline.ruler.after('escape', 'math_inline', inlineMath);
+  md.renderer.rules.math_inline = (tokens, index) => typeset(tokens[index].content, false);
   const body = md.render(markdown);
   const unused = Object.keys(views).filter((name) => !pictures.includes(`${pictureFolder}/${name}.png`));
   if (unused.length > 0) throw new LessonError(`views.json has views the page does not show: ${unused.join(', ')}`);
@@ -57,6 +92,7 @@ export function renderLesson(markdown, { picture, views }) {
   <meta name="viewport" content="width=device-width, initial-scale=1">
   <title>${escapeHtml(title)} \u2013 Phong Demo</title>
   <link rel="icon" href="data:,">
+  <link rel="stylesheet" href="${katexFolder}/katex.min.css">
   <link rel="stylesheet" href="lesson.css">
 </head>
 <body>
@@ -70,6 +106,15 @@ ${body}  </main>
   return { html, pictures };
 }
 
+// KaTeX's style sheet and the fonts it names first, which every browser that runs the demo
+// reads (WOFF2).
+async function copyKatex(folder) {
+  await mkdir(path.join(folder, 'fonts'), { recursive: true });
+  await copyFile(path.join(katexDist, 'katex.min.css'), path.join(folder, 'katex.min.css'));
+  const fonts = (await readdir(path.join(katexDist, 'fonts'))).filter((name) => name.endsWith('.woff2'));
+  await Promise.all(fonts.map((name) => copyFile(path.join(katexDist, 'fonts', name), path.join(folder, 'fonts', name))));
+}
+
 // Writes DOCS_DIR/LIGHTING.md into SITE_DIR as lesson.html, with lesson.css and the pictures.
 export async function buildLesson(docsDir, siteDir) {
   const markdown = await readFile(path.join(docsDir, 'LIGHTING.md'), 'utf8');
@@ -79,6 +124,7 @@ export async function buildLesson(docsDir, siteDir) {
   await Promise.all(pictures.map((file) => copyFile(path.join(docsDir, file), path.join(siteDir, file))));
   const here = path.dirname(fileURLToPath(import.meta.url));
   await copyFile(path.join(here, 'lesson.css'), path.join(siteDir, 'lesson.css'));
+  await copyKatex(path.join(siteDir, katexFolder));
   await writeFile(path.join(siteDir, 'lesson.html'), html);
 }
 
