@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "app/scene/DemoGlobals.h"
+#include "app/KeyTable.h"
 #include "app/ParameterTable.h"
 #include "desktop/ProbePanel.h"
 #include "desktop/SplitDrag.h"
@@ -65,6 +66,19 @@ bool EscapePressedThisFrame() {
 #else
     return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
 #endif
+}
+
+// The exercise's keys, last, so that the lines above stay where they are in the demo: their
+// words are the key table's, as the banner's.
+void DrawExerciseSection() {
+    if (!exerciseOn || !ImGui::CollapsingHeader("Exercise", ImGuiTreeNodeFlags_DefaultOpen)) {
+        return;
+    }
+    for (const KeyBinding& key : KeyTable()) {
+        if (key.exerciseOnly) {
+            ImGui::BulletText("%s %s", key.shown, key.added);
+        }
+    }
 }
 
 }  // namespace
@@ -228,6 +242,7 @@ void DesktopPanel::DrawLines() {
         }
     }
     DrawProbeSection();
+    DrawExerciseSection();
 }
 
 void DesktopPanel::DrawLine(int index) {
