@@ -20,8 +20,8 @@ tools           tools image common
 lighting        lighting math common
 app/scene       app/scene lighting shader geom image math common
 app/probe       app/probe app/scene lighting shader geom image math common
-app/exercise    app/exercise app/probe app/scene lighting shader geom image math common
-app             app app/exercise app/probe app/scene lighting shader geom image math common
+app             app app/probe app/scene lighting shader geom image math common
+app/exercise    app/exercise app app/probe app/scene lighting shader geom image math common
 desktop         desktop app app/exercise app/probe app/scene lighting shader geom image math common
 web             web app app/exercise app/probe app/scene lighting shader geom image math common
 grader          grader app app/exercise app/probe app/scene lighting shader geom image math common

@@ -20,6 +20,7 @@ DEMO_PACKAGES=(
   libglfw3-dev libglew-dev libgl-dev            # window, OpenGL loader, OpenGL (GLVND) headers
   libgl1-mesa-dri libglx-mesa0                  # Mesa's OpenGL drivers (llvmpipe without a GPU)
   libimgui-dev                                  # Dear ImGui: the desktop's parameter panel
+  libtomlplusplus-dev                           # toml++: the exercises' files
 )
 # What the tests, the benchmarks and the checks around them need besides.
 TEST_PACKAGES=(

@@ -20,6 +20,7 @@ struct ViewVerdict {
 struct ExerciseVerdict {
     bool built = false;                        // false: the student's programs did not build; see diagnostics
     std::vector<GlslDiagnostic> diagnostics;   // the rebuild's list (LastRebuildDiagnostics)
+    std::string problem;  // when the exercise itself could not be checked (its reference does not build)
     int width = 0, height = 0;
     std::vector<ViewVerdict> views;
     bool Passed() const;  // built, and every view passed
@@ -29,6 +30,7 @@ struct ExerciseVerdict {
 // (RenderFrame into an offscreen framebuffer of width x height, the clock as the view gives
 // it), compares them with the exercise's tolerance, and puts everything back as it was: the
 // programs built from the texts in use before, and the view (the parameter table's values,
-// the probe) before.
+// the probe) before. Each view is drawn from the start view with the fragment's pairs written
+// and the clock standing still. When the student's programs do not build, no view is compared.
 ExerciseVerdict CheckExercise(const Exercise& exercise, const std::string (&studentTexts)[numGlslFiles],
                               int width, int height);

@@ -1,6 +1,7 @@
 // The demo's shader programs, their shading models and their rebuild.
 #include "app/scene/ShaderPrograms.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/scene/GlErrorReport.h"
 #include "app/scene/GlslWatcher.h"
 #include "app/scene/SceneRecords.h"  // the lighting, written again after a rebuild
+#include "common/Assert.h"
 #include "common/DemoFileNames.h"  // glslFiles
 #include "lighting/Lumora.h"
 #include "shader/GlShaderMgr.h"
@@ -28,6 +30,7 @@ const char kProgramsKept[] = "Shader programs not rebuilt: the programs drawn st
 GlslWatcher glslWatcher;
 std::chrono::steady_clock::time_point nextGlslCheck;
 GlslLineMap glslLineMap;     // of the texts read last
+std::string textsInUse[numGlslFiles];  // of the programs in use
 // What the last rebuild said, when it failed, as data: its outcome first.
 std::vector<GlslDiagnostic> rebuildDiagnostics;
 
@@ -239,6 +242,7 @@ bool Rebuild(const std::string (&texts)[numGlslFiles], const bool (&read)[numGls
     std::string notes;
     const bool loaded = LoadTexts(texts, read, notes);
     if (RebuildFromStore(loaded)) {
+        std::copy(texts, texts + numGlslFiles, textsInUse);
         DeleteShadersOfStore(drawnBlocks);  // their programs were deleted with the old stages
         rebuildDiagnostics.clear();
         return true;
@@ -296,6 +300,7 @@ void BuildStartPrograms() {
     }
     std::string notes;
     LoadTexts(texts, read, notes);  // a fault is said; the start goes on, as it always has
+    std::copy(texts, texts + numGlslFiles, textsInUse);
     GlShaderMgr::TakeMessages();
     ProgramsOf(LightingStage::PerPixel) = BuildStage(LightingStage::PerPixel, true);
     UseStage(LightingStage::PerPixel);
@@ -362,6 +367,11 @@ bool RebuildProgramsFromFiles() {
 
 const std::vector<GlslDiagnostic>& LastRebuildDiagnostics() {
     return rebuildDiagnostics;
+}
+
+const std::string& GlslTextInUse(int file) {
+    PH_ASSERT("ShaderPrograms", 0 <= file && file < numGlslFiles);
+    return textsInUse[file];
 }
 
 const GlslLineMap& GlslLineMapOfLastRead() {

@@ -80,6 +80,9 @@ bool RebuildProgramsFromFiles();
 // programs not rebuilt: ..."), then each message at the line of a file it names where it
 // names one (GlslLineMap::Locate); empty at start and after a rebuild that succeeded.
 const std::vector<GlslDiagnostic>& LastRebuildDiagnostics();
+// The texts the programs in use were built from: those read at start, or the last rebuild's
+// that succeeded; file `file` in glslFiles order.
+const std::string& GlslTextInUse(int file);
 // Where the blocks of the texts read last (at start or by the last rebuild) are in the files.
 const GlslLineMap& GlslLineMapOfLastRead();
 
