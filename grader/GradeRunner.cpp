@@ -138,7 +138,8 @@ SubmissionGrade GradeOfChild(const Child& child, int status, const std::string& 
     }
     grade.outcome = GradeOutcome::kStopped;
     if (WIFEXITED(status) && WEXITSTATUS(status) == kSetUpFailed) {
-        grade.note = "the check could not start: " + LastLineOf(logFile);
+        grade.note = "the check could not start (its memory limit is " +
+                     std::to_string(limits.memoryMebibytes) + " MiB): " + LastLineOf(logFile);
         return grade;
     }
     if (WIFSIGNALED(status)) {
@@ -178,7 +179,9 @@ std::vector<SubmissionGrade> GradeSubmissions(const std::string& program,
     while (next < submissions.size() || !running.empty()) {
         while (next < submissions.size() && static_cast<int>(running.size()) < limits.jobs) {
             const std::string folder = FolderOfSubmission(next, submissions[next].student);
-            fs::remove(GradeFileOf(outFolder, folder));  // a grade of an earlier run is no grade
+            // What an earlier run left for this place is no grade of this one.
+            fs::remove(GradeFileOf(outFolder, folder));
+            fs::remove_all(fs::path(outFolder) / "pictures" / folder);
             const pid_t pid =
                 StartChild(program, exerciseFolder, submissions[next], outFolder, folder, limits);
             if (pid < 0) {

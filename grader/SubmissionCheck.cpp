@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,8 +44,12 @@ std::string ErrorLine(const GlslDiagnostic& d) {
 // The grade of a verdict, and the pictures of each view that failed.
 SubmissionGrade GradeOfVerdict(const ExerciseVerdict& verdict, const std::string& pictureFolder) {
     SubmissionGrade grade;
+    // The compiler's lines at their file lines; the rebuild's own words only where no line
+    // names a file.
+    const bool placed = std::any_of(verdict.diagnostics.begin(), verdict.diagnostics.end(),
+                                    [](const GlslDiagnostic& d) { return !d.file.empty(); });
     for (const GlslDiagnostic& d : verdict.diagnostics) {
-        if (d.severity == GlslDiagnostic::Severity::Error) {
+        if (d.severity == GlslDiagnostic::Severity::Error && (!placed || !d.file.empty())) {
             grade.errors.push_back(ErrorLine(d));
         }
     }
@@ -116,13 +121,13 @@ std::string DifferencePictureName(const std::string& view) {
 int GradeOneSubmission(const std::string& exerciseFolder, const std::string& submission,
                        const std::string& gradeFile, const std::string& pictureFolder) {
     if (!PrepareHiddenDemo()) {
-        std::fprintf(stderr, "PhongGrade: no OpenGL context for the check\n");
+        std::fprintf(stderr, "\nPhongGrade: no OpenGL context for the check\n");
         return kSetUpFailed;
     }
     Exercise exercise;
     std::string message;
     if (!LoadExercise(exerciseFolder, exercise, message)) {
-        std::fprintf(stderr, "PhongGrade: %s\n", message.c_str());
+        std::fprintf(stderr, "\nPhongGrade: %s\n", message.c_str());
         return kSetUpFailed;
     }
     std::string texts[numGlslFiles];
@@ -136,7 +141,7 @@ int GradeOneSubmission(const std::string& exerciseFolder, const std::string& sub
         grade = GradeOfVerdict(CheckExercise(exercise, texts, gradeWidth, gradeHeight), pictureFolder);
     }
     if (!WriteGrade(gradeFile, grade)) {
-        std::fprintf(stderr, "PhongGrade: cannot write %s\n", gradeFile.c_str());
+        std::fprintf(stderr, "\nPhongGrade: cannot write %s\n", gradeFile.c_str());
         return 1;
     }
     glfwTerminate();
