@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +70,7 @@ std::string GradeFileOf(const std::string& out, const std::string& folder) {
 [[noreturn]] void ExecChild(const std::vector<std::string>& arguments, const std::string& log,
                             const GradeLimits& limits) {
     setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a grader stopped itself leaves no check running
     const rlim_t bytes = static_cast<rlim_t>(limits.memoryMebibytes) * 1024 * 1024;
     const rlimit memory{bytes, bytes};
     setrlimit(RLIMIT_AS, &memory);
