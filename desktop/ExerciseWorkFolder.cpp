@@ -42,25 +42,31 @@ bool PrepareWorkFolder(const Exercise& exercise, const std::string& demoFolder,
         return false;
     }
     std::error_code error;
-    if (fs::exists(folder, error)) {
-        note = "Working in " + folder + " (kept from before: delete it to start again).";
-        return fs::is_directory(folder, error) || (note = folder + " is not a folder", false);
+    const bool kept = fs::exists(folder, error);
+    if (kept && !fs::is_directory(folder, error)) {
+        note = folder + " is not a folder";
+        return false;
     }
+    // Only what is missing is written: a file the student has stays as it is.
     fs::create_directories(folder, error);
     for (int file = 0; file < numGlslFiles && !error; ++file) {
-        if (!WriteText(fs::path(folder) / glslFiles[file], exercise.startTexts[file])) {
+        const fs::path path = fs::path(folder) / glslFiles[file];
+        if (!fs::exists(path, error) && !WriteText(path, exercise.startTexts[file])) {
             error = std::make_error_code(std::errc::io_error);
         }
     }
     for (const char* texture : textureFiles) {
-        if (!error) {
-            fs::copy_file(fs::path(demoFolder) / texture, fs::path(folder) / texture, error);
+        const fs::path path = fs::path(folder) / texture;
+        if (!error && !fs::exists(path, error)) {
+            fs::copy_file(fs::path(demoFolder) / texture, path, error);
         }
     }
     if (error) {
         note = "cannot make " + folder + ": " + error.message();
         return false;
     }
-    note = "Working in " + folder + " (made from the exercise's start).";
+    note = "Working in " + folder +
+           (kept ? " (kept from before: delete it to start again)."
+                 : " (made from the exercise's start).");
     return true;
 }

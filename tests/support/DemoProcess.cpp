@@ -138,7 +138,12 @@ bool DemoProcess::Start(const DemoStart& start) {
         envp.push_back(const_cast<char*>(entry.c_str()));
     }
     envp.push_back(nullptr);
-    char* const argv[] = {const_cast<char*>(PHONG_DEMO_EXE), nullptr};
+    const std::string program = start.program.empty() ? PHONG_DEMO_EXE : start.program;
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : start.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
 
     // Close-on-exec: no other child of the test (xdotool, import) keeps a pipe open.
     int outPipe[2], errPipe[2];
@@ -160,7 +165,7 @@ bool DemoProcess::Start(const DemoStart& start) {
         if (chdir(runDir.c_str()) != 0) {
             _exit(126);
         }
-        execve(PHONG_DEMO_EXE, argv, envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(outPipe[1]);

@@ -31,6 +31,8 @@ struct DemoStart {
     bool withDisplay = true;               // false: DISPLAY and WAYLAND_DISPLAY removed
     bool mergeErrors = false;              // standard error into the standard output pipe
     std::vector<int> closedStreams;        // standard descriptors (0, 1, 2) it starts without
+    std::string program;                   // another executable of the demo's; empty: PhongDemo
+    std::vector<std::string> arguments;    // its command line after its name
 };
 
 // Generous bounds for what a loaded machine may take: the waits return as soon as the
