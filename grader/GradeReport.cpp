@@ -156,7 +156,9 @@ std::string GradeHtml(const std::string& exerciseTitle, const std::vector<Submis
     page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Grades: "
          << Html(exerciseTitle) << "</title>\n<style>\n"
          << "body { font-family: sans-serif; margin: 1em; }\n"
-         << "figure { display: inline-block; margin: 0 1em 1em 0; }\n"
+         << ".pictures { display: flex; gap: 1em; }\n"
+         << "figure { flex: 1; margin: 0 0 1em 0; max-width: 400px; }\n"
+         << "figure img { width: 100%; }\n"
          << "td, th { padding: 0.2em 0.8em; text-align: left; }\n"
          << ".failed, .not-built, .refused, .timed-out, .stopped { color: #b00; }\n"
          << "pre { background: #f4f4f4; padding: 0.5em; white-space: pre-wrap; }\n"
@@ -192,10 +194,12 @@ std::string GradeHtml(const std::string& exerciseTitle, const std::vector<Submis
                 {"the student's", StudentPictureName(view.name)},
                 {"the reference", ReferencePictureName(view.name)},
                 {"the difference", DifferencePictureName(view.name)}};
+            page << "<div class=\"pictures\">\n";  // side by side
             for (const auto& [caption, file] : pictures) {
                 page << "<figure><img src=\"" << Html(UrlPath(folder + file)) << "\" alt=\""
                      << caption << "\"><figcaption>" << caption << "</figcaption></figure>\n";
             }
+            page << "</div>\n";
         }
     }
     page << "</body>\n</html>\n";

@@ -179,4 +179,25 @@ TEST_F(PhongGradeTest, AnOutputFolderInsideTheInputsIsRefused) {
     EXPECT_EQ(FolderSnapshot(submissions) + FolderSnapshot(exercise), before);
 }
 
+// The teacher's command, as the README gives it, on the build under test: the script finds
+// the run directory, makes the folders absolute and gives the grader a display of its own.
+TEST_F(PhongGradeTest, TheScriptGradesAClassOnAPrivateDisplay) {
+    fs::remove_all("one");
+    fs::create_directories("one");
+    fs::copy("class/good", "one/good");
+    fs::copy("class/wrong-Lumora.glsl", "one/wrong-Lumora.glsl");
+    const fs::path build = fs::path(PHONG_GRADE_EXE).parent_path().parent_path();
+    const std::string script = (fs::path(PHONG_TEST_DATA_DIR) / ".." / "scripts" / "grade.sh").string();
+    const std::string status = fs::absolute("script-status").string();
+    const std::string table =
+        RunCommand("timeout " + std::to_string(kRunBoundSeconds) + " '" + script + "' --build '" +
+                   build.string() + "' '" + fs::path(exercise).lexically_relative(fs::current_path()).string() +
+                   "' one script-out; echo $? > '" + status + "'");
+    EXPECT_EQ(RunCommand("cat '" + status + "'"), "0") << table;
+    const auto csv = CsvRows(ReadText("script-out/grades.csv"));
+    ASSERT_EQ(csv.size(), 2u) << table;
+    EXPECT_EQ(csv.at("good").first, "passed") << table;
+    EXPECT_EQ(csv.at("wrong").first, "failed") << table;
+}
+
 }  // namespace
