@@ -107,7 +107,7 @@ void Run(const KeyBinding& key, GLFWwindow* window) {
         case KeyAction::kDividerLeft: StepSplitDivider(-1); break;
         case KeyAction::kDividerRight: StepSplitDivider(+1); break;
         case KeyAction::kCheckExercise: exerciseCheckAsked = true; break;
-        case KeyAction::kExerciseDifference: Toggle(exerciseDifferenceShown); break;
+        case KeyAction::kShowDifference: Toggle(exerciseDifferenceShown); break;
     }
 }
 

@@ -115,7 +115,7 @@ const std::vector<KeyBinding>& KeyTable() {
         // An exercise's keys (PhongExercise): free in the demo, where they do nothing.
         {GLFW_KEY_K, either, "K", nullptr, A::kCheckExercise, noLine, nullptr,
          "to check the exercise", nullptr, true},
-        {GLFW_KEY_L, either, "L", nullptr, A::kExerciseDifference, noLine, nullptr,
+        {GLFW_KEY_L, either, "L", nullptr, A::kShowDifference, noLine, nullptr,
          "to show or hide the check's difference picture", nullptr, true},
     };
     return keys;

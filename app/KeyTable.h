@@ -30,7 +30,7 @@ enum class KeyAction {
     kDividerLeft,       // the split view's divider a step to the left
     kDividerRight,      // and to the right
     kCheckExercise,     // the exercise checked with the GLSL files as they are now
-    kExerciseDifference,  // the last check's difference picture shown or hidden
+    kShowDifference,    // the last check's difference picture shown or hidden
 };
 
 // How a line of the panel of keys shows its entry's value. A switch: its texts for on and

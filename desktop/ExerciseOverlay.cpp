@@ -63,15 +63,16 @@ std::vector<std::string> ExerciseOverlay::VerdictLines(const ExerciseVerdict& ve
             if (lines.size() > kMaxErrorLines) {
                 break;
             }
-            lines.push_back("  " + (d.file.empty() ? "" : d.file + ":" + std::to_string(d.line) + ": ") +
+            lines.push_back("  " +
+                            (d.file.empty() ? "" : d.file + ":" + std::to_string(d.line) + ": ") +
                             d.message);
         }
         return lines;
     }
     const long passed = std::count_if(verdict.views.begin(), verdict.views.end(),
                                       [](const ViewVerdict& view) { return view.passed; });
-    lines.push_back("Check: " + std::to_string(passed) + " of " + std::to_string(verdict.views.size()) +
-                    " views pass");
+    lines.push_back("Check: " + std::to_string(passed) + " of " +
+                    std::to_string(verdict.views.size()) + " views pass");
     for (const ViewVerdict& view : verdict.views) {
         lines.push_back("  view '" + view.name + "' " + (view.passed ? "passes" : "FAILS") + ": " +
                         Percent(view.shareDiffering) + " of the pixels off, by up to " +
@@ -181,11 +182,13 @@ void ExerciseOverlay::Draw() {
                                    ImGuiWindowFlags_AlwaysAutoResize;
     if (ImGui::Begin("Exercise check", nullptr, flags)) {
         for (std::size_t i = 0; i < lines_.size(); ++i) {
-            const bool good = verdict_.built && (i == 0 ? verdict_.Passed() : verdict_.views[i - 1].passed);
+            const bool good =
+                verdict_.built && (i == 0 ? verdict_.Passed() : verdict_.views[i - 1].passed);
             ImGui::TextColored(good ? kPassColour : kFailColour, "%s", lines_[i].c_str());
         }
         if (exerciseDifferenceShown && !differenceView_.empty()) {
-            ImGui::TextUnformatted(("Difference of view '" + differenceView_ + "' (L hides it)").c_str());
+            ImGui::TextUnformatted(
+                ("Difference of view '" + differenceView_ + "' (L hides it)").c_str());
         }
     }
     ImGui::End();

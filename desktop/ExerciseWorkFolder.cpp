@@ -14,8 +14,8 @@ const char* const textureFiles[] = {PHONG_TEXTURE_FILE_NAMES};
 
 // Whether `inner` is `outer` or lies inside it, both made absolute and plain first.
 bool Within(const fs::path& inner, const fs::path& outer) {
-    const fs::path relative =
-        fs::weakly_canonical(fs::absolute(inner)).lexically_relative(fs::weakly_canonical(fs::absolute(outer)));
+    const fs::path relative = fs::weakly_canonical(fs::absolute(inner))
+                                  .lexically_relative(fs::weakly_canonical(fs::absolute(outer)));
     return !relative.empty() && *relative.begin() != "..";
 }
 

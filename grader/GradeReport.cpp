@@ -109,14 +109,16 @@ std::string GradeTable(const std::vector<SubmissionGrade>& grades) {
     }
     table << "\n";
     for (const SubmissionGrade& grade : grades) {
-        table << Padded(grade.student, studentWidth) << Padded(OutcomeWord(grade.outcome), outcomeWidth);
+        table << Padded(grade.student, studentWidth)
+              << Padded(OutcomeWord(grade.outcome), outcomeWidth);
         if (grade.views.empty()) {
             table << grade.note;
         }
         for (std::size_t v = 0; v < views.size() && !grade.views.empty(); ++v) {
             const ViewGrade* view = FindView(grade, views[v]);
             const std::string cell = view == nullptr ? "-"
-                                     : (view->passed ? "pass " : "FAIL ") + Percent(view->shareDiffering);
+                                                     : (view->passed ? "pass " : "FAIL ") +
+                                                           Percent(view->shareDiffering);
             table << Padded(cell, viewWidths[v]);
         }
         table << "\n";
@@ -136,7 +138,8 @@ std::string GradeCsv(const std::vector<SubmissionGrade>& grades) {
     }
     csv << ",errors\r\n";
     for (const SubmissionGrade& grade : grades) {
-        csv << CsvField(grade.student) << "," << OutcomeWord(grade.outcome) << "," << CsvField(grade.note);
+        csv << CsvField(grade.student) << "," << OutcomeWord(grade.outcome) << ","
+            << CsvField(grade.note);
         for (const std::string& name : views) {
             const ViewGrade* view = FindView(grade, name);
             char share[32] = "";
@@ -167,9 +170,10 @@ std::string GradeHtml(const std::string& exerciseTitle, const std::vector<Submis
     for (const SubmissionGrade& grade : grades) {
         std::string outcome = OutcomeWord(grade.outcome);
         std::replace(outcome.begin(), outcome.end(), ' ', '-');
-        page << "<tr><td><a href=\"#" << Html(UrlPath(grade.student)) << "\">" << Html(grade.student)
-             << "</a></td><td class=\"" << outcome << "\">" << Html(OutcomeWord(grade.outcome))
-             << "</td><td>" << Html(grade.note) << "</td></tr>\n";
+        page << "<tr><td><a href=\"#" << Html(UrlPath(grade.student)) << "\">"
+             << Html(grade.student) << "</a></td><td class=\"" << outcome << "\">"
+             << Html(OutcomeWord(grade.outcome)) << "</td><td>" << Html(grade.note)
+             << "</td></tr>\n";
     }
     page << "</table>\n";
     for (std::size_t i = 0; i < grades.size(); ++i) {

@@ -25,6 +25,17 @@
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PHONG_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PHONG_UNDER_ASAN 1
+#endif
+#endif
+#ifndef PHONG_UNDER_ASAN
+#define PHONG_UNDER_ASAN 0
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -71,9 +82,11 @@ std::string GradeFileOf(const std::string& out, const std::string& folder) {
                             const GradeLimits& limits) {
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // a grader stopped itself leaves no check running
+#if !PHONG_UNDER_ASAN  // AddressSanitizer reserves terabytes of address space for itself
     const rlim_t bytes = static_cast<rlim_t>(limits.memoryMebibytes) * 1024 * 1024;
     const rlimit memory{bytes, bytes};
     setrlimit(RLIMIT_AS, &memory);
+#endif
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in >= 0 && out >= 0) {
@@ -98,9 +111,12 @@ pid_t StartChild(const std::string& program, const std::string& exerciseFolder,
                  const Submission& submission, const std::string& out, const std::string& folder,
                  const GradeLimits& limits) {
     const fs::path root(out);
-    const std::vector<std::string> arguments = {
-        program, "--one", exerciseFolder, submission.path, GradeFileOf(out, folder),
-        (root / "pictures" / folder).string()};
+    const std::vector<std::string> arguments = {program,
+                                                "--one",
+                                                exerciseFolder,
+                                                submission.path,
+                                                GradeFileOf(out, folder),
+                                                (root / "pictures" / folder).string()};
     const std::string log = LogFileOf(out, folder);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -132,7 +148,8 @@ SubmissionGrade GradeOfChild(const Child& child, int status, const std::string& 
     const std::uintmax_t size = fs::file_size(gradeFile, error);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !error && size <= kMaxRecordBytes) {
         std::ifstream in(gradeFile, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         if (ReadGradeRecords(text, grade)) {
             return grade;
         }
@@ -159,8 +176,8 @@ SubmissionGrade GradeOfChild(const Child& child, int status, const std::string& 
 std::string FolderOfSubmission(std::size_t index, const std::string& student) {
     std::string folder = (index < 9 ? "0" : "") + std::to_string(index + 1) + "-";
     for (char c : student) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
         folder += plain ? c : '_';
     }
     return folder;
@@ -188,7 +205,8 @@ std::vector<SubmissionGrade> GradeSubmissions(const std::string& program,
                 StartChild(program, exerciseFolder, submissions[next], outFolder, folder, limits);
             if (pid < 0) {
                 grades[next].outcome = GradeOutcome::kStopped;
-                grades[next].note = std::string("could not start its check: ") + std::strerror(errno);
+                grades[next].note =
+                    std::string("could not start its check: ") + std::strerror(errno);
             } else {
                 running[pid] = Child{next, Clock::now()};
             }

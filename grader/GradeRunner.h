@@ -15,9 +15,9 @@
 #include "grader/SubmissionGrade.h"
 
 struct GradeLimits {
-    int jobs = 1;                    // children at once
-    double seconds = 60.0;           // wall clock per submission
-    long memoryMebibytes = 4096;     // address space per submission
+    int jobs = 1;                 // children at once
+    double seconds = 60.0;        // wall clock per submission
+    long memoryMebibytes = 4096;  // address space per submission (none under AddressSanitizer)
 };
 
 // The folder name that a submission's files get inside the output folder: its place in the

@@ -59,14 +59,15 @@ SubmissionGrade GradeOfVerdict(const ExerciseVerdict& verdict, const std::string
     }
     grade.outcome = verdict.Passed() ? GradeOutcome::kPassed : GradeOutcome::kFailed;
     for (const ViewVerdict& view : verdict.views) {
-        grade.views.push_back({view.name, view.passed, view.shareDiffering, view.largestDifference});
+        grade.views.push_back(
+            {view.name, view.passed, view.shareDiffering, view.largestDifference});
         if (view.passed) {
             continue;
         }
         std::filesystem::create_directories(pictureFolder);
         const std::filesystem::path folder(pictureFolder);
-        WritePicture((folder / StudentPictureName(view.name)).string(), view.student,
-                     verdict.width, verdict.height);
+        WritePicture((folder / StudentPictureName(view.name)).string(), view.student, verdict.width,
+                     verdict.height);
         WritePicture((folder / ReferencePictureName(view.name)).string(), view.reference,
                      verdict.width, verdict.height);
         WritePicture((folder / DifferencePictureName(view.name)).string(), view.difference,
@@ -99,8 +100,8 @@ bool PrepareHiddenDemo() {
 std::string PictureStem(const std::string& view) {
     std::string stem;
     for (char c : view) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_';
         stem += plain ? c : '_';
     }
     return stem;
@@ -138,7 +139,8 @@ int GradeOneSubmission(const std::string& exerciseFolder, const std::string& sub
     if (!ReadSubmission(submission, texts, grade.note)) {
         grade.outcome = GradeOutcome::kRefused;
     } else {
-        grade = GradeOfVerdict(CheckExercise(exercise, texts, gradeWidth, gradeHeight), pictureFolder);
+        grade =
+            GradeOfVerdict(CheckExercise(exercise, texts, gradeWidth, gradeHeight), pictureFolder);
     }
     if (!WriteGrade(gradeFile, grade)) {
         std::fprintf(stderr, "\nPhongGrade: cannot write %s\n", gradeFile.c_str());

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Which of the demo's files a single file stands for, by its name's end; -1 for none.
@@ -30,8 +31,10 @@ int GlslFileOfName(const std::string& name) {
 // The student of a single file: its name less the demo's file name and the marks before it.
 std::string StudentOfFile(const std::string& name) {
     const int file = GlslFileOfName(name);
-    std::string student = file < 0 ? name : name.substr(0, name.size() - std::strlen(glslFiles[file]));
-    while (!student.empty() && (student.back() == '-' || student.back() == '_' || student.back() == '.')) {
+    std::string student =
+        file < 0 ? name : name.substr(0, name.size() - std::strlen(glslFiles[file]));
+    while (!student.empty() &&
+           (student.back() == '-' || student.back() == '_' || student.back() == '.')) {
         student.pop_back();
     }
     return student.empty() ? name : student;

@@ -8,7 +8,7 @@ namespace {
 
 struct OutcomeName {
     GradeOutcome outcome;
-    const char* word;  // in the table and the CSV
+    const char* word;    // in the table and the CSV
     const char* record;  // in the records
 };
 

@@ -81,7 +81,8 @@ int GradeClass(const char* argv0, const fs::path& exercise, const fs::path& subm
     std::error_code error;
     fs::create_directories(out, error);
     if (error) {
-        std::fprintf(stderr, "PhongGrade: cannot make %s: %s\n", out.c_str(), error.message().c_str());
+        std::fprintf(stderr, "PhongGrade: cannot make %s: %s\n", out.c_str(),
+                     error.message().c_str());
         return 1;
     }
     const std::vector<Submission> list = ListSubmissions(submissions.string());

@@ -35,7 +35,8 @@ int VerdictPixels(const RgbaImage& shown, int r, int g, int b) {
     int count = 0;
     for (int y = std::max(0, shown.height - 80); y < shown.height; ++y) {
         for (int x = 0; x < shown.width; ++x) {
-            const std::uint8_t* p = shown.rgba.data() + 4 * static_cast<size_t>(y * shown.width + x);
+            const std::uint8_t* p =
+                shown.rgba.data() + 4 * static_cast<size_t>(y * shown.width + x);
             if (std::abs(p[0] - r) < 20 && std::abs(p[1] - g) < 20 && std::abs(p[2] - b) < 20) {
                 ++count;
             }
@@ -87,7 +88,8 @@ class ExerciseProgramTest : public DemoOnDisplayTest {
         const std::string rebuilt = "Shader programs rebuilt";
         const size_t before = Count(demo.Out(), rebuilt);
         std::ofstream(work / "Lumora.glsl", std::ios::binary) << text;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDemoStartSeconds);
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(kDemoStartSeconds);
         while (Count(demo.Out(), rebuilt) <= before && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the look's interval
         }
@@ -109,7 +111,10 @@ class ExerciseProgramTest : public DemoOnDisplayTest {
         EXPECT_TRUE(demo.SendKeys(window, "k"));
         EXPECT_TRUE(demo.WaitForOutput(firstLine)) << demo.Out() << demo.Err();
         EXPECT_TRUE(demo.WaitForPicture(
-            window, [&](const RgbaImage& p) { return VerdictPixels(p, colour[0], colour[1], colour[2]) > kVerdictShown; },
+            window,
+            [&](const RgbaImage& p) {
+                return VerdictPixels(p, colour[0], colour[1], colour[2]) > kVerdictShown;
+            },
             shown))
             << "no verdict over the picture; see " << name << "-shown.png";
         WritePng(name + "-shown.png", shown);
@@ -168,7 +173,8 @@ TEST_F(ExerciseProgramTest, AWrongTermFailsItsViewAndTheDifferenceShowsWhere) {
 
     RgbaImage shown;
     ASSERT_TRUE(demo.SendKeys(window, "l"));
-    EXPECT_TRUE(demo.WaitForPicture(window, [](const RgbaImage& p) { return ShareRed(p) > 0.005; }, shown))
+    EXPECT_TRUE(demo.WaitForPicture(
+        window, [](const RgbaImage& p) { return ShareRed(p) > 0.005; }, shown))
         << "no difference picture after L; see wrong-difference.png";
     WritePng("wrong-difference.png", shown);
     ExpectShippedFilesUntouched();

@@ -14,7 +14,7 @@ TEST(KeyTable, TheExercisesKeysActOnlyWhileAnExerciseIsOn) {
         const KeyAction* action;  // nullptr: no key
     };
     static const KeyAction check = KeyAction::kCheckExercise;
-    static const KeyAction difference = KeyAction::kExerciseDifference;
+    static const KeyAction difference = KeyAction::kShowDifference;
     static const KeyAction probe = KeyAction::kProbe;
     const Case cases[] = {
         {GLFW_KEY_K, 0, false, nullptr},
@@ -41,9 +41,10 @@ TEST(KeyTable, TheAddedKeysLineNamesTheExercisesKeysWhileOneIsOn) {
         "'P' for the probe, F5 to rebuild the shaders from the GLSL files, "
         "'X' to split the view between two shading models, '[' and ']' to move the divider.\n";
     EXPECT_EQ(AddedKeysText(), demo);
-    EXPECT_EQ(AddedKeysText(true),
-              demo.substr(0, demo.size() - 2) +
-                  ", 'K' to check the exercise, 'L' to show or hide the check's difference picture.\n");
+    EXPECT_EQ(
+        AddedKeysText(true),
+        demo.substr(0, demo.size() - 2) +
+            ", 'K' to check the exercise, 'L' to show or hide the check's difference picture.\n");
 }
 
 }  // namespace

@@ -63,10 +63,10 @@ GradeRun RunGrader(const std::string& options, const std::string& exercise,
     const std::string out = fs::absolute(outFolder).string();  // the run starts elsewhere
     const std::string status = fs::absolute("grade-status").string();
     GradeRun run;
-    run.table = RunCommand("cd '" + DemoRunDirectory() + "' && timeout " +
-                           std::to_string(kRunBoundSeconds) + " '" PHONG_GRADE_EXE "' " + options +
-                           " '" + exercise + "' '" + submissions + "' '" + out + "'; echo $? > '" +
-                           status + "'");
+    run.table =
+        RunCommand("cd '" + DemoRunDirectory() + "' && timeout " +
+                   std::to_string(kRunBoundSeconds) + " '" PHONG_GRADE_EXE "' " + options + " '" +
+                   exercise + "' '" + submissions + "' '" + out + "'; echo $? > '" + status + "'");
     run.exitCode = std::stoi("0" + RunCommand("cat '" + status + "'"));
     return run;
 }
@@ -142,7 +142,8 @@ TEST_F(PhongGradeTest, EachSubmissionGetsItsRowWithinItsLimits) {
     // The page shows the wrong one's failing views, student, reference and difference, and
     // the files it names are there: the seventh submission by name.
     const std::string page = ReadText("out/grades.html");
-    for (const char* picture : {"start-student.png", "start-reference.png", "start-difference.png"}) {
+    for (const char* picture :
+         {"start-student.png", "start-reference.png", "start-difference.png"}) {
         const std::string path = "pictures/07-wrong/" + std::string(picture);
         EXPECT_NE(page.find("<img src=\"" + path + "\""), std::string::npos) << page;
         EXPECT_GT(fs::file_size(fs::path("out") / path), 1000u) << path;
@@ -156,6 +157,9 @@ TEST_F(PhongGradeTest, EachSubmissionGetsItsRowWithinItsLimits) {
 // A limit on memory that no check fits in stops the good one too, with its own line: the
 // limit reaches the children.
 TEST_F(PhongGradeTest, TheMemoryLimitReachesEachCheck) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#endif
     fs::remove_all("one");
     fs::create_directories("one");
     fs::copy("class/good", "one/good");
@@ -187,11 +191,13 @@ TEST_F(PhongGradeTest, TheScriptGradesAClassOnAPrivateDisplay) {
     fs::copy("class/good", "one/good");
     fs::copy("class/wrong-Lumora.glsl", "one/wrong-Lumora.glsl");
     const fs::path build = fs::path(PHONG_GRADE_EXE).parent_path().parent_path();
-    const std::string script = (fs::path(PHONG_TEST_DATA_DIR) / ".." / "scripts" / "grade.sh").string();
+    const std::string script =
+        (fs::path(PHONG_TEST_DATA_DIR) / ".." / "scripts" / "grade.sh").string();
     const std::string status = fs::absolute("script-status").string();
     const std::string table =
         RunCommand("timeout " + std::to_string(kRunBoundSeconds) + " '" + script + "' --build '" +
-                   build.string() + "' '" + fs::path(exercise).lexically_relative(fs::current_path()).string() +
+                   build.string() + "' '" +
+                   fs::path(exercise).lexically_relative(fs::current_path()).string() +
                    "' one script-out; echo $? > '" + status + "'");
     EXPECT_EQ(RunCommand("cat '" + status + "'"), "0") << table;
     const auto csv = CsvRows(ReadText("script-out/grades.csv"));

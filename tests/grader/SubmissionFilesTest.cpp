@@ -21,10 +21,12 @@ struct TextCase {
 TEST(RefusalOfText, TakesUtf8TextAndNamesTheFirstByteOfAnythingElse) {
     const TextCase cases[] = {
         {"plain GLSL", "void main() {}\n", ""},
-        {"accents, a sign and a symbol of four bytes", "// caf\xC3\xA9 \xE2\x88\x9A \xF0\x9F\x98\x80\n", ""},
+        {"accents, a sign and a symbol of four bytes",
+         "// caf\xC3\xA9 \xE2\x88\x9A \xF0\x9F\x98\x80\n", ""},
         {"a NUL", std::string("ab\0cd", 5), "f holds a NUL byte at byte 2: it is no text file"},
         {"a stray continuation byte", "ab\x80", "f is not UTF-8 text (byte 2): a binary file?"},
-        {"a sequence cut short at the end", "ab\xC3", "f is not UTF-8 text (byte 2): a binary file?"},
+        {"a sequence cut short at the end", "ab\xC3",
+         "f is not UTF-8 text (byte 2): a binary file?"},
         {"an overlong slash", "a\xC0\xAF", "f is not UTF-8 text (byte 1): a binary file?"},
         {"a surrogate", "a\xED\xA0\x80", "f is not UTF-8 text (byte 1): a binary file?"},
         {"past U+10FFFF", "a\xF4\x90\x80\x80", "f is not UTF-8 text (byte 1): a binary file?"},
@@ -66,8 +68,10 @@ TEST(ReadSubmission, TakesEachFileForTheDemoFileItsNameEndsIn) {
         {"ben", true, "ben's lighting", "start M", ""},
         {"cy", true, "start L", "cy's textures", ""},
         {"dee.glsl", false, "start L", "start M",
-         "dee.glsl is none of the demo's GLSL files: name it ...-Lumora.glsl or ...-MyShadersDemo.glsl"},
-        {"eve", false, "start L", "start M", "the folder holds neither Lumora.glsl nor MyShadersDemo.glsl"},
+         "dee.glsl is none of the demo's GLSL files: name it ...-Lumora.glsl or "
+         "...-MyShadersDemo.glsl"},
+        {"eve", false, "start L", "start M",
+         "the folder holds neither Lumora.glsl nor MyShadersDemo.glsl"},
     };
     for (std::size_t i = 0; i < list.size(); ++i) {
         SCOPED_TRACE(list[i].path);
@@ -92,8 +96,9 @@ TEST(ReadSubmission, RefusesAFileOverTheDemosBound) {
     EXPECT_TRUE(ReadSubmission("big/at-Lumora.glsl", texts, refusal)) << refusal;
     EXPECT_EQ(texts[0].size(), 1024u * 1024);
     EXPECT_FALSE(ReadSubmission("big/over-Lumora.glsl", texts, refusal));
-    EXPECT_EQ(refusal,
-              "over-Lumora.glsl is too large: 1048577 bytes, more than the 1048576 a GLSL file may hold");
+    EXPECT_EQ(
+        refusal,
+        "over-Lumora.glsl is too large: 1048577 bytes, more than the 1048576 a GLSL file may hold");
 }
 
 }  // namespace

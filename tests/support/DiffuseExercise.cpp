@@ -81,9 +81,9 @@ std::string LumoraText(LumoraVariant variant) {
             for (int step = 0; step < 64; ++step) {
                 round += "            colour = sin(colour * 1.0001 + vec3(0.001));\n";
             }
-            return Replaced(shipped, nDotL,
-                            nDotL + "\n        for (int a = 0; a < 100000000; a++) {\n" + round +
-                                "        }");
+            return Replaced(
+                shipped, nDotL,
+                nDotL + "\n        for (int a = 0; a < 100000000; a++) {\n" + round + "        }");
         }
     }
     return shipped;
