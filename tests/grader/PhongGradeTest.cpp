@@ -64,7 +64,7 @@ GradeRun RunGrader(const std::string& options, const std::string& exercise,
     const std::string status = fs::absolute("grade-status").string();
     GradeRun run;
     run.table =
-        RunCommand("cd '" + DemoRunDirectory() + "' && timeout " +
+        RunCommand("cd '" + DemoRunDirectory() + "' && " + SanitizerCommandPrefix() + "timeout " +
                    std::to_string(kRunBoundSeconds) + " '" PHONG_GRADE_EXE "' " + options + " '" +
                    exercise + "' '" + submissions + "' '" + out + "'; echo $? > '" + status + "'");
     run.exitCode = std::stoi("0" + RunCommand("cat '" + status + "'"));
@@ -187,6 +187,7 @@ TEST_F(PhongGradeTest, AnOutputFolderInsideTheInputsIsRefused) {
 // the run directory, makes the folders absolute and gives the grader a display of its own.
 TEST_F(PhongGradeTest, TheScriptGradesAClassOnAPrivateDisplay) {
     fs::remove_all("one");
+    fs::remove_all("script-out");
     fs::create_directories("one");
     fs::copy("class/good", "one/good");
     fs::copy("class/wrong-Lumora.glsl", "one/wrong-Lumora.glsl");
@@ -195,8 +196,8 @@ TEST_F(PhongGradeTest, TheScriptGradesAClassOnAPrivateDisplay) {
         (fs::path(PHONG_TEST_DATA_DIR) / ".." / "scripts" / "grade.sh").string();
     const std::string status = fs::absolute("script-status").string();
     const std::string table =
-        RunCommand("timeout " + std::to_string(kRunBoundSeconds) + " '" + script + "' --build '" +
-                   build.string() + "' '" +
+        RunCommand(SanitizerCommandPrefix(false) + "timeout " + std::to_string(kRunBoundSeconds) +
+                   " '" + script + "' --build '" + build.string() + "' '" +
                    fs::path(exercise).lexically_relative(fs::current_path()).string() +
                    "' one script-out; echo $? > '" + status + "'");
     EXPECT_EQ(RunCommand("cat '" + status + "'"), "0") << table;

@@ -87,6 +87,23 @@ std::vector<std::string> DemoEnvironment(const DemoStart& start) {
 
 }  // namespace
 
+std::string SanitizerCommandPrefix(bool leaks) {
+#ifdef PHONG_LSAN_PRELOAD
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    if (!leaks) {
+        return std::string("env ASAN_OPTIONS='") + (asan != nullptr ? asan : "") +
+               ":detect_leaks=0' ";
+    }
+    return std::string("env LD_PRELOAD='" PHONG_LSAN_PRELOAD "' ASAN_OPTIONS='") +
+           (asan != nullptr ? asan : "") +
+           ":detect_leaks=1' LSAN_OPTIONS='suppressions=" PHONG_TEST_DATA_DIR
+           "/lsan-mesa.supp:print_suppressions=0' ";
+#else
+    (void)leaks;
+    return "";
+#endif
+}
+
 std::string RunCommand(const std::string& command) {
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {

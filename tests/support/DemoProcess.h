@@ -104,6 +104,12 @@ bool SceneDrawn(const RgbaImage& picture);
 // Runs a shell command; what it printed on standard output, the trailing newlines cut.
 std::string RunCommand(const std::string& command);
 
+// What a shell command puts before a program of the demo's that it starts, so that the program
+// runs as DemoProcess runs the demo: "env NAME='value' ... " with the sanitizer build's leak
+// checking (the header's comment above), nothing in the normal build. Without `leaks`, leak
+// checking is off instead: for a script, whose every tool would find the sanitizer preloaded.
+std::string SanitizerCommandPrefix(bool leaks = true);
+
 // Whether the parameter panel is drawn at its place, its title bar and its left column in
 // sight: its border's top row and left column lit, and the row above and the column left of
 // them black (the picture's margin there). Pushed up and left, the panel covers those.
