@@ -68,17 +68,19 @@ bool EscapePressedThisFrame() {
 #endif
 }
 
-// The exercise's keys, last, so that the lines above stay where they are in the demo: their
-// words are the key table's, as the banner's.
-void DrawExerciseSection() {
-    if (!exerciseOn || !ImGui::CollapsingHeader("Exercise", ImGuiTreeNodeFlags_DefaultOpen)) {
+// The exercise's keys under the panel's hint, while an exercise is on (in the demo the lines
+// stay where they are): their words are the key table's, as the banner's.
+void DrawExerciseKeys() {
+    if (!exerciseOn) {
         return;
     }
+    std::string keys;
     for (const KeyBinding& key : KeyTable()) {
         if (key.exerciseOnly) {
-            ImGui::BulletText("%s %s", key.shown, key.added);
+            keys += std::string(keys.empty() ? "" : ", ") + key.shown + " " + key.added;
         }
     }
+    ImGui::TextDisabled("%s.", keys.c_str());
 }
 
 }  // namespace
@@ -214,6 +216,7 @@ void DesktopPanel::DrawLines() {
     }
     ImGui::PushTextWrapPos(0.0f);  // wrapped at the panel's right edge
     ImGui::TextDisabled("Tab hides it. Enter takes a typed value.");
+    DrawExerciseKeys();
     // Always the same height, so that the lines below stay where they are; standard error
     // has the whole of a longer message.
     const ImGuiWindowFlags messageFlags =
@@ -242,7 +245,6 @@ void DesktopPanel::DrawLines() {
         }
     }
     DrawProbeSection();
-    DrawExerciseSection();
 }
 
 void DesktopPanel::DrawLine(int index) {
