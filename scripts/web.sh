@@ -49,13 +49,13 @@ fi
 fail() { echo "web: $*" >&2; exit 1; }
 
 # Serving needs node alone; building needs Debian's Emscripten (with its prebuilt system
-# libraries), acorn for emcc's JavaScript passes, and cmake and a host compiler for the
-# texture generator. node and npm are installed only when there are none: a newer node may be
-# there.
+# libraries), acorn for emcc's JavaScript passes, cmake and a host compiler for the
+# texture generator, and toml++'s headers for the exercises' files. node and npm are
+# installed only when there are none: a newer node may be there.
 PACKAGES=()
 command -v node >/dev/null || PACKAGES+=(nodejs)
 if [ $build -eq 1 ]; then
-  PACKAGES+=(emscripten node-acorn build-essential cmake)
+  PACKAGES+=(emscripten node-acorn build-essential cmake libtomlplusplus-dev)
   command -v npm >/dev/null || PACKAGES+=(npm)
 fi
 [ ${#PACKAGES[@]} -eq 0 ] || "$ROOT/scripts/install-missing.sh" web "${PACKAGES[@]}"

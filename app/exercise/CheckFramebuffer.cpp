@@ -5,6 +5,11 @@ CheckFramebuffer::CheckFramebuffer(int width, int height) : width_(width), heigh
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawnBefore_);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore_);
     glGetIntegerv(GL_VIEWPORT, viewportBefore_);
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    if (width > largest || height > largest) {
+        return;  // not complete: asked for more than the driver can give, which it would refuse
+    }
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glGenRenderbuffers(1, &colour_);
@@ -30,7 +35,8 @@ CheckFramebuffer::~CheckFramebuffer() {
 }
 
 std::vector<unsigned char> CheckFramebuffer::ReadOpaqueRgba() const {
-    std::vector<unsigned char> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_) *
+                                      4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);

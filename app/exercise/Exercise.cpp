@@ -50,11 +50,12 @@ class ExerciseFile {
     // Refuses a key the table does not know: a misspelt key would otherwise be left unread.
     bool OnlyKeys(const toml::table& table, std::initializer_list<const char*> known,
                   const std::string& where) {
-        for (const auto& [key, node] : table) {
-            const bool ok = std::any_of(known.begin(), known.end(),
-                                        [&](const char* k) { return key.str() == k; });
+        for (const auto& entry : table) {
+            const std::string key(entry.first.str());
+            const bool ok =
+                std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
             if (!ok) {
-                return Fault(node, "unknown key \"" + std::string(key.str()) + "\"" + where);
+                return Fault(entry.second, "unknown key \"" + key + "\"" + where);
             }
         }
         return true;
@@ -84,7 +85,8 @@ class ExerciseFile {
         if (!String(root, "title", 1, exercise.title) || !String(root, "task", 1, exercise.task)) {
             return false;
         }
-        return Hints(root, exercise) && Tolerance(root, exercise.tolerance) && Views(root, exercise);
+        return Hints(root, exercise) && Tolerance(root, exercise.tolerance) &&
+               Views(root, exercise);
     }
 
   private:
@@ -129,7 +131,8 @@ class ExerciseFile {
         }
         const auto* whole = largest->as_integer();
         if (whole == nullptr || whole->get() < 0 || whole->get() > 255) {
-            return Fault(*largest, "\"largestChannelDifference\" must be a whole number from 0 to 255");
+            return Fault(*largest,
+                         "\"largestChannelDifference\" must be a whole number from 0 to 255");
         }
         const std::optional<double> part = share->value<double>();  // 0 and 1 as integers too
         if (!part || !(*part >= 0.0 && *part <= 1.0)) {
@@ -164,8 +167,9 @@ class ExerciseFile {
             }
             const toml::node* link = view->get("link");
             if (link == nullptr || !link->is_string()) {
-                return Fault(link == nullptr ? line : static_cast<int>(link->source().begin.line),
-                             "view \"" + read.name + "\" needs a link in quotes (\"\" for the start view)");
+                return Fault(
+                    link == nullptr ? line : static_cast<int>(link->source().begin.line),
+                    "view \"" + read.name + "\" needs a link in quotes (\"\" for the start view)");
             }
             read.fragment = link->as_string()->get();
             std::vector<ViewPair> pairs;
@@ -200,6 +204,20 @@ bool LayOverlayOfFolder(const std::string& folder, const char* name, bool needed
 }  // namespace
 
 bool LoadExercise(const std::string& folder, Exercise& exercise, std::string& message) {
+    std::string demo[numGlslFiles];
+    for (int i = 0; i < numGlslFiles; ++i) {
+        if (!ReadWhole(glslFiles[i], demo[i])) {
+            message =
+                std::string(glslFiles[i]) +
+                ":1: cannot be read: the demo's GLSL files are read from the working directory";
+            return false;
+        }
+    }
+    return LoadExerciseOver(folder, demo, exercise, message);
+}
+
+bool LoadExerciseOver(const std::string& folder, const std::string (&demoTexts)[numGlslFiles],
+                      Exercise& exercise, std::string& message) {
     Exercise read;
     read.folder = folder;
     const std::string path = folder + "/" + exerciseFileName;
@@ -220,13 +238,8 @@ bool LoadExercise(const std::string& folder, Exercise& exercise, std::string& me
         message = file.Message();
         return false;
     }
-    std::string demo[numGlslFiles];
     for (int i = 0; i < numGlslFiles; ++i) {
-        if (!ReadWhole(glslFiles[i], demo[i])) {
-            message = std::string(glslFiles[i]) + ":1: cannot be read: the demo's GLSL files are read from the working directory";
-            return false;
-        }
-        read.startTexts[i] = read.referenceTexts[i] = demo[i];
+        read.startTexts[i] = read.referenceTexts[i] = demoTexts[i];
     }
     if (!LayOverlayOfFolder(folder, exerciseStartName, true, read.startTexts, message) ||
         !LayOverlayOfFolder(folder, exerciseReferenceName, false, read.referenceTexts, message)) {
@@ -241,7 +254,8 @@ std::vector<std::string> ListExercises(const std::string& root) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
         const std::string name = entry.path().filename().string();
-        const bool numbered = name.size() > 3 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+        const bool numbered = name.size() > 3 &&
+                              std::isdigit(static_cast<unsigned char>(name[0])) &&
                               std::isdigit(static_cast<unsigned char>(name[1])) && name[2] == '-';
         if (numbered && entry.is_directory(error) &&
             std::filesystem::is_regular_file(entry.path() / exerciseFileName, error)) {

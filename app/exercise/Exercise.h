@@ -37,7 +37,7 @@ struct Exercise {
     std::vector<std::string> hints;
     std::vector<ExerciseView> views;
     ExerciseTolerance tolerance;
-    std::string startTexts[numGlslFiles];      // whole files, in glslFiles order, as the student starts
+    std::string startTexts[numGlslFiles];  // whole files, in glslFiles order, as the student starts
     std::string referenceTexts[numGlslFiles];  // whole files, what passes
 };
 
@@ -47,9 +47,13 @@ extern const char* const exerciseStartName;      // "start.glsl"
 extern const char* const exerciseReferenceName;  // "reference.glsl"
 
 // Reads the exercise in `folder`; on a fault false, with one message that names the file and
-// line ("exercises/03-halfway/exercise.toml:7: ..."). The views' pairs are tried on the
-// parameter table, which is put back as it was; so the table must have been set up.
+// line ("exercises/03-halfway/exercise.toml:7: ..."). Each view's pairs are read as the
+// parameter table reads a written text, and nothing is written. `exercise` is changed only on
+// success.
 bool LoadExercise(const std::string& folder, Exercise& exercise, std::string& message);
+// The same over the demo's files as given (in glslFiles order), for a caller that holds them.
+bool LoadExerciseOver(const std::string& folder, const std::string (&demoTexts)[numGlslFiles],
+                      Exercise& exercise, std::string& message);
 
 // The exercise folders below `root` (e.g. "exercises"), in their NN order: each directory
 // whose name starts with two digits and a '-' and that holds an "exercise.toml".

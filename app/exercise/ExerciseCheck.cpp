@@ -45,7 +45,8 @@ class ProgramTexts {
 // the clock standing still, so that the frame is drawn at the clock the view gives.
 void PutView(const std::string& fragment) {
     for (int i = 0; i < ParameterCount(); ++i) {
-        if (GetParameterText(i) != GetParameterStartText(i)) {
+        const ParameterValue now = GetParameterValue(i), start = GetParameterStartValue(i);
+        if (now.v[0] != start.v[0] || now.v[1] != start.v[1] || now.v[2] != start.v[2]) {
             ResetParameter(i);
         }
     }
@@ -58,7 +59,8 @@ void PutView(const std::string& fragment) {
     SetParameterByName("animation.running", "off");
 }
 
-std::vector<Picture> DrawViews(const std::vector<ExerciseView>& views, const CheckFramebuffer& target) {
+std::vector<Picture> DrawViews(const std::vector<ExerciseView>& views,
+                               const CheckFramebuffer& target) {
     std::vector<Picture> pictures;
     for (const ExerciseView& view : views) {
         PutView(view.fragment);
@@ -75,8 +77,9 @@ bool ExerciseVerdict::Passed() const {
            std::all_of(views.begin(), views.end(), [](const ViewVerdict& v) { return v.passed; });
 }
 
-ExerciseVerdict CheckExercise(const Exercise& exercise, const std::string (&studentTexts)[numGlslFiles],
-                              int width, int height) {
+ExerciseVerdict CheckExercise(const Exercise& exercise,
+                              const std::string (&studentTexts)[numGlslFiles], int width,
+                              int height) {
     ExerciseVerdict verdict;
     verdict.width = std::max(width, 1);
     verdict.height = std::max(height, 1);
@@ -91,8 +94,8 @@ ExerciseVerdict CheckExercise(const Exercise& exercise, const std::string (&stud
         const CheckFramebuffer target(verdict.width, verdict.height);
         OnFramebufferSize(nullptr, verdict.width, verdict.height);
         if (!target.IsComplete()) {
-            verdict.problem = "the check's framebuffer of " + std::to_string(verdict.width) + " x " +
-                              std::to_string(verdict.height) + " pixels cannot be made";
+            verdict.problem = "the check's framebuffer of " + std::to_string(verdict.width) +
+                              " x " + std::to_string(verdict.height) + " pixels cannot be made";
         } else if (!programs.Build(exercise.referenceTexts)) {
             verdict.problem = "the reference of " + exercise.folder + " does not build";
             verdict.diagnostics = LastRebuildDiagnostics();
@@ -104,8 +107,9 @@ ExerciseVerdict CheckExercise(const Exercise& exercise, const std::string (&stud
             } else {
                 const std::vector<Picture> student = DrawViews(exercise.views, target);
                 for (size_t i = 0; i < exercise.views.size(); ++i) {
-                    const PictureComparison c = ComparePictures(student[i], reference[i], verdict.width,
-                                                                verdict.height, exercise.tolerance);
+                    const PictureComparison c =
+                        ComparePictures(student[i], reference[i], verdict.width, verdict.height,
+                                        exercise.tolerance);
                     verdict.views.push_back({exercise.views[i].name, c.passed, c.shareDiffering,
                                              c.largestDifference, c.worstX, c.worstY, student[i],
                                              reference[i], c.difference});

@@ -10,8 +10,8 @@ namespace {
 
 struct Block {
     std::string name;
-    int line = 0;       // of its "#beginglsl" line, from 1
-    std::string text;   // from its "#beginglsl" line to its "#endglsl" line, both included
+    int line = 0;      // of its "#beginglsl" line, from 1
+    std::string text;  // from its "#beginglsl" line to its "#endglsl" line, both included
 };
 
 // The lines of `text`, each with its line break, the last one maybe without.

@@ -11,8 +11,8 @@ constexpr int kShownDifferenceScale = 4;  // a difference of a few levels shows 
 }
 
 PictureComparison ComparePictures(const std::vector<unsigned char>& student,
-                                  const std::vector<unsigned char>& reference, int width, int height,
-                                  const ExerciseTolerance& tolerance) {
+                                  const std::vector<unsigned char>& reference, int width,
+                                  int height, const ExerciseTolerance& tolerance) {
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     PH_ASSERT("PictureComparison", student.size() == pixels * 4 && reference.size() == pixels * 4);
     PictureComparison result;

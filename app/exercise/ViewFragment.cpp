@@ -6,11 +6,22 @@
 
 #include "app/ParameterTable.h"
 
+namespace {
+
+std::string FormatRangeEnd(double end) {
+    ParameterValue value;
+    value.v[0] = end;
+    return FormatParameterValue(value, ParameterKind::kNumber, {});
+}
+
+}  // namespace
+
 bool ReadViewFragment(const std::string& fragment, std::vector<ViewPair>& pairs,
                       std::string& problem) {
     pairs.clear();
-    const std::string body =
-        !fragment.empty() && fragment.back() == '&' ? fragment.substr(0, fragment.size() - 1) : fragment;
+    const std::string body = !fragment.empty() && fragment.back() == '&'
+                                 ? fragment.substr(0, fragment.size() - 1)
+                                 : fragment;
     if (body.empty()) {
         return true;  // the start view
     }
@@ -39,6 +50,15 @@ bool ReadViewFragment(const std::string& fragment, std::vector<ViewPair>& pairs,
         const ParsedValue parsed = ParseParameterText(value, info.kind, info.options);
         if (!parsed.ok) {
             problem = name + "=" + QuoteParameterText(value) + " " + parsed.problem;
+            return false;
+        }
+        // The table would clamp it with a note: a view says what it shows, so it is refused.
+        bool clamped = false;
+        ClampParameterValue(parsed.value, info.kind, info.range, &clamped);
+        if (clamped) {
+            problem = name + "=" + QuoteParameterText(value) + " is outside its range, " +
+                      FormatRangeEnd(info.range.minimum) + " to " +
+                      FormatRangeEnd(info.range.maximum);
             return false;
         }
         pairs.emplace_back(name, value);

@@ -10,7 +10,8 @@ using ViewPair = std::pair<std::string, std::string>;  // a parameter's name and
 
 // The pairs of `fragment`, apart by '&' (one '&' at the end is let pass, as the page does),
 // each name=value with a parameter of that name, given once, whose entry takes the value as
-// SetParameterByName would (ParameterText.h); the probe's pair is no view of a check. On a
-// fault false, with why ("\"light9.on\" is not a parameter").
+// SetParameterByName would (ParameterText.h) and inside its range (the table would clamp it);
+// the probe's pair is no view of a check. On a fault false, with why ("\"light9.on\" is not a
+// parameter").
 bool ReadViewFragment(const std::string& fragment, std::vector<ViewPair>& pairs,
                       std::string& problem);
