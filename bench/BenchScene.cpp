@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/PhongDemo.h"
 #include "app/scene/Camera.h"
 #include "app/scene/DemoGlobals.h"
 #include "app/scene/SceneMeshes.h"
@@ -40,4 +41,23 @@ void BenchScene::SetMeshResolution(int n) {
     sphereGeom.SetResolution(n, n);
     cylinderGeom.SetResolution(n, n, n);
     torusGeom.SetResolution(n, n, torusGeom.GetMinorRadius());
+}
+
+void BenchScene::ClearOnly() {
+    static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    static const GLfloat farDepth = 1.0f;
+    glClearBufferfv(GL_COLOR, 0, black);
+    glClearBufferfv(GL_DEPTH, 0, &farDepth);
+}
+
+unsigned BenchScene::PrimitivesOfAFrame() {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    RenderFrame();
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    GLuint primitives = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+    glDeleteQueries(1, &query);
+    return primitives;
 }

@@ -12,4 +12,8 @@ void SetProgramGlState();
 // Changes meshResolution as the M key does: the surface at once, the other meshes at their
 // next draw.
 void SetMeshResolution(int n);
+// The floor of a frame: the frame's clear alone, to black and the far depth as RenderFrame's.
+void ClearOnly();
+// The primitives (triangles) one RenderFrame draws, as OpenGL counts them.
+unsigned PrimitivesOfAFrame();
 }  // namespace BenchScene

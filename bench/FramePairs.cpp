@@ -27,26 +27,6 @@ namespace {
 
 constexpr int warmUpPairs = 10;  // the first draw rebuilds the meshes; then the caches fill
 
-void ClearOnly() {
-    static const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    static const GLfloat farDepth = 1.0f;
-    glClearBufferfv(GL_COLOR, 0, black);
-    glClearBufferfv(GL_DEPTH, 0, &farDepth);
-}
-
-// The primitives (triangles) one frame draws, as OpenGL counts them.
-GLuint PrimitivesOfAFrame() {
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-    RenderFrame();
-    glEndQuery(GL_PRIMITIVES_GENERATED);
-    GLuint primitives = 0;
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
-    glDeleteQueries(1, &query);
-    return primitives;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +46,8 @@ int main(int argc, char** argv) {
     }
     for (int n : resolutions) {
         BenchScene::SetMeshResolution(n);
-        const PairedMedians m = MeasurePairs(ClearOnly, RenderFrame, pairs, warmUpPairs);
+        const PairedMedians m =
+            MeasurePairs(BenchScene::ClearOnly, RenderFrame, pairs, warmUpPairs);
         const std::string item = "Resolution-" + std::to_string(n);
         std::printf("%s\t%.1f\n", BenchNames::Figure("Frame", item, "RenderFrame").c_str(),
                     m.second);
@@ -74,7 +55,7 @@ int main(int argc, char** argv) {
         std::printf("%s\t%.3f\n", BenchNames::Figure("FramePairRatio", item, "RenderFrame").c_str(),
                     m.ratio);
         std::printf("%s\t%u\n", BenchNames::Figure("FramePrimitives", item, "RenderFrame").c_str(),
-                    PrimitivesOfAFrame());
+                    BenchScene::PrimitivesOfAFrame());
     }
     return 0;
 }

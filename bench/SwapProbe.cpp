@@ -13,11 +13,14 @@
 //   frame_work_ms  mean time from the return of the event wait to the return of the swap
 //                  (the frame's drawing plus the swap), over the frames after the first
 //   peak_rss_kb    VmHWM from /proc/self/status
+//   frame_wait_ms  mean time spent in glfwWaitEventsTimeout, over the same frames
+//   wait_timeout_ms  the timeout of the program's last glfwWaitEventsTimeout
 // and, at once, for each key pressed (a press or repeat that reached the program's key
-// callback):
+// callback) and each mouse button pressed (one that reached the program's mouse button
+// callback: the parameter panel's, which places the probe on a click):
 //   key_swap_ns    CLOCK_REALTIME in ns at the return of the first swap after the callback:
-//                  the first picture drawn after the key, which a launcher that noted when it
-//                  sent the key turns into the key's latency
+//                  the first picture drawn after the key or click, which a launcher that noted
+//                  when it sent it turns into its latency
 // With PHONG_PROBE_SWAPS set, the file it names holds the number of swaps so far, rewritten
 // after each one (one pwrite), so that a launcher can wait for frames instead of a time.
 // With PHONG_PROBE_FRAMES set, the file it names gets one line per swap from the first on:
@@ -34,6 +37,7 @@
 
 struct GLFWwindow;
 using KeyCallback = void (*)(GLFWwindow*, int, int, int, int);
+using MouseButtonCallback = void (*)(GLFWwindow*, int, int, int);
 
 namespace {
 
@@ -47,9 +51,12 @@ double firstSwapNs = 0;  // 0 until the first swap returned
 double windowNs = 10e9;
 long framesInWindow = 0;
 double waitReturnNs = 0;  // 0 until the first event wait returned
+double waitTimeoutS = 0;  // the last event wait's timeout
+double waitNs = 0;        // in the event waits after the first swap
+long waits = 0;
 double workNs = 0;
 long workFrames = 0;
-bool keySeen = false;  // a key reached the program since the last swap
+bool keySeen = false;  // a key or a mouse button press reached the program since the last swap
 long swaps = 0;
 
 // Rewrites the swap count in PHONG_PROBE_SWAPS's file, when it is named.
@@ -79,6 +86,7 @@ void LogSwap(double now) {
     }
 }
 KeyCallback programKeyCallback = nullptr;
+MouseButtonCallback programMouseButtonCallback = nullptr;
 
 void WriteLine(const char* key, double value, const char* mode) {
     const char* path = std::getenv("PHONG_PROBE_OUT");
@@ -121,6 +129,8 @@ __attribute__((destructor)) void Report() {
     WriteLine("window_s", windowNs / 1e9, "a");
     WriteLine("frame_work_ms", workFrames > 0 ? workNs / workFrames / 1e6 : 0.0, "a");
     WriteLine("peak_rss_kb", static_cast<double>(PeakRssKb()), "a");
+    WriteLine("frame_wait_ms", waits > 0 ? waitNs / waits / 1e6 : 0.0, "a");
+    WriteLine("wait_timeout_ms", waitTimeoutS * 1e3, "a");
 }
 
 }  // namespace
@@ -169,8 +179,32 @@ extern "C" KeyCallback glfwSetKeyCallback(GLFWwindow* window, KeyCallback callba
     return before;
 }
 
+// Likewise every mouse button callback; a press counts, as the panel acts on the press.
+void OnMouseButtonThroughProbe(GLFWwindow* window, int button, int action, int mods) {
+    if (programMouseButtonCallback != nullptr) {
+        programMouseButtonCallback(window, button, action, mods);
+    }
+    keySeen = keySeen || action != 0;
+}
+
+extern "C" MouseButtonCallback glfwSetMouseButtonCallback(GLFWwindow* window,
+                                                          MouseButtonCallback callback) {
+    static const auto real = Next<MouseButtonCallback (*)(GLFWwindow*, MouseButtonCallback)>(
+        "glfwSetMouseButtonCallback");
+    const MouseButtonCallback before = programMouseButtonCallback;
+    programMouseButtonCallback = callback;
+    real(window, callback != nullptr ? OnMouseButtonThroughProbe : nullptr);
+    return before;
+}
+
 extern "C" void glfwWaitEventsTimeout(double timeout) {
     static const auto real = Next<void (*)(double)>("glfwWaitEventsTimeout");
+    const double start = NowNs();
     real(timeout);
     waitReturnNs = NowNs();
+    waitTimeoutS = timeout;
+    if (firstSwapNs != 0) {
+        waitNs += waitReturnNs - start;
+        ++waits;
+    }
 }

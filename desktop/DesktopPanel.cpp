@@ -184,6 +184,8 @@ void DesktopPanel::BuildFrame() {
     if (studentMayMoveIt) {
         place_ = ImGui::GetWindowPos();
     }
+    panelMax_ = ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
+                       ImGui::GetWindowPos().y + ImGui::GetWindowSize().y);
     ImGui::End();
     DragSplitDivider();
     PlaceProbeByClick();
@@ -204,7 +206,7 @@ void DesktopPanel::DrawFrame() {
         return;
     }
     frameBuilt_ = false;
-    DrawProbeWindow();  // what the probe read in the frame just drawn
+    DrawProbeWindow(place_, panelMax_);  // what the probe read in the frame just drawn
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

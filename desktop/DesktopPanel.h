@@ -101,4 +101,5 @@ class DesktopPanel {
     std::string message_;         // the last note or refusal, shown at the top until the next
     bool frameBuilt_ = false;     // BuildFrame laid out a frame that DrawFrame has not drawn
     ImVec2 place_{kLeft, kTop};   // the panel's top left corner, where the student left it
+    ImVec2 panelMax_{kLeft + kWidth, kTop};  // its bottom right corner in the last frame
 };

@@ -3,6 +3,8 @@
 // a window of its own for what the probe read, which needs more room than the panel's column.
 #pragma once
 
+#include <imgui.h>  // ImVec2: the panel's box
+
 // The "Probe" section of the panel's window: on or off, and a button that removes it.
 void DrawProbeSection();
 
@@ -12,6 +14,8 @@ void DrawProbeSection();
 void PlaceProbeByClick();
 
 // The "Probe" window while the probe is on: everything the probe read in the frame just drawn,
-// and a small ring over the picture at its pixel. After UpdateProbe, so that the numbers are
+// and over the picture a small ring at its pixel and the arrows' names at their tips, the
+// window folded or not. It keeps clear of the point and of the panel, whose window spans
+// panelMin to panelMax (points from the top left). After UpdateProbe, so that the numbers are
 // the frame's own.
-void DrawProbeWindow();
+void DrawProbeWindow(const ImVec2& panelMin, const ImVec2& panelMax);

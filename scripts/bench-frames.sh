@@ -16,35 +16,13 @@
 # Prints "DEMO<tab>CACHE<tab>FIGURE<tab>MEDIAN_MS", medians of the runs. Needs a display of
 # its own (scripts/with-display.sh --private): the keys go to the window with the focus.
 set -euo pipefail
-[ $# -ge 2 ] || { echo "usage: bench-frames.sh BUILD_DIR RUNS [DEMO...]" >&2; exit 2; }
-build_dir="$(cd "$1" && pwd)"
-runs="$2"
-shift 2
-demos=()
-for demo in "$@"; do demos+=("$(cd "$(dirname "$demo")" && pwd)/$(basename "$demo")"); done
-[ ${#demos[@]} -gt 0 ] || demos=("$build_dir/bin/PhongDemo")
-probe="$build_dir/bin/SwapProbe.so"
+source "$(dirname "${BASH_SOURCE[0]}")/swap-probe-runs.sh"
+demo_runs_arguments "usage: bench-frames.sh BUILD_DIR RUNS [DEMO...]" "$@"
 frames="${FRAMES:-60}"
 shown=8  # the first frames' waits, one figure each
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-warm="$work/warm-cache"
-mkdir -p "$warm"
 
 # count FILE: lines in FILE so far (0 before it exists).
 count() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
-# wait_for PID TEST...: until the command TEST succeeds, at most 120 s; false if it has not by
-# then or process PID has ended first. The figures are the probe's clock readings, not the
-# time this loop noticed them.
-wait_for() {
-  local pid="$1" deadline=$((SECONDS + 120))
-  shift
-  until "$@"; do
-    kill -0 "$pid" 2>/dev/null || return 1
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.01
-  done
-}
 at_least() { [ "$(count "$1")" -ge "$2" ]; }
 key_seen() { grep -q '^key_swap_ns ' "$1" 2>/dev/null; }
 
@@ -58,13 +36,13 @@ one() {
   (cd "$build_dir/run" && MESA_SHADER_CACHE_DIR="$cache" PHONG_PROBE_OUT="$out" PHONG_PROBE_FRAMES="$log" \
      LD_PRELOAD="$probe" exec "$demo" >"$work/demo.out" 2>"$work/demo.err") &
   local pid=$!
-  wait_for $pid at_least "$log" 1 || { echo "bench-frames: $demo did not swap a frame" >&2; cat "$work/demo.err" >&2; return 1; }
+  wait_until $pid at_least "$log" 1 || { echo "bench-frames: $demo did not swap a frame" >&2; cat "$work/demo.err" >&2; return 1; }
   local win
   win=$(timeout 20 xdotool search --sync --pid $pid --name '^Phong Demo$' | head -1)
   xdotool windowfocus --sync "$win"
   local key=F5 figure="F5: programs rebuilt" sent
   if [ "$scenario" = f5 ]; then
-    wait_for $pid at_least "$log" "$frames" || { echo "bench-frames: $demo stopped drawing" >&2; return 1; }
+    wait_until $pid at_least "$log" "$frames" || { echo "bench-frames: $demo stopped drawing" >&2; return 1; }
     awk -v n="$shown" 'NR > 1 && NR <= n + 1 { printf "frame %d: its wait\t%.1f\n", NR, ($1 - p) / 1e6 } { p = $1 }' "$log" >>"$tsv"
     printf 'longest wait of frames 2 to %d\t%s\n' "$frames" "$(longest "$log" 1 "$frames")" >>"$tsv"
   else
@@ -74,9 +52,9 @@ one() {
   before=$(count "$log")
   sent="$(date +%s%N)"
   xdotool key "$key"
-  wait_for $pid key_seen "$out" || { echo "bench-frames: no picture after $key" >&2; return 1; }
+  wait_until $pid key_seen "$out" || { echo "bench-frames: no picture after $key" >&2; return 1; }
   awk -v s="$sent" -v f="$figure" '$1 == "key_swap_ns" { printf "%s: key to picture\t%.1f\n", f, ($2 - s) / 1e6; exit }' "$out" >>"$tsv"
-  wait_for $pid at_least "$log" $((before + frames)) || { echo "bench-frames: $demo stopped drawing after $key" >&2; return 1; }
+  wait_until $pid at_least "$log" $((before + frames)) || { echo "bench-frames: $demo stopped drawing after $key" >&2; return 1; }
   printf '%s: longest wait of the %d frames after\t%s\n' "$figure" "$frames" "$(longest "$log" "$before" $((before + frames)))" >>"$tsv"
   xdotool key Escape
   local deadline=$((SECONDS + 120))

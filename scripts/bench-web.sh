@@ -188,6 +188,58 @@ line('  not what the call costs.');
 line(`- **What the data shows.** The data is the ${w.glslFiles} GLSL files and the ${w.textureFiles} BMP files (${w.textureBits.join(', ')} bits a pixel),`);
 line(`  stored as they are: the package adds ${w.data - w.files} bytes to them, the textures are ${fixed(100 * w.textureBytes / w.files, 1)} % of it, and gzip -9`);
 line(`  makes it ${pct(w.dataGz / w.data)} of its size.`);
+line();
+line('### The probe and the split view');
+line();
+const sd = b.side;
+line(`The demo's synchronised frames at resolution ${low} plain, with the probe on (P) and with the split view on (X), in`);
+line(`${b.sideBursts} short bursts of each in turn (${b.burstFrames} frames each, rotating order; the key pressed before a burst and`);
+line('again after it, and the program asked whether it took): the medians of all their frames. The');
+line('interval runs from one frame\'s end to the next, and so holds what the page does between frames too');
+line('(the probe\'s section reads the probe at every frame shown).');
+line();
+line('| Frames | Frame time | ratio | Frame function alone | ratio | Interval | ratio |');
+line('|---|---:|---:|---:|---:|---:|---:|');
+line(`| plain | ${ms(sd.plain.frameMs)} | 1 | ${ms(sd.plain.cpuMs)} | 1 | ${ms(sd.plain.intervalMs)} | 1 |`);
+for (const [k, label] of [['probe', 'the probe on'], ['split', 'the split view on']]) {
+  const r = sd[k].ratio;
+  line(`| ${label} | ${ms(sd[k].frameMs)} | ${fixed(r.frameMs, 2)} | ${ms(sd[k].cpuMs)} | ${fixed(r.cpuMs, 2)} | ${ms(sd[k].intervalMs)} | ${fixed(r.intervalMs, 2)} |`);
+}
+line();
+const say = (k) => {
+  const r = sd[k].ratio.frameMs;
+  const more = sd[k].frameMs - sd.plain.frameMs;
+  return r >= 0.9 && r <= 1.1 ? `costs about as much as a plain one (${fixed(r, 2)} times)`
+    : `costs ${fixed(r, 2)} times a plain one, ${ms(Math.abs(more))} ${more >= 0 ? 'more' : 'less'}`;
+};
+const shown = (k) => sd[k].intervalMs <= 1.1 * interval;
+line(`- **What they cost.** With the probe on, a frame ${say('probe')}; with the split view on, a frame`);
+line(`  ${say('split')}. The page shows a frame every ${ms(sd.plain.intervalMs)} plain, ${ms(sd.probe.intervalMs)} with the probe and ${ms(sd.split.intervalMs)} with the split view${
+  shown('probe') && shown('split') ? `: for all three within a tenth of the display's interval (${ms(interval)}), so neither makes the page slower to the eye` : ''}.`);
+line();
+line('### The page\'s memory');
+line();
+line(`Each page alone in the browser, after ${b.memoryFrames} frames and a garbage collection: the JavaScript heap in use and`);
+line('its size (the DevTools protocol\'s `Runtime.getHeapUsage`), the array buffers outside it, and the size of the');
+line('program\'s wasm memory (its `WebAssembly.Memory`, caught when the page instantiates the module).');
+line();
+const mem = b.memory;
+const mib = (n) => (n === null || n === undefined ? '-' : kib(n));
+line(`| Figure | Demo, resolution ${low} | Demo, resolution ${high} | Minimal page | Ratio (resolution ${low}) |`);
+line('|---|---:|---:|---:|---:|');
+for (const [k, label] of [['jsHeapUsed', 'JavaScript heap in use'], ['jsHeapTotal', 'JavaScript heap, its size'],
+                          ['backing', 'array buffers outside the heap'], ['wasm', 'wasm memory']]) {
+  const d = mem.demo[low][k];
+  const fl = mem.floor[k];
+  line(`| ${label} | ${mib(d)} | ${mib(mem.demo[high][k])} | ${mib(fl)} | ${d && fl ? fixed(d / fl, 2) : '-'} |`);
+}
+line();
+const grew = mem.demo[high].wasm > mem.demo[low].wasm;
+line(`- **What the memory shows.** The wasm memory is ${kib(mem.demo[low].wasm)} at resolution ${low} and ${kib(mem.demo[high].wasm)} at ${high}${
+  grew ? ': the meshes at the larger resolution made it grow' : ': the meshes at the larger resolution fit in it without its growing'}; the minimal page's is ${kib(mem.floor.wasm)}.`);
+if (mem.demo[low].backing != null) {
+  line(`  The array buffers outside the JavaScript heap hold ${kib(mem.demo[low].backing)}, against ${kib(w.data)} of data in the package.`);
+}
 line('<!-- web:end -->');
 console.log(out.join('\n'));
 EOF

@@ -7,27 +7,21 @@
 #   scripts/bench.sh                      set-up (scripts/setup.sh), then build/
 #   scripts/bench.sh --build DIR          no set-up: benchmarks of an existing build dir
 #
-# Runs on a private Xvfb (scripts/with-display.sh), whatever display there is. Mesa's shader
+# Runs on a private Xvfb (scripts/opening.sh), whatever display there is. Mesa's shader
 # cache is never the shared one: each cold start gets a new, empty cache directory, and the
 # warm starts share one private directory filled beforehand.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-build_dir="$ROOT/build"
-if [ "${1:-}" = "--build" ]; then
-  [ -n "${2:-}" ] || { echo "usage: bench.sh [--build DIR]" >&2; exit 2; }
-  build_dir="$(cd "$2" && pwd)"
-  shift 2
-elif [ "${1:-}" != "--with-display" ]; then
-  [ $# -eq 0 ] || { echo "usage: bench.sh [--build DIR]" >&2; exit 2; }
-  "$ROOT/scripts/setup.sh"
-fi
-if [ "${1:-}" != "--with-display" ]; then
+source "$ROOT/scripts/opening.sh"
+take_build_option "usage: bench.sh [--build DIR]" "$@"
+[ ${#rest[@]} -eq 0 ] || { echo "usage: bench.sh [--build DIR]" >&2; exit 2; }
+if [ -z "${PHONG_ON_PRIVATE_DISPLAY:-}" ]; then
+  [ $build_given -eq 1 ] || "$ROOT/scripts/setup.sh"
   cmake --build "$build_dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target benchmarks >/dev/null
-  # A private Xvfb: no other client competes for the window's focus or the CPU of the server.
-  exec env -u DISPLAY "$ROOT/scripts/with-display.sh" "$0" --with-display "$build_dir"
 fi
-build_dir="$2"
+# A private Xvfb: no other client competes for the window's focus or the CPU of the server.
+again_on_private_display --build "$build_dir"
 bin="$build_dir/bin"
 run="$build_dir/run"
 out="$ROOT/docs/PERFORMANCE.md"
@@ -156,6 +150,15 @@ echo "bench: PanelFramePairs and ProbeFramePairs, $side_pairs pairs each"
 once warm "$bin/PanelFramePairs" $side_pairs | record -
 once warm "$bin/ProbeFramePairs" $side_pairs | record -
 
+# --- The split view's cost, and a frame's cost by the window's size --------------------------
+split_pairs=200
+size_pairs=60
+sizes="400x300 640x480 800x600 1024x768 1280x720 1600x900 1920x1080"
+echo "bench: SplitFramePairs, $split_pairs pairs at resolutions 4 and 80; SizeFramePairs, $size_pairs pairs at each size"
+once warm "$bin/SplitFramePairs" $split_pairs | record -
+# shellcheck disable=SC2086  # one argument per size
+once warm "$bin/SizeFramePairs" $size_pairs $sizes | record -
+
 # --- The teaching keys: key to changed picture ---------------------------------------------
 key_runs=5
 echo "bench: the keys' latency, $key_runs start-ups each cold and warm"
@@ -165,6 +168,11 @@ echo "bench: the keys' latency, $key_runs start-ups each cold and warm"
 frame_runs=5
 echo "bench: the first frames, G and F5, $frame_runs start-ups of each kind cold and warm"
 "$ROOT/scripts/bench-frames.sh" "$build_dir" $frame_runs >"$work/frames.tsv"
+
+# --- The first P, Tab, X and probe click after start ----------------------------------------
+first_runs=3
+echo "bench: the first P, Tab, X and click, $first_runs start-ups of each, cold and warm"
+"$ROOT/scripts/bench-keys.sh" --firsts "$build_dir" $first_runs >"$work/firsts.tsv"
 
 # --- Fresh processes: start-up cold and warm -------------------------------------------------
 runs=15
@@ -202,6 +210,11 @@ gl_version="$(sed -n 's/^OpenGL version supported //p' "$work/program.out")"
 rss_demo=$(value "$work/demo.fps" peak_rss_kb)
 rss_min=$(for i in $(seq $program_runs); do value "$work/min.warm.$i" peak_rss_kb; done | median)
 frames=$(value "$work/demo.fps" frames)
+work_ms=$(value "$work/demo.fps" frame_work_ms)
+min_work_ms=$(value "$work/min.fps" frame_work_ms)
+wait_ms=$(value "$work/demo.fps" wait_timeout_ms)
+in_wait_ms=$(value "$work/demo.fps" frame_wait_ms)
+min_in_wait_ms=$(value "$work/min.fps" frame_wait_ms)
 window_s=$(value "$work/demo.fps" window_s)
 min_frames=$(value "$work/min.fps" frames)
 min_window_s=$(value "$work/min.fps" window_s)
@@ -229,6 +242,110 @@ step_sum() {
   local total=0 v
   for s in "${steps[@]}"; do v=$(get "Startup/$s/PhongDemo" "$1"); total=$(awk -v a="$total" -v b="$v" 'BEGIN { print a + b }'); done
   echo "$total"
+}
+
+# The split view's cost, with a sentence that says how it compares with a plain frame.
+report_split() {
+  echo "The split view (X) beside the plain frame, $split_pairs pairs at each resolution in one context, timed"
+  echo "back to back in alternating order (\`build/bin/SplitFramePairs\`): the scene is drawn once for each"
+  echo "side, each through a scissor rectangle that keeps its side's columns; left the model the demo"
+  echo "starts with ($(get "SplitModels/left/label" -)), right the split's own start model ($(get "SplitModels/right/label" -))."
+  echo
+  echo "| Mesh resolution | Split view | Plain frame | Ratio of the medians | Median of the pairs' ratios |"
+  echo "|---:|---:|---:|---:|---:|"
+  local n f c r
+  for n in 4 80; do
+    f=$(get "SplitFrame/Resolution-$n/split" -); c=$(get "SplitFrame/Resolution-$n/floor:plain" -)
+    r=$(get "SplitFramePairRatio/Resolution-$n/split/plain" -)
+    echo "| $n | $(fmt "$f") | $(fmt "$c") | $(ratio2 "$f" "$c") | $(awk -v r="$r" 'BEGIN { printf "%.2f", r }') |"
+  done
+  echo
+  awk -v a="$(get "SplitFramePairRatio/Resolution-4/split/plain" -)" -v b="$(get "SplitFramePairRatio/Resolution-80/split/plain" -)" '
+    function near1(r) { return r >= 0.9 && r <= 1.1 }
+    BEGIN {
+      printf "A split frame costs %.2f times a plain frame at resolution 4 and %.2f times at 80", a, b
+      if (near1(a) && near1(b))
+        printf ": about as much.\nThe scissor keeps each side to its own columns, so every pixel is shaded once either way,\nhalf of them by the right model; only the vertices are worked twice.\n"
+      else if (a < 0.9 || b < 0.9)
+        printf ".\nEvery pixel is shaded once either way, and the right half by the right model instead of the left one.\n"
+      else printf ".\n"
+    }'
+}
+
+# A frame's cost by the window's size, with the growth of the frame set beside that of the pixels.
+report_sizes() {
+  echo "\`RenderFrame\` at mesh resolution 4 into an offscreen framebuffer of each size, the viewport and the"
+  echo "projection set as a resize sets them, beside a frame that only clears it: $size_pairs pairs each, in"
+  echo "alternating order (\`build/bin/SizeFramePairs\`). The swap, which copies the picture to the window,"
+  echo "is not in these figures."
+  echo
+  echo "| Window | Pixels | \`RenderFrame\` | Clear only | Ratio of the medians | Median of the pairs' ratios |"
+  echo "|---|---:|---:|---:|---:|---:|"
+  local wh f c r px
+  for wh in $sizes; do
+    f=$(get "SizeFrame/$wh/RenderFrame" -); c=$(get "SizeFrame/$wh/floor:clear only" -)
+    r=$(get "SizeFramePairRatio/$wh/RenderFrame" -); px=$(get "SizePixels/$wh/pixels" -)
+    echo "| ${wh/x/ x } | $px | $(fmt "$f") | $(fmt "$c") | $(ratio "$f" "$c") | $(awk -v r="$r" 'BEGIN { printf "%.1f", r }') |"
+  done
+  echo
+  local wh
+  for wh in $sizes; do
+    printf '%s\t%s\t%s\n' "${wh/x/ x }" "$(get "SizePixels/$wh/pixels" -)" "$(get "SizeFrame/$wh/RenderFrame" -)"
+  done | awk -F'\t' '
+    { k++; name[k] = $1; x[k] = $2 / 1e6; y[k] = $3 / 1e6; sx += x[k]; sy += y[k]; sxx += x[k] * x[k]; sxy += x[k] * y[k] }
+    END {
+      b = (k * sxy - sx * sy) / (k * sxx - sx * sx); a = (sy - b * sx) / k
+      for (i = 1; i <= k; ++i) { r = y[i] - a - b * x[i]; sse += r * r; sst += (y[i] - sy / k) ^ 2 }
+      printf "From %s to %s the pixels grow %.1f times and a frame %.1f times, from %.2f ms to %.2f ms.\n", name[1], name[k], x[k] / x[1], y[k] / y[1], y[1], y[k]
+      printf "A straight line through the %d sizes (least squares) puts %.2f ms on every million pixels, with\n", k, b
+      r2 = (sst > 0) ? 1 - sse / sst : 1
+      printf "residuals of %.2f ms RMS (R^2 %.3f)", sqrt(sse / k), r2
+      if (r2 < 0.9) printf ": the frames do not grow along one line with the pixels"
+      printf ".\n"
+    }'
+}
+
+# The first use of P, Tab, X and a click after start, beside their next use in the same run.
+report_firsts() {
+  echo "\`scripts/bench-keys.sh --firsts\`: as above, but each key in a start-up of its own, so that nothing"
+  echo "another key built is there yet, $first_runs start-ups of each per cache state: P, P, P; Tab, Tab, Tab;"
+  echo "X, X, X; and P, Tab, then a click on the picture (the probe placed there) and a second click"
+  echo "elsewhere (a click places the probe while it is on and the panel is shown). The mouse is"
+  echo "moved to each click's place some frames before it. Medians of the start-ups."
+  echo
+  echo "| Key or click | Cold cache | Warm cache |"
+  echo "|---|---:|---:|"
+  awk -F'\t' '$3 != "first swap" { if (!($3 in seen)) { seen[$3] = 1; order[++n] = $3 } v[$3 "|" $2] = $4 }
+    END { for (i = 1; i <= n; ++i) printf "| %s | %.1f ms | %.1f ms |\n", order[i], v[order[i] "|cold"], v[order[i] "|warm"] }' "$work/firsts.tsv"
+  echo
+  awk -F'\t' '$3 != "first swap" { v[$3 "|" $2] = $4 }
+    END {
+      split("P: the probe on|Tab: the panel shown|X: the split view on|click: the probe placed", what, "|")
+      split("P|Tab|X|a click", name, "|")
+      printf "The first use, with a cold and a warm cache, against the next one in the same start-up (warm cache): "
+      for (i = 1; i <= 4; ++i) {
+        c = v[what[i] ", the first time|cold"]; w = v[what[i] ", the first time|warm"]; again = v[what[i] " again|warm"]
+        printf "%s%s first %.1f ms cold and %.1f ms warm, next %.1f ms", (i > 1) ? "; " : "", name[i], c, w, again
+        if (c > 3 * again) printf " (cold, %.0f times the next)", c / again
+      }
+      printf ".\n"
+    }' "$work/firsts.tsv"
+}
+
+# What the wait for events after each frame costs: the demo's loop and the clear-only window's.
+report_wait() {
+  awk -v frames="$frames" -v window="$window_s" -v mframes="$min_frames" -v mwindow="$min_window_s" \
+      -v work="$work_ms" -v mwork="$min_work_ms" -v timeout="$wait_ms" \
+      -v inwait="$in_wait_ms" -v minwait="$min_in_wait_ms" '
+    BEGIN {
+      fps = frames / window; mfps = mframes / mwindow
+      printf "After every swap the frame loop waits for events, at most %.1f ms (the timeout it gives\n", timeout
+      printf "`glfwWaitEventsTimeout`), before it draws again. The demo shows %.1f frames a second with %.2f ms\n", fps, work
+      printf "of work a frame (from the end of the wait to the end of the swap) and %.2f ms in the wait; the\n", inwait
+      printf "clear-only window in the same loop %.1f frames a second with %.2f ms of work and %.2f ms in the\n", mfps, mwork, minwait
+      printf "wait. Without the wait the work alone would allow %.0f and %.0f frames a second. The demo keeps\n", 1000 / work, 1000 / mwork
+      printf "the wait: the loop is meant to wait for events after every frame, and this is what it costs.\n"
+    }'
 }
 
 section="$work/section.md"
@@ -317,12 +434,10 @@ size="$(get "Frame/framebuffer/width" -) x $(get "Frame/framebuffer/height" -)"
     part[1] == "Frame" && part[3] == "floor:clear only" { c[n] = $2 }
     part[1] == "FramePrimitives" { p[n] = $2 }
     END {
-      for (n in t) { k++; sx += p[n]; sy += t[n]; sxx += p[n] * p[n]; sxy += p[n] * t[n] }
-      slope = (k * sxy - sx * sy) / (k * sxx - sx * sx); at0 = (sy - slope * sx) / k
       printf "From %d primitives at resolution 3 to %d at 80, a frame takes from %.2f ms to %.2f ms\n", p[3], p[80], t[3] / 1e6, t[80] / 1e6
-      printf "(a clear-only frame %.2f ms and %.2f ms). A straight line through all %d resolutions (least\n", c[3] / 1e6, c[80] / 1e6, k
-      printf "squares) puts %.2f ms on a frame whatever its mesh and %.3f ms on every 1,000 primitives.\n", at0 / 1e6, slope * 1000 / 1e6
+      printf "(a clear-only frame %.2f ms and %.2f ms).\n", c[3] / 1e6, c[80] / 1e6
     }' "$work/sweep.tsv"
+  awk -f "$ROOT/scripts/plot-frame-cost.awk" -v text=1 "$work/sweep.tsv"
   echo
   echo "### What the panel and the probe cost"
   echo
@@ -340,6 +455,14 @@ size="$(get "Frame/framebuffer/width" -) x $(get "Frame/framebuffer/height" -)"
     f=$(get "$group/$item/$fig" -); c=$(get "$group/$item/floor:$flo" -)
     echo "| $label | $(fmt "$f") | $(fmt "$c") | $(ratio2 "$f" "$c") | $(awk -v r="$(get "${group}PairRatio/$item/$pr" -)" 'BEGIN { printf "%.2f", r }') |"
   done
+  echo
+  echo "### What the split view costs"
+  echo
+  report_split
+  echo
+  echo "### A frame's cost by the window's size"
+  echo
+  report_sizes
   echo
   echo "### Key to changed picture"
   echo
@@ -367,6 +490,10 @@ size="$(get "Frame/framebuffer/width" -) x $(get "Frame/framebuffer/height" -)"
   awk -F'\t' '{ if (!($3 in seen)) { seen[$3] = 1; order[++n] = $3 } v[$3 "|" $2] = $4 }
     END { for (i = 1; i <= n; ++i) printf "| %s | %.1f ms | %.1f ms |\n", order[i], v[order[i] "|cold"], v[order[i] "|warm"] }' "$work/frames.tsv"
   echo
+  echo "### The first P, Tab, X and click"
+  echo
+  report_firsts
+  echo
   echo "The page's keys and gestures (G, Apply in the editor, a slider of either panel, the editor's"
   echo "first open) and the desktop panel's sliders are not measured here: no script of this"
   echo "project times them yet."
@@ -381,6 +508,8 @@ size="$(get "Frame/framebuffer/width" -) x $(get "Frame/framebuffer/height" -)"
       printf "| Frame rate, no input | %.1f fps | the minimal window in the same loop, each frame only a clear | %.1f fps | %.2f |\n", fps, ceiling, ceiling / fps
       printf "| Peak memory (VmHWM) | %.1f MiB | minimal GLFW+GLEW window | %.1f MiB | %.2f |\n", rss / 1024, rssmin / 1024, rss / rssmin
     }'
+  echo
+  report_wait
   echo
   echo "### The pieces"
   echo

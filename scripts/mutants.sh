@@ -106,9 +106,8 @@ if [ "${1:-}" = "--check" ]; then
 fi
 
 # --- The rest runs on a private display --------------------------------------------------------
-if [ -z "${PHONG_MUTANTS_DISPLAY:-}" ]; then
-  PHONG_MUTANTS_DISPLAY=1 exec "$ROOT/scripts/with-display.sh" --private "$0" "$@"
-fi
+source "$ROOT/scripts/opening.sh"
+again_on_private_display "$@"
 export CI=true
 
 scratch="${PHONG_MUTANTS_DIR:-/tmp/phong-mutants-$(id -un)}"

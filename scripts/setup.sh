@@ -31,6 +31,7 @@ TEST_PACKAGES=(
   mesa-utils                                    # glxinfo: the renderer the banner must name
   valgrind                                      # memory checks
   glslang-tools                                 # glslangValidator: the GLSL files' shaders alone
+  python3                                       # holds the package locks in PackageLockTest
 )
 
 mode="${1:-}"

@@ -22,19 +22,12 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-build_dir="$ROOT/build"
-if [ "${1:-}" = "--build" ]; then
-  [ -n "${2:-}" ] || { echo "usage: soak.sh [--build DIR] [SECONDS [SEED]]" >&2; exit 2; }
-  build_dir="$(cd "$2" && pwd)"
-  shift 2
-fi
-# A private Xvfb always: another client of a shared display could take the focus (and the
-# storm's keys) from the demo, or send it keys of its own.
-if [ "${1:-}" != "--with-display" ]; then
-  exec "$ROOT/scripts/with-display.sh" --private "$0" --with-display "$build_dir" "$@"
-fi
-build_dir="$2"
-shift 2
+source "$ROOT/scripts/opening.sh"
+take_build_option "usage: soak.sh [--build DIR] [SECONDS [SEED]]" "$@"
+set -- "${rest[@]}"
+# Another client of a shared display could take the focus (and the storm's keys) from the
+# demo, or send it keys of its own.
+again_on_private_display --build "$build_dir" "$@"
 seconds="${1:-20}"
 seed="${2:-1}"
 [[ "$seconds" =~ ^[0-9]+$ ]] && [ "$seconds" -ge 8 ] || { echo "soak: SECONDS must be 8 or more" >&2; exit 2; }

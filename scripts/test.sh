@@ -66,13 +66,14 @@ if [ "${1:-}" = "--only" ]; then
   done
   export PHONG_TEST_ONLY="$2"
   shift 2
-elif [ "${1:-}" != "--with-display" ] && [ $# -gt 0 ]; then
+elif [ $# -gt 0 ]; then
   echo "usage: test.sh [--only STAGE,...] (stages: $stages_known)" >&2; exit 2
 fi
 # runs STAGE: whether the stage runs in this run.
 runs() { [[ ",${PHONG_TEST_ONLY:-$stages_known}," == *",$1,"* ]]; }
 
-if [ "${1:-}" != "--with-display" ]; then
+source "$ROOT/scripts/opening.sh"
+if [ -z "${PHONG_ON_PRIVATE_DISPLAY:-}" ]; then
   rm -rf "$LOGS"
   mkdir -p "$LOGS"
   : >"$STAGES"
@@ -91,10 +92,9 @@ if [ "${1:-}" != "--with-display" ]; then
     end_stage FAILED "$LOGS/set-up.log"
     print_table || exit 1
   fi
-  # Run the rest of this script again on a private Xvfb, whatever display there is: the
-  # program tests type keys through XTEST, and those go to whichever window has the focus,
-  # on a desktop perhaps the user's own.
-  exec "$ROOT/scripts/with-display.sh" --private "$0" --with-display
+  # The rest of this script runs again on a private Xvfb, whatever display there is: the
+  # program tests type keys.
+  again_on_private_display
 fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

@@ -4,7 +4,7 @@
 # page (Ctrl+C stops the server).
 #
 #   scripts/web.sh                 build, then serve at http://127.0.0.1:8080/
-#   scripts/web.sh --port N        serve on port N (0: any free port)
+#   scripts/web.sh --port N        serve on port N, 0 to 65535 (0: any free port)
 #   scripts/web.sh --host ADDR     serve on ADDR instead of 127.0.0.1; 0.0.0.0 (or ::) is every
 #                                  network of this machine, and the addresses to hand out are
 #                                  printed: every machine that can reach them can read the site
@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --host) [[ -n "${2:-}" && "$2" != -* ]] || { echo "$usage" >&2; exit 2; }
             host="$2"; shift 2 ;;
-    --port) [[ "${2:-}" =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }
+    --port) [[ "${2:-}" =~ ^[0-9]{1,5}$ ]] && [ "$2" -le 65535 ] || { echo "$usage" >&2; exit 2; }
             port="$2"; shift 2 ;;
     --no-build) build=0; shift ;;
     --build-only) serve=0; shift ;;
@@ -78,7 +78,8 @@ if [ $build -eq 1 ]; then
   if ! { [ -f "$BUILD/Makefile" ] || [ -f "$BUILD/build.ninja" ]; } ||
      ! grep -qx "PHONG_WARNINGS_AS_ERRORS:BOOL=$werror" "$BUILD/CMakeCache.txt"; then
     log="$(mktemp)"
-    emcmake cmake -S "$ROOT/web" -B "$BUILD" -DPHONG_WARNINGS_AS_ERRORS=$werror >"$log" 2>&1 \
+    # The preset (web/CMakePresets.json) names the tree and Emscripten's toolchain.
+    (cd "$ROOT/web" && cmake --preset web -DPHONG_WARNINGS_AS_ERRORS=$werror) >"$log" 2>&1 \
       || { cat "$log" >&2; rm -f "$log"; fail "cmake configure of build-web failed"; }
     rm -f "$log"
   fi

@@ -11,29 +11,12 @@
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/scene/ShaderPrograms.h"
+#include "web/WebGlslTexts.h"
 #include "web/WebJson.h"
-
-namespace {
-
-// The whole of `path` into `text`; false, with a message, when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "The GLSL editor's text %s could not be read.\n", path.c_str());
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -59,22 +42,12 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebRebuildProgramsFrom(const char* folder)
     int result = -1;
     if (glfwGetCurrentContext() != nullptr) {
         std::string texts[numGlslFiles];
-        bool read = true;
-        for (int i = 0; i < numGlslFiles && read; ++i) {
-            read = ReadWholeFile(std::string(folder) + "/" + glslFiles[i], texts[i]);
-        }
-        result = read && RebuildPrograms(texts[0], texts[1]) ? 1 : 0;
+        result = ReadGlslTextsFrom(folder, texts) && RebuildPrograms(texts[0], texts[1]) ? 1 : 0;
     }
-    std::string list;
-    for (const GlslDiagnostic& d : result == 0 ? LastRebuildDiagnostics()
-                                               : std::vector<GlslDiagnostic>()) {
-        const bool warning = d.severity == GlslDiagnostic::Severity::Warning;
-        list += std::string(list.empty() ? "" : ",") + "{\"file\":" + JsonQuoted(d.file) +
-                ",\"line\":" + std::to_string(d.line) + ",\"severity\":\"" +
-                (warning ? "warning" : "error") + "\",\"message\":" + JsonQuoted(d.message) +
-                ",\"block\":" + JsonQuoted(d.block) + "}";
-    }
-    json = "{\"result\":" + std::to_string(result) + ",\"diagnostics\":[" + list + "]}";
+    json =
+        "{\"result\":" + std::to_string(result) + ",\"diagnostics\":" +
+        JsonOfDiagnostics(result == 0 ? LastRebuildDiagnostics() : std::vector<GlslDiagnostic>()) +
+        "}";
     return json.c_str();
 }
 

@@ -19,3 +19,15 @@ std::string JsonQuoted(const std::string& text) {
     }
     return quoted + "\"";
 }
+
+std::string JsonOfDiagnostics(const std::vector<GlslDiagnostic>& diagnostics) {
+    std::string list;
+    for (const GlslDiagnostic& d : diagnostics) {
+        const bool warning = d.severity == GlslDiagnostic::Severity::Warning;
+        list += std::string(list.empty() ? "" : ",") + "{\"file\":" + JsonQuoted(d.file) +
+                ",\"line\":" + std::to_string(d.line) + ",\"severity\":\"" +
+                (warning ? "warning" : "error") + "\",\"message\":" + JsonQuoted(d.message) +
+                ",\"block\":" + JsonQuoted(d.block) + "}";
+    }
+    return "[" + list + "]";
+}

@@ -17,6 +17,7 @@
 #include "app/ParameterTable.h"
 #include "app/scene/SplitView.h"
 #include "app/ViewLink.h"
+#include "shader/GlShaderMgr.h"  // maxSourceBytes
 #include "common/Assert.h"
 #include "web/WebJson.h"
 #include "web/WebPlatform.h"
@@ -101,7 +102,8 @@ extern "C" {
 // link's pair of the probe (app/ViewLink.h), "splitGrabColumns": how near the split view's
 // divider a press takes hold of it (app/scene/SplitView.h), "keyLines": the panel of keys
 // (KeyLines above), "textLimits": {maxLength: the
-// longest text a value is read from, quotedLength: the most of it a message repeats}}.
+// longest text a value is read from, quotedLength: the most of it a message repeats,
+// glslFileBytes: the most bytes (UTF-8) one GLSL file may hold, as the shader manager reads it}}.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
     std::string json = "{\"parameters\":[";
     for (int i = 0; i < ParameterCount(); ++i) {
@@ -119,7 +121,8 @@ EMSCRIPTEN_KEEPALIVE const char* PhongWebParameterTable() {
                   ",\"probeLink\":" + JsonQuoted(probeLinkName) + ",\"splitGrabColumns\":" +
                   std::to_string(splitGrabColumns) + ",\"keyLines\":" + KeyLines() +
                   ",\"textLimits\":{\"maxLength\":" + std::to_string(kMaxParameterTextLength) +
-                  ",\"quotedLength\":" + std::to_string(kQuotedParameterTextLength) + "}}");
+                  ",\"quotedLength\":" + std::to_string(kQuotedParameterTextLength) +
+                  ",\"glslFileBytes\":" + std::to_string(GlShaderMgr::maxSourceBytes) + "}}");
 }
 
 // The current values, in the table's order: {"values": [[components]], "texts": [as a student

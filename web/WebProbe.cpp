@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/scene/DemoGlobals.h"
 #include "app/probe/Probe.h"
@@ -47,14 +48,22 @@ std::string Light(const PhongEvaluation::Light& light, int k) {
            "}";
 }
 
-// The arrows drawn at the point, for the section's legend (app/probe/ProbeArrows.h).
+// The arrows drawn at the point, for the section's legend and the labels at their tips
+// (app/probe/ProbeArrows.h): tip is in canvas pixels from the bottom left; faint says why an
+// arrow is faint, "" when its light adds to the point.
 std::string Arrows(const ProbeReading& r) {
+    const std::vector<ProbeArrow> arrows =
+        ArrowsAtPoint(r.surface.position, r.normal, r.equation, sceneLights, numSceneLights);
+    const std::vector<ArrowLabel> labels =
+        ArrowLabels(r.surface.position, arrows, projMatrix, windowWidth, windowHeight);
     std::string json = "[";
-    for (const ProbeArrow& arrow :
-         ArrowsAtPoint(r.normal, r.equation, sceneLights, numSceneLights)) {
+    for (size_t i = 0; i < arrows.size(); ++i) {
+        const ProbeArrow& arrow = arrows[i];
         json += (json.size() > 1 ? "," : "") + std::string("{\"name\":") +
                 JsonQuoted(ArrowName(arrow)) + ",\"legend\":" + JsonQuoted(ArrowLegend(arrow)) +
-                ",\"colour\":" + Triple(arrow.colour) + "}";
+                ",\"colour\":" + Triple(arrow.colour) +
+                ",\"faint\":" + JsonQuoted(FaintReason(arrow)) + ",\"tip\":[" +
+                Number(labels[i].tip.x) + "," + Number(labels[i].tip.y) + "]}";
     }
     return json + "]";
 }
@@ -134,8 +143,8 @@ EMSCRIPTEN_KEEPALIVE void PhongWebPlaceProbeAt(const char* text) {
 
 // What the probe read in the last frame: {on, taken, problem, x, y, object, drawn, hit, and
 // when it hit an object: colour, difference, perVertex, position, normal, view, texCoords,
-// texture, arrows [{name, legend, colour}], the terms, lights [...], the sums, and for the
-// per-vertex models triangle}.
+// texture, arrows [{name, legend, colour, faint, tip}], the terms, lights [...], the sums, and
+// for the per-vertex models triangle}.
 EMSCRIPTEN_KEEPALIVE const char* PhongWebProbeReading() {
     answer = Reading(CurrentProbeReading());
     return answer.c_str();

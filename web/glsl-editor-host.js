@@ -14,7 +14,7 @@
 // of standard error to Module.onMessageLine, and they stay in the page's Messages). A good
 // rebuild takes the lines of the failed rebuilds before it out of Messages: they no longer
 // hold. The names come from the program once it has started, so the frame is loaded only then.
-import { callProgram, ProgramStopped } from './page-program.js';
+import { callProgram, maxGlslFileBytes, ProgramStopped, useTextLimits } from './page-program.js';
 
 const editedFolder = '/glsl-editor';  // where the edited texts are handed over
 let glslFiles = [];  // filled in by the program's start
@@ -40,42 +40,74 @@ function clearFailedLines() {
 
 const program = {
   get files() { return glslFiles; },
+  // The most bytes a file may hold, from the program's table (read before the editor opens).
+  get maxFileBytes() { return maxGlslFileBytes(); },
   // Resolves once the program has started (its file system holds the shipped files).
   started: new Promise((resolve) => {
     const look = () => {
       if (!Module.calledRun) return requestAnimationFrame(look);
       glslFiles = callProgram('PhongWebGlslFiles', 'string', [], []).split('\n');
+      // The limit of a file is the table's; the panel reads the table too, perhaps later.
+      if (maxGlslFileBytes() === null) {
+        useTextLimits(JSON.parse(callProgram('PhongWebParameterTable', 'string', [], [])).textLimits);
+      }
       return resolve();
     };
     look();
   }),
   shippedText: (file) => Module.FS.readFile(file, { encoding: 'utf8' }),
-  // Where the browser's local storage keeps the edited text of `file`.
-  storageKey: (file) => `phong-demo/glsl/${file}`,
+  // The exercise open (page-exercises.js), whose work the editor keeps apart, or null, and its
+  // start texts ({ file name: text }).
+  exercise: null,
+  exerciseStarts: null,
+  // The text of `file` that is not stored, as nothing was edited: the exercise's start while
+  // one is open, else the shipped file.
+  startText: (file) => (program.exercise === null ? program.shippedText(file) : program.exerciseStarts[file]),
+  // Where the browser's local storage keeps the edited text of `file`: the page's own edits,
+  // or, while an exercise is open, the student's work on it.
+  storageKey: (file) => (program.exercise === null ? `phong-demo/glsl/${file}`
+                                                   : `phong-demo/exercise/${program.exercise}/${file}`),
+  // The text of `file` stored under its key now, or null (none, or no storage).
+  storedText(file) {
+    try {
+      return localStorage.getItem(program.storageKey(file));
+    } catch {
+      return null;
+    }
+  },
+  // Stores `texts` ({ file name: text }) under their keys now; without storage, nothing.
+  storeTexts(texts) {
+    for (const [file, text] of Object.entries(texts)) {
+      try {
+        localStorage.setItem(program.storageKey(file), text);
+      } catch {
+        return;
+      }
+    }
+  },
+  // Set by the editor once it runs: its Apply, which marks a failed rebuild's lines, and what
+  // stores the edits not yet stored, at once (before the keys change to another exercise's).
+  apply: null,
+  storeNow: null,
   // Set by the editor once it runs: its texts, and how it shows texts from a link.
   editorTexts: null,
   showTexts: null,
-  linkTexts: null,  // texts from a link, for the editor to show when it starts
+  linkTexts: null,  // { texts, source } from a link or an exercise, for the editor to show when it starts
   // The texts that differ from the shipped ones ({ file name: text }): the editor's, once it
   // is open, else those stored from the last visit.
   editedTexts() {
-    const texts = program.editorTexts?.() ?? Object.fromEntries(glslFiles.map((file) => {
-      try {
-        return [file, localStorage.getItem(program.storageKey(file))];
-      } catch {
-        return [file, null];  // no storage: nothing was kept
-      }
-    }));
+    const texts = program.editorTexts?.() ??
+                  Object.fromEntries(glslFiles.map((file) => [file, program.storedText(file)]));
     return Object.fromEntries(Object.entries(texts).filter(
       ([file, text]) => text !== null && text !== program.shippedText(file)));
   },
   // Tells the page that the edited texts may have changed (the box of "Copy link" follows).
   edited: () => window.dispatchEvent(new Event('phong-glsl-edited')),
-  // Opens the editor with `texts` ({ file name: text }) from a link; they are drawn only when
-  // the student applies them.
-  openWithTexts(texts) {
-    if (program.showTexts) program.showTexts(texts);
-    else program.linkTexts = texts;
+  // Opens the editor with `texts` ({ file name: text }) from `source`, a link or an exercise
+  // ('link', 'exercise'); they are drawn only when the student applies them.
+  openWithTexts(texts, source = 'link') {
+    if (program.showTexts) program.showTexts(texts, source);
+    else program.linkTexts = { texts, source };
     setOpen(true);
   },
   // Rebuilds the programs from `texts` ({ file name: text }): 'rebuilt', 'kept' (the programs

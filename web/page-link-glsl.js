@@ -13,19 +13,21 @@
 //
 // The texts reach the editor through window.phongGlslProgram (glsl-editor-host.js), which
 // also tells which files are edited.
+import { maxGlslFileBytes } from './page-program.js';
 
 const pairName = 'glsl';
 // Longer than both files at the most they may hold, as GLSL compresses (about 5 : 1), and
 // shorter than the address any current browser takes.
 export const maxGlslLinkLength = 512 * 1024;
-// Decompressed, the list takes a file's characters as UTF-8 (up to 3 bytes each, and 2 for
-// an escaped newline or quote): 4 bytes a character leaves room, and a gzip "bomb" is stopped
-// there.
-const bytesPerCharacter = 4;
+// Decompressed, the list holds each file's bytes as JSON text: 2 bytes for one at the most (an
+// escaped newline, tab or quote), 6 only for another control character, which a GLSL file does
+// not hold. 4 leaves room, and a gzip "bomb" is stopped there.
+const jsonBytesPerByte = 4;
 
-// The editor's limit of a file, from its own module (web/editor/src/glsl-text.mjs, which the
-// build copies beside the page's files as glsl-text.js), loaded only when a link needs it.
-const editorLimit = () => import('./glsl-text.js').then((module) => module.maxTextLength);
+// The program's limit of a file is in bytes (maxGlslFileBytes, from its table); the editor's
+// rule for it (web/editor/src/glsl-text.mjs, which the build copies beside the page's files as
+// glsl-text.js), loaded only when a link needs it.
+const textRules = () => import('./glsl-text.js');
 const count = (n) => n.toLocaleString('en');
 
 class GlslLinkRefused extends Error {}
@@ -56,10 +58,27 @@ async function gzip(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
+// The slices gzip data is fed to the decompressor in. The decompressor inflates each chunk it
+// is given whole, into its queue, however little of it is read: a link of half a megabyte
+// given at once inflates to hundreds of megabytes before the limit can be seen. Deflate
+// expands a byte to at most about 1,032, so a slice adds at most about 1 MiB past the limit.
+const inflateSliceBytes = 1024;
+
 // The bytes that `bytes` (gzip data) decompress to; refused past `limit` bytes, without
-// decompressing further.
+// decompressing further. The next slice goes in only once the last one's output is read out
+// (the stream holds a write back until its output is taken).
 async function gunzip(bytes, limit) {
-  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')).getReader();
+  const stream = new DecompressionStream('gzip');
+  const writer = stream.writable.getWriter();
+  const reader = stream.readable.getReader();
+  let stopped = false;
+  const feeding = (async () => {
+    for (let at = 0; at < bytes.length && !stopped; at += inflateSliceBytes) {
+      await writer.write(bytes.subarray(at, at + inflateSliceBytes));
+    }
+    if (!stopped) await writer.close();
+  })();
+  feeding.catch(() => {});  // a broken stream is seen by the reader too, and said there
   const chunks = [];
   let length = 0;
   try {
@@ -68,12 +87,15 @@ async function gunzip(bytes, limit) {
       if (done) break;
       length += value.length;
       if (length > limit) {
+        stopped = true;
         reader.cancel();
         throw new GlslLinkRefused(`${pairName}= decompresses to more than ${count(limit)} bytes`);
       }
       chunks.push(value);
     }
+    await feeding;
   } catch (error) {
+    stopped = true;
     if (error instanceof GlslLinkRefused) throw error;
     throw new GlslLinkRefused(`${pairName}= is not whole gzip data`);
   }
@@ -92,8 +114,9 @@ async function readEdits(value, files) {
   if (value.length > maxGlslLinkLength) {
     throw new GlslLinkRefused(`${pairName}= is longer than ${count(maxGlslLinkLength)} characters`);
   }
-  const maxTextLength = await editorLimit();
-  const bytes = await gunzip(fromBase64Url(value), files.length * maxTextLength * bytesPerCharacter);
+  const { bytesText, overBytes, utf8Length } = await textRules();
+  const maxBytes = maxGlslFileBytes();
+  const bytes = await gunzip(fromBase64Url(value), files.length * maxBytes * jsonBytesPerByte);
   let list;
   try {
     list = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(bytes));
@@ -109,9 +132,9 @@ async function readEdits(value, files) {
   for (const [file, text] of list) {
     if (!files.includes(file)) throw new GlslLinkRefused(`"${excerpt(file)}" is not a GLSL file of the demo`);
     if (file in texts) throw new GlslLinkRefused(`it carries ${file} twice`);
-    if (text.length > maxTextLength) {
-      throw new GlslLinkRefused(`its ${file} holds ${count(text.length)} characters, more than the ` +
-                                `${count(maxTextLength)} (1 MiB) a file may hold`);
+    if (overBytes(text, maxBytes)) {
+      throw new GlslLinkRefused(`its ${file} holds ${count(utf8Length(text))} bytes, more than the ` +
+                                `${bytesText(maxBytes)} a file may hold`);
     }
     texts[file] = text;
   }

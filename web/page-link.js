@@ -8,6 +8,9 @@
 // the 4:3 rectangle that every canvas shows whole, app/scene/Camera.h), so that a link opened in a
 // canvas of another size probes the same point of the scene.
 //
+// The page's own pairs ride beside the table's: exercise=NN-name, the exercise opened
+// (page-exercises.js), read as strictly as the rest.
+//
 // Links written before the shading model was a parameter carry it as shading=N, N its index
 // from 0; they are read as that model's name.
 //
@@ -27,6 +30,19 @@ export const maxLinkLength = 4096;
 const oldShadingName = 'shading';
 
 class LinkRefused extends Error {}
+
+// The page's own pairs, by name: { check(value): why it is refused ('' when it is taken),
+// apply(value, { alone }): `alone` when the link holds no other pair, pair(): 'name=value' of
+// the state now, or '' }.
+const pagePairs = new Map();
+export function addPagePair(name, handlers) {
+  pagePairs.set(name, handlers);
+}
+
+// The state as the address holds it: the program's, then the page's own pairs.
+function stateNow() {
+  return [program.linkState(), ...[...pagePairs.values()].map((p) => p.pair())].filter(Boolean).join('&');
+}
 
 // The pairs of `fragment` (without its '#') as [name, value] texts, or a LinkRefused; an old
 // shading=N is the pair of the shading model's entry and its option N's name. One '&' at the
@@ -60,8 +76,9 @@ function readPairs(fragment, names, shadingEntry, probeName) {
     }
     if (seen.has(name)) throw new LinkRefused(`it names ${excerpt(name)} twice`);
     seen.add(name);
-    if (!names.has(name) && name !== probeName) throw new LinkRefused(`"${excerpt(name)}" is not a parameter`);
-    const problem = textProblem(value) || program.checkLinkValue(name, value);
+    if (!names.has(name) && name !== probeName && !pagePairs.has(name)) throw new LinkRefused(`"${excerpt(name)}" is not a parameter`);
+    const problem = textProblem(value) ||
+                    (pagePairs.get(name)?.check(value) ?? program.checkLinkValue(name, value));
     if (problem) throw new LinkRefused(`${name}=${excerpt(value)} ${problem}`);
     pairs.push([name, value]);
   }
@@ -94,6 +111,10 @@ export function applyLinkState(hash, { parameters, shadingModelParameter, probeL
     program.placeProbeAt('');  // the probe is not a parameter: Reset all leaves it
   }
   for (const [name, value] of pairs) {
+    if (pagePairs.has(name)) pagePairs.get(name).apply(value, { alone: pairs.length === 1 });
+  }
+  for (const [name, value] of pairs) {
+    if (pagePairs.has(name)) continue;
     if (name === probeLinkName) program.placeProbeAt(value);
     else program.set(name, value);
   }
@@ -121,14 +142,14 @@ export class ViewAddress {
 
   // The address now shows the view: from here on, a change of the view is written into it.
   follow() {
-    this.latest = this.written = program.linkState();
+    this.latest = this.written = stateNow();
   }
 
   // The view has changed (the program sends its state after every change).
   changed() {
     if (this.written === null) return;  // not yet following
     try {
-      this.latest = program.linkState();
+      this.latest = stateNow();
     } catch (error) {
       if (error instanceof ProgramStopped) return;
       throw error;
@@ -156,7 +177,7 @@ export class ViewAddress {
   stop() {
     if (this.written === null) return;
     try {
-      this.latest = program.linkState();
+      this.latest = stateNow();
     } catch (error) {
       if (!(error instanceof ProgramStopped)) throw error;
     }
@@ -176,7 +197,7 @@ export function setUpCopyLink(button, status, address) {
     address.changed();
     address.write({ force: true });
     if (glsl.pair) {  // the edits go with this copy only: the address follows the view again
-      const state = [program.linkState(), glsl.pair].filter(Boolean).join('&');
+      const state = [stateNow(), glsl.pair].filter(Boolean).join('&');
       history.replaceState(null, '', `${location.pathname}${location.search}#${state}`);
     }
     try {

@@ -5,7 +5,8 @@
 // While the probe is on, a click on the picture moves it to the pixel clicked; a click that
 // only gives the canvas the keyboard (it did not have it) does not. A ring over the picture
 // marks the probed pixel, and the program draws the probe's vectors as arrows standing on the
-// point (app/probe/ProbeArrowDrawing.h), which the section's legend names in their colours. The
+// point (app/probe/ProbeArrowDrawing.h), which the section's legend names in their colours,
+// with why an arrow is faint, and a label at each tip names over the picture. The
 // section is read again at every frame the browser shows, so its numbers are always the last
 // frame's; P on the canvas switches the probe too, and the switch follows.
 
@@ -36,7 +37,8 @@ function rowsOf(r) {
             ['Texture at (s, t)', `(${number(r.texCoords[0])}, ${number(r.texCoords[1])}) gives ` +
                                   triple(r.texture)],
             ['Arrows at the point'],
-            ...r.arrows.map((a) => [`  ${a.name}`, a.legend, a.colour]),
+            ...r.arrows.map((a) => [`  ${a.name}`, a.faint ? `${a.legend}; faint: ${a.faint}` : a.legend,
+                                    a.colour]),
             ['Terms at the point'],
             ['Emissive e', triple(r.emissive)],
             ['Global ambient G*a', triple(r.globalAmbient)]);
@@ -82,7 +84,9 @@ export class ProbeSection {
     this.ring = document.createElement('div');
     this.ring.className = 'probe-ring';
     this.ring.hidden = true;
-    stage.append(this.ring);
+    this.labels = document.createElement('div');
+    this.labels.className = 'probe-labels';
+    stage.append(this.ring, this.labels);
     this.on = false;
     this.shown = '';  // the reading's text last shown
     this.hadKeyboard = false;
@@ -97,6 +101,14 @@ export class ProbeSection {
       if (event.target === canvas) this.hadKeyboard = document.activeElement === canvas;
     }, { capture: true });
     canvas.addEventListener('click', (event) => this.clicked(event));
+  }
+
+  // The probe on framebuffer pixel (x, y), from the bottom left, switched on if it was off:
+  // where an exercise's check found the largest difference.
+  placeAt(x, y) {
+    program.switchProbe(true);
+    program.place(x, y);
+    this.follow(true);
   }
 
   setLive(live) {
@@ -115,6 +127,7 @@ export class ProbeSection {
     this.on = on;
     this.table.hidden = !on;
     this.ring.hidden = true;
+    this.labels.replaceChildren();
     if (on) requestAnimationFrame(() => this.tick());
   }
 
@@ -145,6 +158,7 @@ export class ProbeSection {
       this.ring.style.left = `${(r.x + 0.5) * shown.width / this.canvas.width}px`;
       this.ring.style.top = `${(this.canvas.height - r.y - 0.5) * shown.height / this.canvas.height}px`;
     }
+    this.showLabels(r.taken && r.hit ? r.arrows : []);
     const body = document.createElement('tbody');
     for (const [label, value, colour] of r.taken ? rowsOf(r) : []) {
       const row = body.insertRow();
@@ -165,5 +179,20 @@ export class ProbeSection {
     }
     this.table.replaceChildren(body);
     this.table.dataset.object = r.taken ? r.object : '';
+  }
+
+  // Each arrow's name at its tip (canvas pixels from the bottom left) over the picture, in its
+  // colour, faint with its arrow.
+  showLabels(arrows) {
+    const shown = this.canvas.getBoundingClientRect();
+    this.labels.replaceChildren(...arrows.map((a) => {
+      const label = document.createElement('span');
+      label.className = a.faint ? 'probe-label faint' : 'probe-label';
+      label.textContent = a.name;
+      label.style.left = `${a.tip[0] * shown.width / this.canvas.width}px`;
+      label.style.top = `${(this.canvas.height - a.tip[1]) * shown.height / this.canvas.height}px`;
+      label.style.color = `rgb(${a.colour.map((c) => Math.round(c * 255)).join(', ')})`;
+      return label;
+    }));
   }
 }

@@ -16,11 +16,20 @@
 // both (useTextLimits), as its own parser keeps them; until it has been read, the same numbers.
 export let maxProgramText = 256;
 let quotedLength = 40;
+// The most bytes one GLSL file may hold (UTF-8, as the program reads its files): the table's
+// alone, so null until the table has been read; the GLSL editor and a link's texts wait for it.
+let glslFileBytes = null;
 
-// Takes the limits of the program's table: {maxLength, quotedLength}.
+// Takes the limits of the program's table: {maxLength, quotedLength, glslFileBytes}.
 export function useTextLimits(limits) {
   maxProgramText = limits.maxLength;
   quotedLength = limits.quotedLength;
+  glslFileBytes = limits.glslFileBytes;
+}
+
+// The most bytes one GLSL file may hold, once the table has been read (else null).
+export function maxGlslFileBytes() {
+  return glslFileBytes;
 }
 
 // At most `n` characters of a text, for a message that quotes what it refuses; a control

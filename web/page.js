@@ -2,7 +2,7 @@
 // (page-loader.js), shows what it prints (page-lines.js), keeps the canvas as many pixels as
 // it is shown with (the program's framebuffer-size callback follows), draws the panel of keys
 // (page-panel.js) and the parameter panel (page-params.js), keeps the link to the view
-// (page-link.js), and says over the canvas what the canvas cannot show (page-notice.js).
+// (page-link.js), offers the exercises (page-exercises.js), and says over the canvas what the canvas cannot show (page-notice.js).
 //
 // The program calls Module.onDemoStarted, Module.onDemoState (after every key, repeats
 // included) and Module.onDemoEnded (after Escape); the page calls it only through
@@ -16,7 +16,8 @@ import { LoadFailure, loadProgram } from './page-loader.js';
 import { Notice } from './page-notice.js';
 import { Panel } from './page-panel.js';
 import { ParamsPanel, program } from './page-params.js';
-import { applyLinkState, setUpCopyLink, ViewAddress } from './page-link.js';
+import { addPagePair, applyLinkState, setUpCopyLink, ViewAddress } from './page-link.js';
+import { exercisePairName, ExercisesSection } from './page-exercises.js';
 import { callProgram, excerpt, isProgramFault, onProgramFault, programFaulted, programStopped,
          stopProgramCalls, unlessStopped } from './page-program.js';
 import { ProbeSection } from './page-probe.js';
@@ -38,6 +39,22 @@ new SplitDrag(canvas, () => {  // eslint-disable-line no-new
   if (params !== null) showValues();
   address.changed();
 });
+const exercises = new ExercisesSection(document.getElementById('exercises'), stage, canvas, {
+  applyView(state) {
+    applyLinkState(`#${state}`, params, warn, { fresh: true });
+    showState();
+  },
+  viewState: () => program.linkState().split('&')
+    .filter((pair) => !pair.startsWith(`${params.probeLinkName}=`)).join('&'),
+  placeProbe: (x, y) => probe.placeAt(x, y),
+  warn,
+  changed: () => address.changed(),
+});
+addPagePair(exercisePairName, {
+  check: (value) => exercises.checkPair(value),
+  apply: (value, { alone }) => exercises.open(value, { fromLink: !alone }),
+  pair: () => exercises.linkPair(),
+});
 let panel = null;  // the panel of keys, built with the parameter panel from the table
 const pressKey = (code, mods) => {
   if (running()) unlessStopped(() => program.pressKey(code, mods));
@@ -53,6 +70,7 @@ function setUpParameters() {
   params = new ParamsPanel(document.getElementById('params'), warn);
   panel = new Panel(document.getElementById('panel'), pressKey, params.table);
   showValues();
+  exercises.start();  // before the link, which may open one
   applyLinkState(location.hash, params, warn);
   address.follow();
   setUpCopyLink(document.getElementById('copy-link'), document.getElementById('link-status'),
@@ -81,10 +99,12 @@ function showState() {
   showValues();
   address.changed();
   probe.refreshState();
+  exercises.refreshState();
 }
 function setLive(live) {
   panel?.setLive(live);
   probe.setLive(live);
+  exercises.setLive(live);
   params?.setLive(live);
   document.getElementById('copy-link').disabled = !live;
 }
@@ -163,6 +183,7 @@ function fitCanvas() {
   const width = Math.max(1, Math.round(shown.width * ratio));
   const height = Math.max(1, Math.round(shown.height * ratio));
   if (width !== canvas.width || height !== canvas.height) Module.setCanvasSize(width, height);
+  exercises.refreshState();  // a difference picture fits one size
 }
 
 // The keys reach the program only from the canvas (WebPlatform.cpp), and there the arrow keys,

@@ -18,8 +18,9 @@
 // - with a validator (ETag, Last-Modified), so that a repeated visit costs a 304 per file;
 // - streamed, so that many clients of the 6 MiB data package cost little memory;
 // - only from inside the folders: a symbolic link that leads out of them is refused;
-// - within bounds of time and of connections (`defaultLimits`), so that clients that stall
-//   do not keep the server from the others.
+// - within bounds of time and of connections, in all and from each address (`defaultLimits`),
+//   so that clients that stall, or one machine that opens many, do not keep the server from
+//   the others.
 // A request the server cannot answer gets a status (400, 403, 404, 405, 500), never the end of
 // the process.
 import { createHash } from 'node:crypto';
@@ -70,7 +71,8 @@ class Refusal extends Error {
 // What one connection may take, as a web server's defaults bound it: a client that sends
 // its request slowly, stops reading the answer, or keeps a connection it does not use is
 // closed, and the connections that are open at once are bounded (each holds buffers of the
-// file it is sent; more are closed as soon as they come).
+// file it is sent; more are closed as soon as they come), in all and from any one address,
+// so that one machine cannot take every connection of a class's server.
 export const defaultLimits = {
   headersTimeout: 20000,   // ms for the head of a request, from its first byte
   requestTimeout: 60000,   // ms for the whole request
@@ -80,6 +82,9 @@ export const defaultLimits = {
   idleTimeout: 60000,
   keepAliveTimeout: 5000,  // ms a connection is kept for a next request
   maxConnections: 512,
+  // A browser opens at most 6 connections to a server: this leaves room for a few browsers
+  // on one machine, and 16 machines would still be needed to fill the server.
+  maxConnectionsPerAddress: 32,
 };
 
 // The status for an error of the file system while looking for or opening a file. A loop of
@@ -384,6 +389,27 @@ function answer(response, status, headers = {}) {
   response.end(`${STATUS_CODES[status]}\n`);
 }
 
+// Bounds the connections open at once from each client address to `limit`: one beyond it is
+// closed as soon as it comes. An IPv4 client seen through an IPv6 socket (::ffff:a.b.c.d)
+// counts as its IPv4 address.
+function limitConnectionsPerAddress(server, limit) {
+  const open = new Map();  // address -> connections open from it
+  server.on('connection', (socket) => {
+    const address = (socket.remoteAddress ?? '').replace(/^::ffff:(?=\d+\.)/, '');
+    const count = open.get(address) ?? 0;
+    if (count >= limit) {
+      socket.destroy();
+      return;
+    }
+    open.set(address, count + 1);
+    socket.once('close', () => {
+      const left = open.get(address) - 1;
+      if (left === 0) open.delete(address);
+      else open.set(address, left);
+    });
+  });
+}
+
 // True for an address of this machine alone: 127.0.0.0/8 and ::1.
 function isLoopback(address) {
   return /^(::ffff:)?127\./.test(address) || address === '::1';
@@ -454,6 +480,7 @@ export async function startServer({ roots, host = '127.0.0.1', port = 0, encodin
   // A socket without a byte in or out for this long is destroyed (no 'timeout' listener).
   server.setTimeout(bounds.idleTimeout);
   server.maxConnections = bounds.maxConnections;
+  limitConnectionsPerAddress(server, bounds.maxConnectionsPerAddress);
   return new Promise((resolve, reject) => {
     server.once('error', (error) => {
       reject(new Error(`serve: cannot listen on ${urlOf(host, port)}: ${error.message}`));

@@ -61,6 +61,7 @@ void EvaluateCorners(ProbeReading& r) {
     for (int i = 0; i < 3; ++i) {
         Vector3 p = mesh.Position(r.triangle.corners[i]);
         r.surface.modelview.TransformPoint(p);
+        r.cornerPositions[i] = p;
         const Vector3 raw = EyeNormal(r.surface.modelview, mesh.Normal(r.triangle.corners[i]));
         const Vector3 n = ViewedUnitNormal(raw, r.surface.frontFacing);
         r.corners[i] = Evaluate(r.surface.material, p, n, Vector3(1.0, 1.0, 1.0));

@@ -29,6 +29,7 @@ struct ProbeReading {
     bool perVertex = false;
     TriangleHit triangle;
     PhongEvaluation corners[3];
+    Vector3 cornerPositions[3];  // eye coordinates, where the picture marks them
     Vector3 cornerLit[3], cornerSpecular[3];
     Vector3 lit, specular;
     // The colour of the model in use, as a framebuffer stores it, and the frame's own.

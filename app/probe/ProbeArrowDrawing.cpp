@@ -22,18 +22,33 @@ const char* const kArrowBlockText = R"(
 #version 140
 #extension GL_ARB_explicit_attrib_location : require
 layout(location = 0) in vec3 vertPosition;  // the unit cylinder's or cone's
+layout(location = 1) in vec3 vertNormal;
 uniform mat4 projectionMatrix;              // eye to clip coordinates
 uniform mat4 modelviewMatrix;               // the shape onto the arrow's part (ProbeArrows.h)
+out vec3 eyeNormal;
 void main() {
+    // The parts are stretched along their axis: normals need the inverse transpose.
+    eyeNormal = transpose(inverse(mat3(modelviewMatrix))) * vertNormal;
     gl_Position = projectionMatrix * modelviewMatrix * vec4(vertPosition, 1.0);
 }
 #endglsl
 #beginglsl fragmentshader fragmentShader_ProbeArrow
 #version 140
-uniform vec3 arrowColour;  // flat: the legend's colour, exactly
+in vec3 eyeNormal;
+uniform vec3 arrowColour;    // the legend's colour, on the parts facing the shading's light
+uniform float arrowOpacity;  // 1, or less for an arrow whose light adds nothing
+uniform vec2 keepClear;      // the probed pixel's centre, in window coordinates
+uniform float clearRadius;   // and the disc around it that stays as the scene drew it
 out vec4 fragColor;
+// From the upper left, in front: the shaft's roundness and the head's side show which way
+// an arrow leans in depth, towards the eye (the head's side) or away (its flat base).
+const vec3 shadeFrom = vec3(-0.41, 0.57, 0.71);
 void main() {
-    fragColor = vec4(arrowColour, 1.0);
+    if (distance(gl_FragCoord.xy, keepClear) < clearRadius) {
+        discard;
+    }
+    float lit = 0.35 + 0.65 * max(dot(normalize(eyeNormal), shadeFrom), 0.0);
+    fragColor = vec4(arrowColour * lit, arrowOpacity);
 }
 #endglsl
 )";
@@ -42,6 +57,7 @@ struct ArrowGl {
     GLuint program = 0;
     bool tried = false;  // a program that does not build is reported once, not every frame
     GLint projectionLocation = -1, modelviewLocation = -1, colourLocation = -1;
+    GLint opacityLocation = -1, keepClearLocation = -1, clearRadiusLocation = -1;
     GlGeomCylinder shaft{kArrowSlices, 1, 1};
     GlGeomCone head{kArrowSlices};
 };
@@ -70,16 +86,22 @@ bool MakeArrowGl() {
     const GLuint shaders[] = {GlShaderMgr::CompileShader(1, vertex),
                               GlShaderMgr::CompileShader(1, fragment)};
     arrowGl.program = shaders[0] != 0 && shaders[1] != 0 ? GlShaderMgr::LinkProgram(2, shaders) : 0;
-    glDeleteShader(shaders[0]);
-    glDeleteShader(shaders[1]);
+    // Each shader was compiled from one block alone, so the manager's store keeps it (and hands
+    // it out again); it goes with the store, after a rebuild, not here. Deleted here as well, it
+    // would be deleted twice, which WebGL reports as GL_INVALID_VALUE.
     if (arrowGl.program == 0) {
         return false;
     }
     arrowGl.projectionLocation = glGetUniformLocation(arrowGl.program, "projectionMatrix");
     arrowGl.modelviewLocation = glGetUniformLocation(arrowGl.program, "modelviewMatrix");
     arrowGl.colourLocation = glGetUniformLocation(arrowGl.program, "arrowColour");
-    arrowGl.shaft.InitializeAttribLocations(VertexAttribLocation::kPosition, -1, -1);
-    arrowGl.head.InitializeAttribLocations(VertexAttribLocation::kPosition, -1, -1);
+    arrowGl.opacityLocation = glGetUniformLocation(arrowGl.program, "arrowOpacity");
+    arrowGl.keepClearLocation = glGetUniformLocation(arrowGl.program, "keepClear");
+    arrowGl.clearRadiusLocation = glGetUniformLocation(arrowGl.program, "clearRadius");
+    arrowGl.shaft.InitializeAttribLocations(VertexAttribLocation::kPosition,
+                                            VertexAttribLocation::kNormal, -1);
+    arrowGl.head.InitializeAttribLocations(VertexAttribLocation::kPosition,
+                                           VertexAttribLocation::kNormal, -1);
     return true;
 }
 
@@ -90,27 +112,45 @@ void UploadMatrix(GLint location, const Matrix4& matrix) {
 
 }  // namespace
 
-void DrawArrowsAt(const Vector3& base, const std::vector<ProbeArrow>& arrows) {
+void DrawArrowsAt(const Vector3& base, const std::vector<ProbeArrow>& arrows,
+                  const WindowPoint& keepClear) {
     if (!MakeArrowGl()) {
         return;
     }
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const GLboolean blendOn = glIsEnabled(GL_BLEND);
     glUseProgram(arrowGl.program);
     UploadMatrix(arrowGl.projectionLocation, projMatrix);
+    glUniform2f(arrowGl.keepClearLocation, static_cast<float>(keepClear.x),
+                static_cast<float>(keepClear.y));
+    glUniform1f(arrowGl.clearRadiusLocation, static_cast<float>(kClearRadius));
     // Solid and closed whatever the scene's wireframe and culling keys say.
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const ProbeArrow& arrow : arrows) {
         const ArrowPlacement placement = PlaceArrow(base, arrow.direction);
+        const double opacity = ArrowOpacity(arrow);
+        if (opacity < 1.0) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
         glUniform3f(arrowGl.colourLocation, static_cast<float>(arrow.colour.x),
                     static_cast<float>(arrow.colour.y), static_cast<float>(arrow.colour.z));
+        glUniform1f(arrowGl.opacityLocation, static_cast<float>(opacity));
         UploadMatrix(arrowGl.modelviewLocation, placement.shaft);
         arrowGl.shaft.DrawSide();
         arrowGl.shaft.DrawBottomCap();
         arrowGl.shaft.DrawTopCap();
         UploadMatrix(arrowGl.modelviewLocation, placement.head);
         arrowGl.head.Draw();
+    }
+    if (blendOn) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
     }
     glPolygonMode(GL_FRONT_AND_BACK, wireframeMode ? GL_LINE : GL_FILL);
     if (!cullBackFaces) {
@@ -125,22 +165,10 @@ void DrawProbeArrows() {
     if (!probeOn || !r.taken || !r.problem.empty() || r.surface.object == SceneObject::None) {
         return;
     }
-    DrawArrowsAt(r.surface.position,
-                 ArrowsAtPoint(r.normal, r.equation, sceneLights, numSceneLights));
-    // The probed pixel as the frame drew it: the arrows' bases meet on it.
-    const GLboolean scissorOn = glIsEnabled(GL_SCISSOR_TEST);
-    GLint box[4];
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(r.x, r.y, 1, 1);
-    const GLfloat drawn[4] = {r.drawn[0] / 255.0f, r.drawn[1] / 255.0f, r.drawn[2] / 255.0f,
-                              r.drawn[3] / 255.0f};
-    glClearBufferfv(GL_COLOR, 0, drawn);
-    glScissor(box[0], box[1], box[2], box[3]);
-    if (!scissorOn) {
-        glDisable(GL_SCISSOR_TEST);
-    }
-    ReportGlErrors();
+    DrawArrowsAt(
+        r.surface.position,
+        ArrowsAtPoint(r.surface.position, r.normal, r.equation, sceneLights, numSceneLights),
+        WindowPoint{r.x + 0.5, r.y + 0.5});
 }
 
 bool PrepareProbeArrows() {
@@ -148,7 +176,7 @@ bool PrepareProbeArrows() {
         return false;
     }
     const ProbeArrow arrow{ProbeVector::Normal, -1, Vector3(0.0, 0.0, 1.0), Vector3(1.0, 1.0, 1.0)};
-    DrawArrowsAt(Vector3(0.0, 0.0, -5.0), {arrow});  // builds them first
+    DrawArrowsAt(Vector3(0.0, 0.0, -5.0), {arrow}, WindowPoint{-1e6, -1e6});  // builds them first
     return true;
 }
 

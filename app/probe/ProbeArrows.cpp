@@ -36,32 +36,83 @@ Matrix4 Columns(const Vector3& x, const Vector3& y, const Vector3& z, const Vect
 
 }  // namespace
 
-const Vector3 kNormalArrowColour(0.25, 0.5, 1.0);
-const Vector3 kViewArrowColour(0.15, 0.85, 0.3);
-const Vector3 kReflectionArrowColour(1.0, 0.35, 0.1);
+// Okabe and Ito's blue, orange, bluish green and reddish purple, in [0, 1].
+const Vector3 kLightArrowColours[kLightHues] = {{0.0, 114.0 / 255.0, 178.0 / 255.0},
+                                                {230.0 / 255.0, 159.0 / 255.0, 0.0},
+                                                {0.0, 158.0 / 255.0, 115.0 / 255.0},
+                                                {204.0 / 255.0, 121.0 / 255.0, 167.0 / 255.0}};
+const Vector3 kNormalArrowColour(0.95, 0.95, 0.95);
+const Vector3 kViewArrowColour(0.55, 0.55, 0.55);
 
-std::vector<ProbeArrow> ArrowsAtPoint(const Vector3& n, const PhongEvaluation& equation,
-                                      const PhongLight* lights, int numLights) {
+namespace {
+
+// How far towards white a light's R or H is from its L: lighter, but still its hue.
+constexpr double kReflectionLightening = 0.5;
+
+// The direction towards light k from p: the equation's where it was worked out, else (an off
+// light) the same rule, a light at the point lighting it head on.
+Vector3 TowardsLight(const PhongEvaluation::Light& light, const PhongLight& record,
+                     const Vector3& p, const Vector3& n) {
+    if (light.enabled) {
+        return light.l;
+    }
+    const Vector3 to = record.IsDirectional ? record.Position : Sub(record.Position, p);
+    return Dot(to, to) > 0.0 ? Unit(to) : n;
+}
+
+LightShare ShareOf(const PhongEvaluation::Light& light) {
+    if (!light.enabled) {
+        return LightShare::Off;
+    }
+    if (light.spotLight && !light.insideCone) {
+        return LightShare::OutsideCone;
+    }
+    return light.nDotL <= 0.0 ? LightShare::BehindSurface : LightShare::Adds;
+}
+
+}  // namespace
+
+Vector3 LightArrowColour(int light) {
+    return kLightArrowColours[light % kLightHues];
+}
+
+Vector3 ReflectionArrowColour(int light) {
+    const Vector3 c = LightArrowColour(light);
+    const double t = kReflectionLightening;
+    return {c.x + t * (1.0 - c.x), c.y + t * (1.0 - c.y), c.z + t * (1.0 - c.z)};
+}
+
+double ArrowOpacity(const ProbeArrow& arrow) {
+    return arrow.share == LightShare::Adds ? 1.0 : kFaintOpacity;
+}
+
+std::vector<ProbeArrow> ArrowsAtPoint(const Vector3& p, const Vector3& n,
+                                      const PhongEvaluation& equation, const PhongLight* lights,
+                                      int numLights) {
     std::vector<ProbeArrow> arrows = {{ProbeVector::Normal, -1, n, kNormalArrowColour},
                                       {ProbeVector::View, -1, equation.v, kViewArrowColour}};
     const int count = std::min(numLights, phMaxNumLights);
     for (int k = 0; k < count; ++k) {
         const PhongEvaluation::Light& light = equation.lights[k];
-        if (!light.enabled) {
+        if (!light.considered) {
             continue;
         }
-        arrows.push_back({ProbeVector::Light, k, light.l, lights[k].DiffuseColor});
-        if (light.nDotL <= 0.0) {
+        const Vector3 l = TowardsLight(light, lights[k], p, n);
+        const LightShare share = ShareOf(light);
+        arrows.push_back({ProbeVector::Light, k, l, LightArrowColour(k), share});
+        const double nDotL = Dot(n, l);
+        if (nDotL <= 0.0) {
             continue;  // the light is behind the side seen: no highlight to point at
         }
         if (equation.halfwayVector) {
-            const Vector3 sum = Add(light.l, equation.v);
+            const Vector3 sum = Add(l, equation.v);
             if (Dot(sum, sum) > 0.0) {
-                arrows.push_back({ProbeVector::Halfway, k, Unit(sum), kReflectionArrowColour});
+                arrows.push_back(
+                    {ProbeVector::Halfway, k, Unit(sum), ReflectionArrowColour(k), share});
             }
         } else {
-            const Vector3 r = Add(Scale(2.0 * light.nDotL, n), Scale(-1.0, light.l));
-            arrows.push_back({ProbeVector::Reflection, k, r, kReflectionArrowColour});
+            const Vector3 r = Add(Scale(2.0 * nDotL, n), Scale(-1.0, l));
+            arrows.push_back({ProbeVector::Reflection, k, r, ReflectionArrowColour(k), share});
         }
     }
     return arrows;
@@ -86,12 +137,42 @@ std::string ArrowLegend(const ProbeArrow& arrow) {
     const std::string number = std::to_string(arrow.light + 1);
     switch (arrow.vector) {
         case ProbeVector::Normal: return "the normal";
-        case ProbeVector::View: return "towards the eye";
-        case ProbeVector::Light: return "towards light " + number + ", in its colour";
+        case ProbeVector::View: return "towards the eye: end on here, so see the figure";
+        case ProbeVector::Light: return "towards light " + number;
         case ProbeVector::Reflection: return "L" + number + " reflected about N";
         case ProbeVector::Halfway: return "halfway between L" + number + " and V";
     }
     return "";
+}
+
+std::string FaintReason(const ProbeArrow& arrow) {
+    const std::string light = "light " + std::to_string(arrow.light + 1);
+    switch (arrow.share) {
+        case LightShare::Adds: return "";
+        case LightShare::Off: return light + " is off";
+        case LightShare::OutsideCone: return "outside " + light + "'s cone";
+        case LightShare::BehindSurface: return "N.L <= 0: " + light + " is behind the surface";
+    }
+    return "";
+}
+
+WindowPoint ProjectToWindow(const Matrix4& projection, const Vector3& eye, int width, int height) {
+    const double* m = projection.m;  // column-major
+    const double cx = m[0] * eye.x + m[4] * eye.y + m[8] * eye.z + m[12];
+    const double cy = m[1] * eye.x + m[5] * eye.y + m[9] * eye.z + m[13];
+    const double cw = m[3] * eye.x + m[7] * eye.y + m[11] * eye.z + m[15];
+    return {(cx / cw + 1.0) * 0.5 * width, (cy / cw + 1.0) * 0.5 * height};
+}
+
+std::vector<ArrowLabel> ArrowLabels(const Vector3& base, const std::vector<ProbeArrow>& arrows,
+                                    const Matrix4& projection, int width, int height) {
+    std::vector<ArrowLabel> labels;
+    for (const ProbeArrow& arrow : arrows) {
+        labels.push_back(
+            {ArrowName(arrow),
+             ProjectToWindow(projection, PlaceArrow(base, arrow.direction).tip, width, height)});
+    }
+    return labels;
 }
 
 ArrowSize ArrowSizeAt(double eyeDistance) {

@@ -17,24 +17,39 @@
 // What an arrow shows.
 enum class ProbeVector { Normal, View, Light, Reflection, Halfway };
 
+// Whether an arrow's light adds to the point, and if not, why: such an arrow is drawn faint.
+enum class LightShare { Adds, Off, OutsideCone, BehindSurface };
+
 struct ProbeArrow {
     ProbeVector vector;
     int light;          // the light's index for Light, Reflection and Halfway; -1 otherwise
     Vector3 direction;  // unit
-    Vector3 colour;     // flat, in [0, 1]
+    Vector3 colour;     // in [0, 1], before the body's shading
+    LightShare share = LightShare::Adds;  // always Adds for N and V
 };
 
-// The arrows at a point with unit normal n (as the fragment shader used it) and the equation
-// there: N; V; for each light that is on, L in the light's diffuse colour (as its marker
-// shows it), and when it lights the side seen (N.L > 0), R = 2(N.L)N - L, or H = (L + V)
-// normalised with the halfway vector, as the equation uses.
-std::vector<ProbeArrow> ArrowsAtPoint(const Vector3& n, const PhongEvaluation& equation,
-                                      const PhongLight* lights, int numLights);
+// The arrows at the eye-space point p with unit normal n (as the fragment shader used it) and
+// the equation there: N; V; for each light considered, L, and where L lights the side seen
+// (N.L > 0), R = 2(N.L)N - L, or H = (L + V) normalised with the halfway vector, as the
+// equation uses. A light that is off still gets its L, worked out from its position, so that
+// the student sees where it would shine from.
+std::vector<ProbeArrow> ArrowsAtPoint(const Vector3& p, const Vector3& n,
+                                      const PhongEvaluation& equation, const PhongLight* lights,
+                                      int numLights);
 
-// The arrows' own colours; a light's arrow takes the light's.
+// The colours. Each light has a hue of its own, chosen to stay apart for the common colour
+// vision deficiencies as well (blue, orange, bluish green and reddish purple, after Okabe and
+// Ito); its L is that hue, its R or H the same hue lighter. N and V are neutral greys. Lights
+// beyond the fourth take the hues again, in the same order.
+constexpr int kLightHues = 4;
+extern const Vector3 kLightArrowColours[kLightHues];
 extern const Vector3 kNormalArrowColour;
 extern const Vector3 kViewArrowColour;
-extern const Vector3 kReflectionArrowColour;  // R and H alike: one per lit light
+Vector3 LightArrowColour(int light);       // its L
+Vector3 ReflectionArrowColour(int light);  // its R or H
+// How much of an arrow shows over the scene: 1, or kFaintOpacity when its light adds nothing.
+constexpr double kFaintOpacity = 0.3;
+double ArrowOpacity(const ProbeArrow& arrow);
 
 // An arrow's letter: N, V, L, R or H.
 const char* ArrowSymbol(ProbeVector vector);
@@ -42,6 +57,26 @@ const char* ArrowSymbol(ProbeVector vector);
 // "R2"), and what it shows ("towards light 2").
 std::string ArrowName(const ProbeArrow& arrow);
 std::string ArrowLegend(const ProbeArrow& arrow);
+// Why a faint arrow is faint, for the legend ("light 3 is off"); "" for one that adds.
+std::string FaintReason(const ProbeArrow& arrow);
+
+// A point in window pixels, from the bottom left, a pixel's centre at + 0.5, as the frame's
+// viewport (0, 0, width, height) puts it.
+struct WindowPoint {
+    double x, y;
+};
+WindowPoint ProjectToWindow(const Matrix4& projection, const Vector3& eye, int width, int height);
+// The label at an arrow's tip: its name, and where the tip shows in the window.
+struct ArrowLabel {
+    std::string text;
+    WindowPoint tip;
+};
+std::vector<ArrowLabel> ArrowLabels(const Vector3& base, const std::vector<ProbeArrow>& arrows,
+                                    const Matrix4& projection, int width, int height);
+
+// The radius, in framebuffer pixels, of the disc around the probed pixel that the arrows
+// leave as the scene drew it: the glint they explain stays in view, and the ring fits in it.
+constexpr double kClearRadius = 9.0;
 
 // An arrow's size, in eye units: proportional to the point's distance from the eye, so that
 // the arrows keep their size on the screen as the camera comes nearer or goes away, but kept

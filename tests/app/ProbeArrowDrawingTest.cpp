@@ -1,7 +1,7 @@
-// The probe's arrows drawn in the real scene: each arrow's tip is on the pixel the CPU
-// projects it to, from two camera angles, where N stays put in the world and V turns with the
-// camera; with the probe placed the arrows change the frame but the probed pixel stays as the
-// scene drew it; with the probe off the frame is the reference.
+// The probe's arrows drawn in the real scene: each arrow's tip is on the pixel its label is
+// put at, from two camera angles, where N stays put in the world and V turns with the camera;
+// with the probe placed the arrows change the frame but the disc around the probed pixel stays
+// as the scene drew it; with the probe off the frame is the reference.
 #include "app/probe/ProbeArrowDrawing.h"
 
 #include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
@@ -39,15 +39,8 @@ class ProbeArrowDrawingTest : public DemoSceneTest {
 const Vector3 kFloorPoint(2.0, 0.0, 3.0);
 
 // Continuous window coordinates (pixel centres at + 0.5) of an eye-space point.
-struct Screen {
-    double x, y;
-};
-Screen Project(const Vector3& eye) {
-    const double* m = projMatrix.m;
-    const double cx = m[0] * eye.x + m[4] * eye.y + m[8] * eye.z + m[12];
-    const double cy = m[1] * eye.x + m[5] * eye.y + m[9] * eye.z + m[13];
-    const double cw = m[3] * eye.x + m[7] * eye.y + m[11] * eye.z + m[15];
-    return {(cx / cw + 1.0) * 0.5 * windowWidth, (cy / cw + 1.0) * 0.5 * windowHeight};
+WindowPoint Project(const Vector3& eye) {
+    return ProjectToWindow(projMatrix, eye, windowWidth, windowHeight);
 }
 
 Vector3 EyeOf(const Vector3& world) {
@@ -70,7 +63,7 @@ RgbaImage FrameLoopPicture(bool placed, const std::function<void()>& arrows = nu
     const CapturedOutput output = CaptureOutput([&] {
         RenderFrame();
         if (placed) {
-            const Screen s = Project(EyeOf(kFloorPoint));
+            const WindowPoint s = Project(EyeOf(kFloorPoint));
             PlaceProbe(static_cast<int>(s.x), static_cast<int>(s.y));
         }
         UpdateProbe();
@@ -90,22 +83,24 @@ RgbaImage FrameLoopPicture(bool placed, const std::function<void()>& arrows = nu
     return frame;
 }
 
-// Flat colours no part of the scene has, one for each arrow.
-const unsigned char kPalette[][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 0},
-                                     {0, 255, 255}, {255, 0, 255}, {255, 128, 0}, {128, 0, 255},
-                                     {0, 128, 255}, {255, 0, 128}};
-
 struct TipCheck {
     bool seen = false;
-    double miss = 1e9;  // pixels from the CPU's tip to the picture's
+    double miss = 1e9;     // pixels from the label's place to the picture's tip
+    double nearest = 1e9;  // the arrow's nearest pixel to the base
 };
 
-// Where arrow `colour`'s tip is in the picture: seen from the side (more than 30 degrees off
-// the line of sight), the pixel of its colour furthest along its projected direction; seen
-// nearly end on, where the tip covers the base, the nearest pixel of its colour to the tip.
-TipCheck FindTip(const RgbaImage& picture, const unsigned char* colour, const Vector3& base,
-                 const Vector3& tip) {
-    const Screen b = Project(base), t = Project(tip);
+bool Differs(const RgbaImage& a, const RgbaImage& b, size_t i) {
+    return a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
+           a.rgba[i + 2] != b.rgba[i + 2];
+}
+
+// Where one arrow's tip is in `picture`, which is `without` with that arrow alone drawn: seen
+// from the side (more than 30 degrees off the line of sight), its pixel furthest along its
+// projected direction; seen nearly end on, where the tip covers the base, its nearest pixel
+// to the tip.
+TipCheck FindTip(const RgbaImage& picture, const RgbaImage& without, const Vector3& base,
+                 const Vector3& tip, const WindowPoint& label) {
+    const WindowPoint b = Project(base), t = Project(tip);
     const double dx = t.x - b.x, dy = t.y - b.y;
     const double screenLength = std::hypot(dx, dy);
     const double toEye = std::sqrt(tip.x * tip.x + tip.y * tip.y + tip.z * tip.z);
@@ -120,13 +115,13 @@ TipCheck FindTip(const RgbaImage& picture, const unsigned char* colour, const Ve
          ++y) {
         for (int x = std::max(0, int(b.x) - reach); x < std::min(picture.width, int(b.x) + reach);
              ++x) {
-            const unsigned char* p = &picture.rgba[(size_t(y) * picture.width + x) * 4];
-            if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2]) {
+            if (!Differs(picture, without, (size_t(y) * picture.width + x) * 4)) {
                 continue;
             }
             check.seen = true;
             const double px = x + 0.5, py = y + 0.5;
-            const double distance = std::hypot(px - t.x, py - t.y);
+            const double distance = std::hypot(px - label.x, py - label.y);
+            check.nearest = std::min(check.nearest, std::hypot(px - b.x, py - b.y));
             if (sideOn) {
                 const double along = ((px - b.x) * dx + (py - b.y) * dy) / screenLength;
                 if (along > best) {
@@ -147,7 +142,7 @@ struct View {
 };
 const View kViews[] = {{"the start view", 0, 0}, {"turned left and raised", 25, 12}};
 
-TEST_F(ProbeArrowDrawingTest, EachTipIsOnThePixelTheCpuProjectsItToAndVTurnsWithTheCamera) {
+TEST_F(ProbeArrowDrawingTest, EachTipIsOnThePixelItsLabelIsAtAndVTurnsWithTheCamera) {
     Vector3 worldNormal[2], worldView[2];
     for (int v = 0; v < 2; ++v) {
         SCOPED_TRACE(kViews[v].name);
@@ -158,29 +153,33 @@ TEST_F(ProbeArrowDrawingTest, EachTipIsOnThePixelTheCpuProjectsItToAndVTurnsWith
         for (int i = 0; i < kViews[v].up; ++i) {
             OnKey(GlTestContext::Window(), GLFW_KEY_UP, 0, GLFW_PRESS, 0);
         }
+        runAnimation = false;  // every frame alike, so that each arrow alone is what changed
         std::vector<ProbeArrow> arrows;
         Vector3 base;
-        const RgbaImage picture = FrameLoopPicture(true, [&] {
+        WindowPoint probed{};
+        const RgbaImage without = FrameLoopPicture(true, [&] {
             const ProbeReading& r = CurrentProbeReading();
             ASSERT_EQ(r.surface.object, SceneObject::Floor);
             base = r.surface.position;
-            arrows = ArrowsAtPoint(r.normal, r.equation, sceneLights, numSceneLights);
-            ASSERT_LE(arrows.size(), std::size(kPalette));
-            for (size_t i = 0; i < arrows.size(); ++i) {
-                arrows[i].colour =
-                    Vector3(kPalette[i][0] / 255.0, kPalette[i][1] / 255.0, kPalette[i][2] / 255.0);
-            }
-            DrawArrowsAt(base, arrows);
+            probed = {r.x + 0.5, r.y + 0.5};
+            arrows = ArrowsAtPoint(base, r.normal, r.equation, sceneLights, numSceneLights);
         });
-        WritePng(std::string("probe-arrows-") + std::to_string(v) + ".png", picture);
+        WritePng(std::string("probe-arrows-") + std::to_string(v) + ".png", FrameLoopPicture(true));
         ASSERT_GE(arrows.size(), 5u) << "N, V and at least one light's L and R";
+        const std::vector<ArrowLabel> labels =
+            ArrowLabels(base, arrows, projMatrix, windowWidth, windowHeight);
         for (size_t i = 0; i < arrows.size(); ++i) {
-            SCOPED_TRACE(testing::Message()
-                         << ArrowSymbol(arrows[i].vector) << arrows[i].light + 1);
-            const TipCheck tip =
-                FindTip(picture, kPalette[i], base, PlaceArrow(base, arrows[i].direction).tip);
-            EXPECT_TRUE(tip.seen);
-            EXPECT_LE(tip.miss, 2.0);
+            SCOPED_TRACE(labels[i].text);
+            const RgbaImage alone =
+                FrameLoopPicture(true, [&] { DrawArrowsAt(base, {arrows[i]}, probed); });
+            const WindowPoint tip = labels[i].tip;
+            const TipCheck check =
+                FindTip(alone, without, base, PlaceArrow(base, arrows[i].direction).tip, tip);
+            EXPECT_TRUE(check.seen);
+            EXPECT_GE(check.nearest, kClearRadius - 1.0) << "it keeps out of the clear disc";
+            if (std::hypot(tip.x - probed.x, tip.y - probed.y) > kClearRadius + 2.0) {
+                EXPECT_LE(check.miss, 2.0);
+            }
         }
         worldNormal[v] = WorldDirection(arrows[0].direction);
         worldView[v] = WorldDirection(arrows[1].direction);
@@ -197,22 +196,23 @@ TEST_F(ProbeArrowDrawingTest, EachTipIsOnThePixelTheCpuProjectsItToAndVTurnsWith
 }
 
 TEST_F(ProbeArrowDrawingTest,
-       PlacedTheyChangeTheFrameButNotTheProbedPixelAndOffTheFrameIsTheReference) {
+       PlacedTheyChangeTheFrameButNotAroundTheProbedPixelAndOffTheFrameIsTheReference) {
     const RgbaImage withArrows = FrameLoopPicture(true);
     const RgbaImage& first = FirstFrame();
     const ProbeReading r = CurrentProbeReading();
-    const size_t at = (size_t(r.y) * first.width + r.x) * 4;
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(int(withArrows.rgba[at + c]), int(first.rgba[at + c]))
-            << "the probed pixel, channel " << c;
-    }
-    int changed = 0;
-    for (size_t i = 0; i < first.rgba.size(); i += 4) {
-        changed += withArrows.rgba[i] != first.rgba[i] ||
-                   withArrows.rgba[i + 1] != first.rgba[i + 1] ||
-                   withArrows.rgba[i + 2] != first.rgba[i + 2];
+    int changed = 0, changedNearPoint = 0, nearPoint = 0;
+    for (int y = 0; y < first.height; ++y) {
+        for (int x = 0; x < first.width; ++x) {
+            const bool near = std::hypot(x - r.x, y - r.y) <= kClearRadius - 1.0;
+            const bool differs = Differs(withArrows, first, (size_t(y) * first.width + x) * 4);
+            changed += differs;
+            nearPoint += near;
+            changedNearPoint += near && differs;
+        }
     }
     EXPECT_GT(changed, 300) << "the arrows are drawn";
+    EXPECT_GT(nearPoint, 150);
+    EXPECT_EQ(changedNearPoint, 0) << "the probed pixel and the disc around it as the scene drew";
 
     RestoreStartState();
     RemoveProbe();
@@ -236,11 +236,12 @@ TEST_F(ProbeArrowDrawingTest, TheyAreSolidInWireframeAndLeaveTheScenesModesAsThe
             OnKey(GlTestContext::Window(), GLFW_KEY_W, 0, GLFW_PRESS, 0);
             OnKey(GlTestContext::Window(), GLFW_KEY_C, 0, GLFW_PRESS, 0);
         }
-        const RgbaImage picture =
-            FrameLoopPicture(false, [&] { DrawArrowsAt(EyeOf(kFloorPoint), arrows); });
+        const RgbaImage picture = FrameLoopPicture(false, [&] {
+            DrawArrowsAt(EyeOf(kFloorPoint), arrows, WindowPoint{-1e6, -1e6});
+        });
         for (size_t i = 0; i < picture.rgba.size(); i += 4) {
             counts[wireframe] +=
-                picture.rgba[i] == 255 && picture.rgba[i + 1] == 0 && picture.rgba[i + 2] == 0;
+                picture.rgba[i] > 80 && picture.rgba[i + 1] == 0 && picture.rgba[i + 2] == 0;
         }
         GLint mode[2];
         glGetIntegerv(GL_POLYGON_MODE, mode);
@@ -249,6 +250,36 @@ TEST_F(ProbeArrowDrawingTest, TheyAreSolidInWireframeAndLeaveTheScenesModesAsThe
     }
     EXPECT_GT(counts[0], 100);
     EXPECT_NEAR(counts[1], counts[0], counts[0] * 0.1) << "as many pixels as when filled";
+}
+
+// An arrow whose light adds nothing is drawn faint: the scene shows through it, so none of
+// its pixels is the arrow's own shaded red, where the same arrow drawn solid has many.
+TEST_F(ProbeArrowDrawingTest, AFaintArrowLetsTheSceneShowThrough) {
+    const Vector3 up(viewMatrix.m[4], viewMatrix.m[5], viewMatrix.m[6]);  // world y, in eye
+    const struct {
+        LightShare share;
+        bool seeThrough;
+    } cases[] = {{LightShare::Adds, false}, {LightShare::Off, true}};
+    runAnimation = false;
+    const RgbaImage without = FrameLoopPicture(false, [] {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seeThrough ? "faint" : "solid");
+        const ProbeArrow arrow{ProbeVector::Light, 0, up, {1.0, 0.0, 0.0}, c.share};
+        const RgbaImage picture = FrameLoopPicture(false, [&] {
+            DrawArrowsAt(EyeOf(kFloorPoint), {arrow}, WindowPoint{-1e6, -1e6});
+        });
+        int changed = 0, ownRed = 0;
+        for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+            changed += Differs(picture, without, i);
+            ownRed += picture.rgba[i] > 80 && picture.rgba[i + 1] == 0 && picture.rgba[i + 2] == 0;
+        }
+        EXPECT_GT(changed, 100) << "drawn";
+        if (c.seeThrough) {
+            EXPECT_EQ(ownRed, 0);
+        } else {
+            EXPECT_GT(ownRed, changed / 2);
+        }
+    }
 }
 
 }  // namespace

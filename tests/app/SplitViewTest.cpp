@@ -1,6 +1,7 @@
 // The split view: its layout exactly, from the width and the divider's place, and on the real
 // scene, in-process, each side the exact picture of its model in that side's columns, the
-// divider between them, and the frame as before once the split is off again.
+// divider between them, the probe on either side reading what that side's model alone reads
+// there, and the frame as before once the split is off again.
 #include "app/scene/SplitView.h"
 
 #include <GL/glew.h>  // before GLFW, which would pull in the system gl.h
@@ -13,10 +14,13 @@
 
 #include "DemoScene.h"
 #include "app/Controls.h"
-#include "app/scene/DemoGlobals.h"
 #include "app/ParameterTable.h"
+#include "app/PhongDemo.h"
+#include "app/probe/Probe.h"
+#include "app/scene/DemoGlobals.h"
 #include "app/scene/ShaderPrograms.h"
 #include "support/CaptureOutput.h"
+#include "support/OffscreenTarget.h"
 #include "support/PngFile.h"
 
 namespace {
@@ -81,7 +85,61 @@ int DifferingIn(const RgbaImage& image, const RgbaImage& expected, int first, in
     return n;
 }
 
+// The probe's reading of pixel (x, y) in a frame drawn as the frame loop draws it.
+ProbeReading ProbeOf(int x, int y) {
+    OffscreenTarget target(windowWidth, windowHeight);
+    EXPECT_TRUE(target.IsComplete());
+    animationClock = 0.25;
+    runAnimation = false;
+    RenderFrame();
+    PlaceProbe(x, y);
+    UpdateProbe();
+    glFinish();
+    ProbeReading reading = CurrentProbeReading();
+    OffscreenTarget::Unbind();
+    return reading;
+}
+
 }  // namespace
+
+// On each side of the divider, the probe reads what the side's model reads there on its own:
+// the model's stage, its highlight vector, the equation's colour, the corners' interpolation
+// and the pixel the frame holds.
+TEST_F(SplitViewTest, EachSidesProbeReadsWhatItsModelAloneReadsThere) {
+    const char* const names[] = {"phong", "blinn-phong", "gouraud-phong", "gouraud-blinn-phong"};
+    const struct { int left, right; } cases[] = {{0, 2}, {2, 1}, {3, 0}};
+    // On the floor, left and right of the middle, where the divider is.
+    const int xs[2] = {windowWidth * 3 / 10, windowWidth * 7 / 10};
+    const int y = windowHeight * 3 / 10;
+    for (const auto& c : cases) {
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(testing::Message() << names[c.left] << " | " << names[c.right] << ", "
+                                            << (side == 0 ? "left" : "right"));
+            Set("view.shadingModel", names[c.left]);
+            Set("split.rightModel", names[c.right]);
+            Set("split.divider", "0.5");
+            Set("split.on", "on");
+            const ProbeReading split = ProbeOf(xs[side], y);
+            Set("split.on", "off");
+            Set("view.shadingModel", names[side == 0 ? c.left : c.right]);
+            const ProbeReading alone = ProbeOf(xs[side], y);
+            ASSERT_TRUE(split.problem.empty()) << split.problem;
+            ASSERT_NE(alone.surface.object, SceneObject::None);
+            EXPECT_EQ(split.surface.object, alone.surface.object);
+            EXPECT_EQ(split.perVertex, alone.perVertex);
+            EXPECT_EQ(split.equation.halfwayVector, alone.equation.halfwayVector);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(int(split.drawn[k]), int(alone.drawn[k])) << "drawn, channel " << k;
+            }
+            EXPECT_DOUBLE_EQ(split.colour.x, alone.colour.x);
+            EXPECT_DOUBLE_EQ(split.colour.y, alone.colour.y);
+            EXPECT_DOUBLE_EQ(split.colour.z, alone.colour.z);
+            EXPECT_LE(split.Difference(), 1.0) << "the reading matches the pixel";
+            RemoveProbe();
+            RestoreStartState();
+        }
+    }
+}
 
 // Each side against the full picture of its model, pixel for pixel, for model pairs that
 // differ in their stage, their highlight vector or both, and with the divider at both edges.

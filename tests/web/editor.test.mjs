@@ -12,6 +12,7 @@ import { gzipSync } from 'node:zlib';
 import { browserAndSiteForEachFile, build, DemoPage, launchBrowser } from './demo-page.mjs';
 import { expectLike } from './reference-pictures.mjs';
 import { shareOfDifferingPixels } from './png.mjs';
+import { Editor } from './editor-page.mjs';
 
 const shipped = {
   'Lumora.glsl': await readFile(path.join(build.packageDir, 'Lumora.glsl'), 'utf8'),
@@ -29,110 +30,6 @@ function lineStarting(text, start) {
   const index = text.split('\n').findIndex((line) => line.trimStart().startsWith(start));
   assert.ok(index >= 0, `no line starts with ${start}`);
   return index + 1;
-}
-
-// The editor of `demo`'s page, opened by its button, in its frame.
-class Editor {
-  // `canvas`: the size the picture is brought back to once the editor has taken its share of
-  // the window (null: the page's layout as it comes).
-  static async open(demo, { canvas = [800, 600] } = {}) {
-    await demo.page.click('#edit-glsl');
-    const frame = await (await demo.page.waitForSelector('#glsl-editor iframe')).contentFrame();
-    await frame.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
-    if (canvas) await demo.resizeCanvas(...canvas);
-    return new Editor(demo, frame);
-  }
-
-  constructor(demo, frame) {
-    this.demo = demo;
-    this.frame = frame;
-  }
-
-  async chord(modifier, key) {
-    const { keyboard } = this.demo.page;
-    await keyboard.down(modifier);
-    await keyboard.press(key);
-    await keyboard.up(modifier);
-  }
-
-  // Puts the cursor on line `line` of the shown file through the editor's go-to-line dialog.
-  async goToLine(line) {
-    const { keyboard } = this.demo.page;
-    await this.frame.click('.cm-content');
-    await keyboard.down('Control');
-    await this.chord('Alt', 'KeyG');
-    await keyboard.up('Control');
-    await this.frame.waitForSelector('.cm-goto-line input');
-    await this.chord('Control', 'KeyA');  // the line the cursor is on is written in
-    await keyboard.type(String(line));
-    await keyboard.press('Enter');
-    await this.frame.waitForSelector('.cm-goto-line', { hidden: true });
-  }
-
-  async showFile(file) {
-    await this.frame.click(`#tabs button[data-file="${file}"]`);
-  }
-
-  // Replaces the shown file's text as a paste from the clipboard would (`make` builds the text
-  // in the frame, for texts too large to send).
-  async paste(text, make = (t) => t) {
-    await this.frame.click('.cm-content');
-    await this.chord('Control', 'KeyA');
-    await this.frame.evaluate((t, makeSource) => {
-      const data = new DataTransfer();
-      data.setData('text/plain', (0, eval)(makeSource)(t));
-      document.querySelector('.cm-content').dispatchEvent(
-        new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-    }, text, make.toString());
-  }
-
-  async applyByKeys() {
-    await this.frame.focus('.cm-content');
-    await this.chord('Control', 'Enter');
-  }
-
-  async click(selector) {
-    await this.frame.click(selector);
-  }
-
-  async openFile(file) {
-    await (await this.frame.$('#open-file')).uploadFile(file);
-  }
-
-  // Waits for the status line to match `pattern` and gives its text.
-  async status(pattern) {
-    await this.frame.waitForFunction((source) => new RegExp(source).test(
-      document.getElementById('status').textContent), { timeout: 30000 }, pattern.source);
-    return this.frame.$eval('#status', (e) => e.textContent);
-  }
-
-  // The text of `file` as its download link gives it.
-  async text(file) {
-    return this.frame.evaluate(async (name) => {
-      const link = document.querySelector(`a[download="${name}"]`);
-      link.dispatchEvent(new PointerEvent('pointerdown'));
-      return (await fetch(link.href)).text();
-    }, file);
-  }
-
-  // The numbers of the shown file's lines that carry an error mark in the gutter, after the
-  // problem list's entry for `line` has brought it into view.
-  async markedLinesAround(line) {
-    await this.frame.evaluate((n) => {
-      [...document.querySelectorAll('#problems button')].find((b) => b.textContent.includes(`:${n} `))?.click();
-    }, line);
-    return this.frame.evaluate(() => {
-      const numbers = [...document.querySelectorAll('.cm-lineNumbers .cm-gutterElement')]
-        .map((e) => [e.getBoundingClientRect().top, Number(e.textContent)]);
-      return [...document.querySelectorAll('.cm-gutter-lint .cm-gutterElement')]
-        .filter((e) => e.querySelector('.cm-lint-marker-error'))
-        .map((e) => numbers.find(([top]) => Math.abs(top - e.getBoundingClientRect().top) < 1)?.[1]);
-    });
-  }
-
-  async problems() {
-    return this.frame.$$eval('#problems li', (items) => items.map((i) => i.textContent));
-  }
 }
 
 const shared = browserAndSiteForEachFile();
@@ -395,7 +292,7 @@ describe('texts that cannot be handed to the program', () => {
   // after Apply, when the text got into the editor; marked: the lines marked.
   const cases = [
     { name: 'a 10 MB paste', put: (e) => e.paste(tenMegabytes, (n) => 'x'.repeat(n)),
-      status: /^That change was refused: Lumora\.glsl would hold 10,485,760 characters, and a file may hold at most 1,048,576 \(1 MiB\)\.$/ },
+      status: /^That change was refused: Lumora\.glsl would hold 10,485,760 bytes, and a file may hold at most 1,048,576 \(1 MiB\)\.$/ },
     { name: 'a 10 MB file', put: async (e) => {
       const file = path.join(work, 'big.glsl');
       await writeFile(file, Buffer.alloc(tenMegabytes, 'x'));
@@ -522,7 +419,10 @@ describe('the edited GLSL in the link to the view', () => {
       [glslPair({ list: [['__proto__', 'x']] }), '"__proto__" is not a GLSL file of the demo'],
       [glslPair({ list: [['Lumora.glsl', 'a'], ['Lumora.glsl', 'b']] }), 'it carries Lumora.glsl twice'],
       [glslPair({ list: [['Lumora.glsl', big]] }),
-       'its Lumora.glsl holds 1,048,577 characters, more than the 1,048,576 (1 MiB) a file may hold'],
+       'its Lumora.glsl holds 1,048,577 bytes, more than the 1,048,576 (1 MiB) a file may hold'],
+      // The limit is the program's, in bytes: fewer characters than it, but 3 bytes each.
+      [glslPair({ list: [['Lumora.glsl', '\u20ac'.repeat(400000)]] }),
+       'its Lumora.glsl holds 1,200,000 bytes, more than the 1,048,576 (1 MiB) a file may hold'],
     ];
     for (const [pair, words] of cases) {
       const demo = await DemoPage.open(shared.chromium.browser, shared.site.url,

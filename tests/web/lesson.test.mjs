@@ -69,9 +69,11 @@ test('every picture of the lesson opens the demo at the view it shows', async (t
       assert.ok(href.startsWith(`${shared.site.url}index.html?`), `a link to the demo: ${href}`);
       const demo = await DemoPage.open(shared.chromium.browser, href, { query: '', ...frame });
       try {
-        // The ring that marks the probed pixel is the page's, over the canvas; the lesson's
-        // picture is the program's alone.
-        await demo.page.addStyleTag({ content: '.probe-ring { display: none !important; }' });
+        // The ring that marks the probed pixel and the arrows' names are the page's, over the
+        // canvas; the lesson's picture is the program's alone.
+        await demo.page.addStyleTag({
+          content: '.probe-ring, .probe-labels { display: none !important; }',
+        });
         const name = path.basename(src, '.png');
         expectLike(cropped(await demo.picture(), part), `lesson-${name}`, {
           reference: readPng(path.join(docs, src)),

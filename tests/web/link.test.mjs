@@ -2,6 +2,9 @@
 // opened shows the same picture and panels; a broken or hostile address is not used at all.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { Readable } from 'node:stream';
+import { buffer } from 'node:stream/consumers';
+import { createGzip } from 'node:zlib';
 
 import { browserAndSiteForEachFile, DemoPage } from './demo-page.mjs';
 import { line, moveSlider, openLineOf, table, typeInto, values } from './params-page.mjs';
@@ -49,6 +52,11 @@ test('a copied link opened again gives the same picture and the same panels', as
   assert.match(link, /split\.rightModel=gouraud-blinn-phong/);
   assert.match(link, /split\.divider=0\.6\b/);
   assert.match(link, /&probe=0\.\d{1,4},0\.\d{1,4}$/);
+  // The pictures are the program's: the page's ring over the probed pixel is hidden while
+  // they are taken (its place is checked below), since the browser blends its edge into the
+  // canvas from one page to the next by 1 in a channel where it wants.
+  const ringHidden = { content: '.probe-ring { visibility: hidden !important; }' };
+  await demo.page.addStyleTag(ringHidden);
   const picture = await demo.picture();
   const state = { values: await values(demo), panels: await panelsText(demo) };
 
@@ -58,7 +66,16 @@ test('a copied link opened again gives the same picture and the same panels', as
   const copied = await readingWhen(copy, (r) => r.taken);
   assert.deepEqual([copied.x, copied.y, copied.object], [probed.x, probed.y, probed.object]);
   assert.equal(await copy.page.$eval('#probe-on', (c) => c.checked), true);
+  await copy.page.addStyleTag(ringHidden);
   assert.equal(shareOfDifferingPixels(await copy.picture(), picture, 0), 0);
+  // The ring over the picture is centred on the probed pixel, its box on whole pixels: a ring
+  // between pixels has its edge blended into the canvas by 1 in a channel otherwise from page
+  // to page. Its box: left, top, width, height from the canvas's top left.
+  const ringBox = await copy.page.$eval('.probe-ring', (ring) => {
+    const [r, c] = [ring.getBoundingClientRect(), canvas.getBoundingClientRect()];
+    return [r.x - c.x, r.y - c.y, r.width, r.height];
+  });
+  assert.deepEqual(ringBox, [copied.x - 7, 600 - 1 - copied.y - 7, 15, 15]);
   assert.equal(await copy.messagesText(), '');
 
   // In a canvas of another shape the probe reads the same point of the scene: the point's
@@ -170,15 +187,64 @@ test('the link writes each number in as few digits as give it back', async () =>
   const link = demo.page.url();
   assert.match(link, /[#&]light1\.linear=0\.1(&|$)/);
   assert.match(link, /[#&]animation\.clock=(0|0\.\d\d?)(&|$)/);
+  // The pictures are the program's: the page's ring over the probed pixel is hidden while
+  // they are taken (its place is checked below), since the browser blends its edge into the
+  // canvas from one page to the next by 1 in a channel where it wants.
+  const ringHidden = { content: '.probe-ring { visibility: hidden !important; }' };
+  await demo.page.addStyleTag(ringHidden);
   const picture = await demo.picture();
   const state = { values: await values(demo), panels: await panelsText(demo) };
 
   const copy = await DemoPage.open(shared.chromium.browser, link, { query: '' });
   assert.deepEqual(await panelsText(copy), state.panels);
+  await copy.page.addStyleTag(ringHidden);
   assert.equal(shareOfDifferingPixels(await copy.picture(), picture, 0), 0);
   // The same values, the clock as the shaders take it: a float.
   const clock = (await table(copy)).parameters.findIndex((p) => p.name === 'animation.clock');
   const asDrawn = ({ values: v }) => v.map((c, i) => (i === clock ? c.map(Math.fround) : c));
   assert.deepEqual(asDrawn(await values(copy)), asDrawn(state.values));
   await Promise.all([demo.page.close(), copy.page.close()]);
+});
+
+// A glsl= value well under the length limit can inflate to hundreds of megabytes: gzip -9 of
+// 380 MiB of spaces is 516,425 characters. It is refused for what it inflates to, and the page
+// stops feeding the browser's decompressor soon after the limit (8 MiB: the decompressor
+// inflates whatever it is handed at once, so handing it all holds 380 MiB in the tab).
+test('a glsl= link that inflates far past the limit is refused, and its inflating stops there', async () => {
+  const spaces = Buffer.alloc(1024 * 1024, 0x20);
+  const bomb = await buffer(Readable.from((function* () {
+    for (let i = 0; i < 380; ++i) yield spaces;
+  })()).pipe(createGzip({ level: 9 })));
+  const value = bomb.toString('base64url');
+  assert.ok(value.length < 512 * 1024, `${value.length} characters`);
+  // What the page hands the decompressor, counted between the page and the browser's own.
+  const countInflating = (page) => page.evaluateOnNewDocument(() => {
+    const Decompressor = DecompressionStream;
+    window.handedToInflate = 0;
+    window.DecompressionStream = class {
+      constructor(format) {
+        const inflate = new Decompressor(format);
+        const counted = new TransformStream({
+          transform(chunk, out) {
+            window.handedToInflate += chunk.byteLength;
+            out.enqueue(chunk);
+          },
+        });
+        counted.readable.pipeTo(inflate.writable).catch(() => {});
+        this.writable = counted.writable;
+        this.readable = inflate.readable;
+      }
+    };
+  });
+  const demo = await DemoPage.open(shared.chromium.browser, shared.site.url,
+                                   { query: `?clock=0.01#light2.on=off&glsl=${value}`, beforeLoad: countInflating });
+  await demo.page.waitForFunction(() => document.getElementById('messages').textContent !== '',
+                                  { timeout: 60000 });
+  assert.equal(await demo.messagesText(), "The address's GLSL edits were not used, because glsl= " +
+               'decompresses to more than 8,388,608 bytes; the GLSL editor keeps the files it has.\n');
+  assert.equal(await demo.panelValue('light2.on'), 'off', 'the rest of the link is used');
+  const handed = await demo.page.evaluate(() => window.handedToInflate);
+  assert.ok(handed < bomb.length / 10, `${handed} of the ${bomb.length} bytes handed to the decompressor`);
+  assert.deepEqual(demo.pageErrors, []);
+  await demo.page.close();
 });

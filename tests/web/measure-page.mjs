@@ -18,6 +18,15 @@
 //
 // A CPU profile of the renderer's main thread (the DevTools protocol's Profiler) over
 // synchronised frames of the demo tells where the frame function's time goes.
+//
+// The probe's and the split view's cost: the demo's synchronised frames with the probe on (P)
+// and with the split view on (X), beside its plain frames, in short bursts of each in turn;
+// besides the frame time, the interval from one frame's end to the next, which holds what the
+// page does between frames too (the probe's section reads the probe at every frame shown).
+//
+// The page's memory: each page alone in the browser, after its frames have run, a garbage
+// collection and then the JavaScript heap (the protocol's Runtime.getHeapUsage) and the size
+// of the program's wasm memory (its WebAssembly.Memory, caught when the module is instantiated).
 import { DemoPage, build, launchBrowser, serveSite } from './demo-page.mjs';
 import { startServer } from '../../web/serve.mjs';
 
@@ -33,7 +42,28 @@ const burstFrames = 5;    // synchronised frames in a burst
 const settleFrames = 5;  // after a load, a key or a change of mode
 const resolutions = [4, 80];  // the start resolution and the largest (Controls.cpp)
 const keyM = 77;
+const keyP = 80;  // the probe on and off
+const keyX = 88;  // the split view on and off
 const shiftMod = 1;
+const sideBursts = setting('PHONG_BENCH_SIDE_BURSTS', 20);  // plain, probe and split, one burst each
+const memoryFrames = 60;  // frames run before the memory is read
+
+// Keeps the WebAssembly.Memory of the module the page instantiates, exported or imported, as
+// window.phongWasmMemory: the program's memory, whose size is the page's wasm heap.
+function watchWasmMemory() {
+  const keep = (result, imports) => {
+    const instance = result.instance ?? result;
+    const exported = Object.values(instance.exports ?? {}).find((v) => v instanceof WebAssembly.Memory);
+    const imported = Object.values(imports?.env ?? {}).find((v) => v instanceof WebAssembly.Memory);
+    window.phongWasmMemory = exported ?? imported ?? window.phongWasmMemory ?? null;
+    return result;
+  };
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const original = WebAssembly[name];
+    WebAssembly[name] = (source, imports) => original.call(WebAssembly, source, imports)
+      .then((result) => keep(result, imports));
+  }
+}
 
 function timeFrames() {
   let module;
@@ -87,12 +117,13 @@ async function openPage(browser, url, { demo, scripts }) {
             if (r.request().resourceType() === 'script') scripts.add(new URL(r.url()).pathname);
           });
         }
-        return p.evaluateOnNewDocument(timeFrames);
+        return Promise.all([p.evaluateOnNewDocument(timeFrames), p.evaluateOnNewDocument(watchWasmMemory)]);
       } });
   } else {
     const page = await browser.newPage();
     await page.setViewport({ width: 800, height: 600 });
     await page.evaluateOnNewDocument(timeFrames);
+    await page.evaluateOnNewDocument(watchWasmMemory);
     await page.goto(url);
     opened = { page };
   }
@@ -210,6 +241,94 @@ async function firstFrame(browser, url, demo) {
   return ms;
 }
 
+// What the program says is on: the probe (its reading's "on") and the split view (the
+// parameter "split.on").
+async function sideState(page) {
+  return page.evaluate(() => ({
+    probe: JSON.parse(Module.ccall('PhongWebProbeReading', 'string', [], [])).on === true,
+    split: (() => {
+      const table = JSON.parse(Module.ccall('PhongWebParameterTable', 'string', [], []));
+      const values = JSON.parse(Module.ccall('PhongWebParameterValues', 'string', [], [])).values;
+      return values[table.parameters.findIndex((p) => p.name === 'split.on')][0] !== 0;
+    })(),
+  }));
+}
+
+// The demo's synchronised frames plain, with the probe on and with the split view on, in
+// bursts of each in turn (rotating order); each variant's key is pressed before its burst and
+// again after it, and the program is asked whether it took. The medians of all the frames of
+// each: the frame time, the frame function's own time and the interval between frame ends;
+// and each variant's ratio to the plain frames.
+async function sideCosts(page) {
+  const variants = { plain: null, probe: keyP, split: keyX };
+  const names = Object.keys(variants);
+  const all = Object.fromEntries(names.map((v) => [v, { frameMs: [], cpuMs: [], intervalMs: [] }]));
+  const press = (code) => page.evaluate((c) => Module._PhongWebPressKey(c, 0), code);
+  for (let i = 0; i < sideBursts; ++i) {
+    for (let j = 0; j < names.length; ++j) {
+      const name = names[(i + j) % names.length];
+      if (variants[name] !== null) await press(variants[name]);
+      const state = await sideState(page);
+      if (state.probe !== (name === 'probe') || state.split !== (name === 'split')) {
+        throw new Error(`measure-page: the ${name} frames have the probe ${state.probe ? 'on' : 'off'} and the split view ${state.split ? 'on' : 'off'}`);
+      }
+      await run(page, true);
+      await newSeries(page, true, 2);  // the key's first frame builds what it needs
+      await page.waitForFunction((n) => window.phongFrames.ends.length >= n,
+                                 { timeout: 120000, polling: 50 }, burstFrames + 1);
+      const burst = await page.evaluate(() => window.phongFrames);
+      await run(page, false);
+      if (variants[name] !== null) await press(variants[name]);
+      all[name].frameMs.push(...burst.frameMs);
+      all[name].cpuMs.push(...burst.cpuMs);
+      all[name].intervalMs.push(...burst.ends.slice(1).map((t, k) => t - burst.ends[k]));
+    }
+  }
+  const figures = {};
+  for (const name of names) {
+    figures[name] = Object.fromEntries(Object.keys(all[name]).map((k) => [k, median(all[name][k])]));
+  }
+  for (const name of ['probe', 'split']) {
+    figures[name].ratio = Object.fromEntries(Object.keys(all[name]).map(
+      (k) => [k, figures[name][k] / figures.plain[k]]));
+  }
+  return figures;
+}
+
+// One page alone in the browser: `memoryFrames` frames run (the demo's at each resolution
+// asked for in turn, the memory read after each), then after a garbage collection its
+// JavaScript heap and its wasm memory, in bytes.
+async function pageMemory(browser, url, demo, demoResolutions = []) {
+  const { page } = await openPage(browser, url, { demo });
+  const cdp = await page.createCDPSession();
+  const read = async () => {
+    const start = await page.evaluate(() => window.phongFrames.ends.length);
+    await page.waitForFunction((n) => window.phongFrames.ends.length >= n, { timeout: 300000, polling: 100 },
+                               start + memoryFrames);
+    await cdp.send('HeapProfiler.collectGarbage');
+    const heap = await cdp.send('Runtime.getHeapUsage');
+    const wasm = await page.evaluate(() => window.phongWasmMemory?.buffer.byteLength ?? null);
+    if (wasm === null) throw new Error(`measure-page: no wasm memory seen on ${url}`);
+    // backingStorageSize: the array buffers outside the heap (the files of the data package).
+    return { jsHeapUsed: heap.usedSize, jsHeapTotal: heap.totalSize,
+             backing: heap.backingStorageSize ?? null, wasm };
+  };
+  const result = {};
+  if (demo) {
+    let at = resolutions[0];
+    for (const n of demoResolutions) {
+      await setResolution(page, at, n);
+      at = n;
+      result[n] = await read();
+    }
+  } else {
+    result.floor = await read();
+  }
+  await cdp.detach();
+  await page.close();
+  return result;
+}
+
 // Lets the page's frame loop run, in the tab in front (the browser gives frames to that one
 // only), or stops it (Emscripten's own pause of its main loop).
 async function run(page, on) {
@@ -266,6 +385,10 @@ try {
       profile,
     };
   }
+  // The probe and the split view at the start's resolution.
+  await setResolution(pages.demo, at, resolutions[0]);
+  at = resolutions[0];
+  const side = await sideCosts(pages.demo);
   await run(pages.floor, true);
   const floorProfile = await profileFrames(pages.floor);
   // The smallest step of the page's clock: the browser coarsens it on a page that is not
@@ -279,6 +402,8 @@ try {
     return step;
   });
   for (const page of Object.values(pages)) await page.close();
+  const memory = { demo: await pageMemory(browser, site.url, true, resolutions),
+                   floor: (await pageMemory(browser, floor.url, false)).floor };
 
   console.log(JSON.stringify({
     loads, rounds, freeSeconds, syncFrames, pairBursts, burstFrames, profileSeconds, samplingUs,
@@ -290,6 +415,7 @@ try {
                     demoMin: Math.min(...demoFirst), floorMin: Math.min(...floorFirst) },
     frames,
     floor: { ...figures(turns.floor), profile: floorProfile },
+    sideBursts, side, memoryFrames, memory,
   }));
 } finally {
   floor.server.close();

@@ -30,12 +30,15 @@ let site;
 let served;
 let compressed;
 before(async () => {
-  // work/secret.txt lies beside the served folders, which must not reach it.
+  // work/secret.txt lies beside the served folders, which must not reach it, and so does
+  // work/overlay-old, whose name begins with the name of the first folder served.
   work = await mkdtemp(path.join(os.tmpdir(), 'phong-serve-'));
   site = path.join(work, 'site');
   await mkdir(path.join(work, 'overlay'));
   await mkdir(site);
+  await mkdir(path.join(work, 'overlay-old'));
   await writeFile(path.join(work, 'secret.txt'), 'secret');
+  await writeFile(path.join(work, 'overlay-old', 'index.html'), 'secret');
   await writeFile(path.join(site, 'index.html'), '<p>site</p>');
   await writeFile(path.join(site, 'PhongDemo.wasm'), 'wasm');
   await writeFile(path.join(site, 'package.js'), 'site package');
@@ -46,6 +49,7 @@ before(async () => {
   await writeFile(path.join(work, 'overlay', 'package.js'), 'overlay package');
   await symlink('/etc', path.join(site, 'etc-link'));
   await symlink('../secret.txt', path.join(site, 'secret-link'));
+  await symlink('../overlay-old/index.html', path.join(site, 'sibling-link'));
   await symlink('page.js', path.join(site, 'inner-link'));
   compressed = await compressSite(site);
   // rebuilt.js changed after its copies were written: they are stale.
@@ -58,11 +62,11 @@ after(async () => {
 });
 
 // A request for a raw path (not normalised by a URL parser on this side) to the server at
-// `url`; resolves to its status, headers and body.
-function get(rawPath, { headers = {}, method = 'GET', url = served.url } = {}) {
+// `url`, from the local address `from` when given; resolves to its status, headers and body.
+function get(rawPath, { headers = {}, method = 'GET', url = served.url, from = undefined } = {}) {
   const { hostname, port } = new URL(url);
   return new Promise((resolve, reject) => {
-    request({ host: hostname, port, path: rawPath, method, headers }, (response) => {
+    request({ host: hostname, port, path: rawPath, method, headers, localAddress: from }, (response) => {
       const chunks = [];
       response.on('data', (chunk) => chunks.push(chunk));
       response.on('end', () => resolve({
@@ -139,7 +143,7 @@ test('an earlier folder takes the place of a later one', async () => {
 
 test('nothing outside the folders is served, by a path or by a link', async () => {
   for (const rawPath of ['/../secret.txt', '/%2e%2e/secret.txt', '/..%2fsecret.txt', '/missing.js',
-                         '/etc-link/passwd', '/secret-link']) {
+                         '/etc-link/passwd', '/secret-link', '/../overlay-old/index.html', '/sibling-link']) {
     const { status, body } = await get(rawPath);
     assert.equal(status, 404, rawPath);
     assert.notEqual(body, 'secret', rawPath);
@@ -411,7 +415,8 @@ test('each command serves on the address it is given, and refuses an option it d
     } finally {
       await stopCommand(started);
     }
-    for (const wrong of [['--hots', '127.0.0.2'], ['--host'], ['--host', '--port', '0'], ['--port', 'eighty']]) {
+    for (const wrong of [['--hots', '127.0.0.2'], ['--host'], ['--host', '--port', '0'], ['--port', 'eighty'],
+                         ['--port', '65536'], ['--port', '99999'], ['--port', '000000008080']]) {
       const outcome = await promisify(execFile)(command, [...before, ...wrong, ...after], { timeout: 60000 })
         .then(() => ({ code: 0 }), (error) => error);
       assert.deepEqual([outcome.code, outcome.stderr], [2, usage], `${name} ${wrong.join(' ')}`);
@@ -446,8 +451,10 @@ test('on every network, the server prints the addresses to hand out and what the
 
 describe('clients that stall', () => {
   // A server of its own, with bounds of time short enough for a test: each stalled client is
-  // closed by the bound it runs into, while a client that reads is answered.
-  const limits = { headersTimeout: 2000, requestTimeout: 4000, idleTimeout: 2000, keepAliveTimeout: 1000 };
+  // closed by the bound it runs into, while a client that reads is answered. The stalled
+  // clients of one test come from one address: here it is no bound.
+  const limits = { headersTimeout: 2000, requestTimeout: 4000, idleTimeout: 2000, keepAliveTimeout: 1000,
+                   maxConnectionsPerAddress: 1000 };
   let dir;
   before(async () => {
     dir = await mkdtemp(path.join(os.tmpdir(), 'phong-serve-stalled-'));
@@ -457,17 +464,18 @@ describe('clients that stall', () => {
   });
   after(() => rm(dir, { recursive: true, force: true }));
 
-  // Opens `count` connections that each send `head` (then a byte more every `trickle` ms, when
-  // given, at most 600 times); they read nothing unless `read`. Resolves once all are open, to
-  // the sockets.
-  async function stall(port, count, head, { trickle = 0, read = false } = {}) {
-    return Promise.all(Array.from({ length: count }, () => new Promise((resolve, reject) => {
-      const socket = connect(port, '127.0.0.1', () => {
+  // Opens `count` connections from the loopback address `from` that each send `head` (then a
+  // byte more every `trickle` ms, when given, at most 600 times); they read nothing unless
+  // `read`. Resolves once each is open or already closed (a server at a bound may close a
+  // connection before this side has seen it open), to the sockets.
+  async function stall(port, count, head, { trickle = 0, read = false, from = '127.0.0.1' } = {}) {
+    return Promise.all(Array.from({ length: count }, () => new Promise((resolve) => {
+      const socket = connect({ port, host: '127.0.0.1', localAddress: from }, () => {
         socket.write(head);
         resolve(socket);
       });
       if (!read) socket.pause();
-      socket.once('error', reject);
+      socket.once('close', () => resolve(socket));
       socket.on('error', () => {});
       let sent = 0;
       const timer = trickle && setInterval(() => {
@@ -521,7 +529,8 @@ describe('clients that stall', () => {
   test('connections beyond the bound are closed at once', async () => {
     // Bounds of time long enough that only the bound on connections can close anything here.
     const long = { headersTimeout: 600000, requestTimeout: 600000, idleTimeout: 600000 };
-    const served = await startServer({ roots: [dir], limits: { ...long, maxConnections: 20 } });
+    const served = await startServer({ roots: [dir], limits: { ...long, maxConnections: 20,
+                                                                maxConnectionsPerAddress: 1000 } });
     const { port } = new URL(served.url);
     const head = 'GET /index.html HTTP/1.1\r\nHost: a\r\n';
     let clients = [];
@@ -532,6 +541,34 @@ describe('clients that stall', () => {
       clients = [...first, ...beyond];
       await allWithin(beyond.map(closing), 60000, 'connections beyond the bound still open');
       assert.deepEqual(first.filter((socket) => socket.destroyed), [], 'the first twenty stay open');
+    } finally {
+      await stop(served, clients);
+    }
+  });
+
+  test('one machine that stalls more connections than the server holds does not shut out another', async () => {
+    // The bounds of connections as they are by default (512, 32 from one address); bounds of
+    // time long enough that only those close anything here.
+    const long = { headersTimeout: 600000, requestTimeout: 600000, idleTimeout: 600000 };
+    const served = await startServer({ roots: [dir], limits: long });
+    const { port } = new URL(served.url);
+    let clients = [];
+    try {
+      clients = await stall(port, 600, 'GET /index.html HTTP/1.1\r\nHost: a\r\n',
+                            { from: '127.0.0.2', read: true });
+      // The server keeps 32 and closes the others as they come.
+      const open = () => clients.filter((socket) => !socket.destroyed);
+      const fewEnough = new Promise((resolve) => {
+        const check = () => open().length <= 32 && resolve();
+        for (const socket of clients) socket.on('close', check);
+        check();
+      });
+      await allWithin([fewEnough], 60000, 'connections of 127.0.0.2 beyond its bound still open');
+      assert.equal(open().length, 32);
+      // A browser's six at once, from another address of the same machine's loopback.
+      const answers = await Promise.all(Array.from({ length: 6 }, () =>
+        get('/index.html', { url: served.url, from: '127.0.0.3' })));
+      assert.deepEqual(answers.map((a) => [a.status, a.body]), Array(6).fill([200, 'index']));
     } finally {
       await stop(served, clients);
     }

@@ -18,10 +18,11 @@ import {
   highlightSpecialChars, keymap, lineNumbers,
 } from '@codemirror/view';
 
-import { maxTextLength, textProblems } from './glsl-text.mjs';
+import { bytesText, overBytes, textProblems, utf8Length } from './glsl-text.mjs';
 
 const program = window.parent.phongGlslProgram;
 const files = program.files;
+const maxBytes = program.maxFileBytes;  // the program's own limit of a file, from its table
 
 const statusLine = document.getElementById('status');
 const problemList = document.getElementById('problems');
@@ -57,7 +58,7 @@ function update(file, change) {
 // A file's text is stored once typing pauses, not at every key: storing a file of 1 MiB takes
 // longer than a key's edit. What is not stored yet is stored at once when the page is hidden
 // or goes away. The shipped text is not stored: Restore, or an edit undone, leaves nothing
-// behind. A browser may refuse the storage altogether (site data blocked): the editor works
+// behind (in an exercise, its start). A browser may refuse the storage altogether (site data blocked): the editor works
 // as well, and says that the edits will not be kept.
 const storePauseMs = 800;
 
@@ -95,7 +96,7 @@ function storeEdits() {
   for (const file of storageRefused ? [] : unstored) {
     const text = stateOf(file).doc.toString();
     try {
-      if (text === shipped[file]) {
+      if (text === program.startText(file)) {
         storage.removeItem(program.storageKey(file));
       } else {
         storage.setItem(program.storageKey(file), text);
@@ -120,11 +121,13 @@ const fromLink = Annotation.define();
 // A change that would make a file longer than a file may be is refused whole, before the
 // editor takes it in: a 10 MB paste leaves the text as it was.
 const lengthGuard = EditorState.transactionFilter.of((transaction) => {
-  if (!transaction.docChanged || transaction.newDoc.length <= maxTextLength) return transaction;
+  if (!transaction.docChanged) return transaction;
+  const text = transaction.newDoc.length * 3 > maxBytes ? transaction.newDoc.toString() : '';
+  if (!overBytes(text, maxBytes)) return transaction;
   const file = transaction.startState.facet(fileName);
   setStatus('refused', `That change was refused: ${file} would hold ` +
-                       `${count(transaction.newDoc.length)} characters, and a file may hold at ` +
-                       `most ${count(maxTextLength)} (1 MiB).`);
+                       `${count(utf8Length(text))} bytes, and a file may hold at ` +
+                       `most ${bytesText(maxBytes)}.`);
   return [];
 });
 
@@ -215,7 +218,7 @@ function places(found) {
 // Rebuilds the programs from both texts; 'rebuilt', 'kept', 'refused' or 'not running'.
 function apply() {
   const texts = Object.fromEntries(files.map((file) => [file, stateOf(file).doc.toString()]));
-  const refused = files.flatMap((file) => textProblems(file, texts[file]));
+  const refused = files.flatMap((file) => textProblems(file, texts[file], maxBytes));
   if (refused.length) {
     showProblems(refused);
     setStatus('refused', `Nothing was rebuilt: ${refused[0].message}` +
@@ -257,15 +260,15 @@ async function open(input) {
   const [chosen] = input.files;
   input.value = '';  // the same file may be chosen again
   if (!chosen) return;
-  if (chosen.size > maxTextLength) {
+  if (chosen.size > maxBytes) {
     setStatus('refused', `${chosen.name} was not opened: it holds ${count(chosen.size)} bytes, and a file ` +
-                         `may hold at most ${count(maxTextLength)} (1 MiB).`);
+                         `may hold at most ${bytesText(maxBytes)}.`);
     return;
   }
   const text = await chosen.text();
   const file = shown;
   update(file, { changes: { from: 0, to: stateOf(file).doc.length, insert: text } });
-  const problems = textProblems(file, text);
+  const problems = textProblems(file, text, maxBytes);
   setStatus(problems.length ? 'refused' : '',
             `Opened ${chosen.name} (${count(chosen.size)} bytes) as ${file}. ` +
             (problems.length ? `It cannot be applied as it is: ${problems[0].message}`
@@ -289,14 +292,17 @@ function downloadLink(file) {
 
 // --- Texts from a link ----------------------------------------------------------------------
 // Each text goes in as a change, which Ctrl+Z takes back; nothing is drawn until Apply.
-function showTexts(texts) {
+// `source`: 'link' (a link's edits) or 'exercise' (the student's work on it, or its start).
+function showTexts(texts, source = 'link') {
   const changed = files.filter((file) => file in texts && texts[file] !== stateOf(file).doc.toString());
   for (const file of changed) {
     update(file, { changes: { from: 0, to: stateOf(file).doc.length, insert: texts[file] },
                    annotations: fromLink.of(true) });
   }
   if (changed.length) show(changed[0]);
-  setStatus('', `The link's edits of ${Object.keys(texts).join(' and ')} are in the editor. They ` +
+  const what = source === 'exercise' ? 'The exercise\'s texts (your work on it, or its start)'
+                                     : 'The link\'s edits';
+  setStatus('', `${what} of ${Object.keys(texts).join(' and ')} are in the editor. They ` +
                 'are not drawn yet: Apply (Ctrl+Enter) draws them' +
                 (changed.length ? '; Ctrl+Z in the editor brings back the text before them.' : '.'));
 }
@@ -360,9 +366,11 @@ if (storageRefused) {
       'yet: Apply (Ctrl+Enter) draws them; Restore brings back the shipped files.'
     : 'Edit the files, then Apply (Ctrl+Enter) to draw with them.');
 }
-if (program.linkTexts) showTexts(program.linkTexts);
+if (program.linkTexts) showTexts(program.linkTexts.texts, program.linkTexts.source);
 openAtLesson();
 program.editorTexts = () => Object.fromEntries(files.map((file) => [file, stateOf(file).doc.toString()]));
 program.showTexts = showTexts;
+program.apply = apply;
+program.storeNow = storeEdits;
 view.focus();
 document.body.dataset.ready = 'true';
