@@ -180,4 +180,14 @@ TEST_F(ExerciseProgramTest, AWrongTermFailsItsViewAndTheDifferenceShowsWhere) {
     ExpectShippedFilesUntouched();
 }
 
+// A wrong call says how to call, and starts nothing.
+TEST_F(ExerciseProgramTest, AWrongCallPrintsTheUsage) {
+    for (const char* call : {"", "a b", "a --work", "--work b", "a --home b"}) {
+        SCOPED_TRACE(call);
+        const std::string said =
+            RunCommand("'" PHONG_EXERCISE_EXE "' " + std::string(call) + " 2>&1; echo \"exit $?\"");
+        EXPECT_EQ(said, "usage: PhongExercise EXERCISE_FOLDER [--work FOLDER]\nexit 2");
+    }
+}
+
 }  // namespace

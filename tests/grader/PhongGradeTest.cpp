@@ -172,6 +172,20 @@ TEST_F(PhongGradeTest, TheMemoryLimitReachesEachCheck) {
         << csv.at("good").second;
 }
 
+// A wrong call says how to call, and grades nothing.
+TEST_F(PhongGradeTest, AWrongCallPrintsTheUsage) {
+    const std::string usage =
+        "usage: PhongGrade [--jobs N] [--time-limit SECONDS] [--memory-limit MIB] "
+        "EXERCISE_FOLDER SUBMISSIONS_FOLDER OUT_FOLDER";
+    for (const char* call : {"", "a b", "--jobs 0 a b c", "--jobs x a b c", "--limit 3 a b c",
+                             "--time-limit -1 a b c", "a b c d"}) {
+        SCOPED_TRACE(call);
+        const std::string said =
+            RunCommand("'" PHONG_GRADE_EXE "' " + std::string(call) + " 2>&1; echo \"exit $?\"");
+        EXPECT_EQ(said, usage + "\nexit 2");
+    }
+}
+
 // An output folder inside the submissions or the exercise is refused before anything is written.
 TEST_F(PhongGradeTest, AnOutputFolderInsideTheInputsIsRefused) {
     const std::string before = FolderSnapshot(submissions) + FolderSnapshot(exercise);
