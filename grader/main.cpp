@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exercise/Exercise.h"
 #include "grader/GradeReport.h"
 #include "grader/GradeRunner.h"
 #include "grader/SubmissionCheck.h"
@@ -78,6 +79,13 @@ int GradeClass(const char* argv0, const fs::path& exercise, const fs::path& subm
                      out.c_str());
         return 1;
     }
+    // A broken exercise is said once, at its line, before any check starts.
+    Exercise read;
+    std::string message;
+    if (!LoadExercise(exercise.string(), read, message)) {
+        std::fprintf(stderr, "PhongGrade: %s\n", message.c_str());
+        return 1;
+    }
     std::error_code error;
     fs::create_directories(out, error);
     if (error) {
@@ -93,7 +101,7 @@ int GradeClass(const char* argv0, const fs::path& exercise, const fs::path& subm
         pictureFolders.push_back("pictures/" + FolderOfSubmission(i, list[i].student));
     }
     std::fputs(GradeTable(grades).c_str(), stdout);
-    const std::string title = exercise.filename().string();
+    const std::string title = exercise.filename().string() + ": " + read.title;
     if (!WriteFile(out / gradesCsvName, GradeCsv(grades)) ||
         !WriteFile(out / gradesHtmlName, GradeHtml(title, grades, pictureFolders))) {
         std::fprintf(stderr, "PhongGrade: cannot write the report into %s\n", out.c_str());

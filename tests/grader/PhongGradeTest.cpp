@@ -172,6 +172,16 @@ TEST_F(PhongGradeTest, TheMemoryLimitReachesEachCheck) {
         << csv.at("good").second;
 }
 
+// A broken exercise is refused once, at its file and line, before any check starts.
+TEST_F(PhongGradeTest, ABrokenExerciseIsRefusedAtItsLine) {
+    std::ofstream(fs::path(exercise) / "exercise.toml", std::ios::app) << "tolerance = 3\n";
+    const GradeRun run = RunGrader("2>&1", exercise, submissions, "out");
+    EXPECT_EQ(run.exitCode, 1) << run.table;
+    EXPECT_NE(run.table.find("PhongGrade: " + exercise + "/exercise.toml:"), std::string::npos)
+        << run.table;
+    EXPECT_FALSE(fs::exists("out")) << "a refused exercise graded nothing";
+}
+
 // A wrong call says how to call, and grades nothing.
 TEST_F(PhongGradeTest, AWrongCallPrintsTheUsage) {
     const std::string usage =
