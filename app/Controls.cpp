@@ -106,6 +106,8 @@ void Run(const KeyBinding& key, GLFWwindow* window) {
         case KeyAction::kSplit: ToggleSplitView(); break;
         case KeyAction::kDividerLeft: StepSplitDivider(-1); break;
         case KeyAction::kDividerRight: StepSplitDivider(+1); break;
+        case KeyAction::kCheckExercise: exerciseCheckAsked = true; break;
+        case KeyAction::kShowDifference: Toggle(exerciseDifferenceShown); break;
     }
 }
 
@@ -118,7 +120,7 @@ void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) 
     if (panelHoldsKeyboard) {
         return;  // the keys are being typed into a field of the parameter panel
     }
-    if (const KeyBinding* binding = FindKey(key, mods)) {
+    if (const KeyBinding* binding = FindKey(key, mods, exerciseOn)) {
         Run(*binding, window);
     }  // any other key does nothing
 }

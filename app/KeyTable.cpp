@@ -112,14 +112,19 @@ const std::vector<KeyBinding>& KeyTable() {
          "to move the divider"},
         {GLFW_KEY_RIGHT_BRACKET, either, "]", "split.divider", A::kDividerRight, noLine, nullptr,
          "to move the divider"},
+        // An exercise's keys (PhongExercise): free in the demo, where they do nothing.
+        {GLFW_KEY_K, either, "K", nullptr, A::kCheckExercise, noLine, nullptr,
+         "to check the exercise", nullptr, true},
+        {GLFW_KEY_L, either, "L", nullptr, A::kShowDifference, noLine, nullptr,
+         "to show or hide the check's difference picture", nullptr, true},
     };
     return keys;
 }
 
-const KeyBinding* FindKey(int code, int mods) {
+const KeyBinding* FindKey(int code, int mods, bool exercise) {
     const bool shift = (mods & GLFW_MOD_SHIFT) != 0;
     for (const KeyBinding& key : KeyTable()) {
-        if (key.code == code &&
+        if (key.code == code && (exercise || !key.exerciseOnly) &&
             (key.shift == KeyShift::kEither || (key.shift == KeyShift::kWith) == shift)) {
             return &key;
         }
@@ -139,11 +144,11 @@ std::string KeysOfParameter(const std::string& parameter) {
 }
 
 // Keys in a row that do one thing in two directions share their words: "'[' and ']' to ...".
-std::string AddedKeysText() {
+std::string AddedKeysText(bool exercise) {
     std::string text;
     const KeyBinding* before = nullptr;
     for (const KeyBinding& key : KeyTable()) {
-        if (key.added == nullptr) {
+        if (key.added == nullptr || (key.exerciseOnly && !exercise)) {
             continue;
         }
         if (before != nullptr && SameText(before->added, key.added)) {

@@ -29,6 +29,8 @@ enum class KeyAction {
     kSplit,             // the split view on or off
     kDividerLeft,       // the split view's divider a step to the left
     kDividerRight,      // and to the right
+    kCheckExercise,     // the exercise checked with the GLSL files as they are now
+    kShowDifference,    // the last check's difference picture shown or hidden
 };
 
 // How a line of the panel of keys shows its entry's value. A switch: its texts for on and
@@ -63,17 +65,20 @@ struct KeyBinding {
     const char* lesson = nullptr;   // what it switches, in the lesson's table of the keys
     const char* added = nullptr;    // what it does, in the banner's line of added keys
     const char* written = nullptr;  // its name in plain text where `shown` is a symbol: "left"
+    bool exerciseOnly = false;      // acts, and is named, only while an exercise is on
 };
 
 // The keys, in the order of the panel of keys, the labels and the lesson.
 const std::vector<KeyBinding>& KeyTable();
 
-// The key that a press of `code` with `mods` (GLFW_MOD_...) runs, or nullptr.
-const KeyBinding* FindKey(int code, int mods);
+// The key that a press of `code` with `mods` (GLFW_MOD_...) runs, or nullptr; an exercise's
+// key only while `exercise` is on.
+const KeyBinding* FindKey(int code, int mods, bool exercise = false);
 
 // The keys of entry `parameter` in plain text, as its label gives them: "M, m"; "" if none.
 std::string KeysOfParameter(const std::string& parameter);
 
 // The banner's line after its command lines, naming the keys they leave out that the desktop
-// adds, with a newline: "Press TAB to show or hide the parameter panel, 'G' for ...".
-std::string AddedKeysText();
+// adds, with a newline: "Press TAB to show or hide the parameter panel, 'G' for ...". The
+// exercise's keys are among them while `exercise` is on.
+std::string AddedKeysText(bool exercise = false);

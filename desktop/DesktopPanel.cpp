@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "app/scene/DemoGlobals.h"
+#include "app/KeyTable.h"
 #include "app/ParameterTable.h"
 #include "desktop/ProbePanel.h"
 #include "desktop/SplitDrag.h"
@@ -84,6 +85,21 @@ void DrawLabel(const std::string& label, float x) {
     if (ImGui::IsItemHovered()) {
         ImGui::SetTooltip("%s", label.c_str());
     }
+}
+
+// The exercise's keys under the panel's hint, while an exercise is on (in the demo the lines
+// stay where they are): their words are the key table's, as the banner's.
+void DrawExerciseKeys() {
+    if (!exerciseOn) {
+        return;
+    }
+    std::string keys;
+    for (const KeyBinding& key : KeyTable()) {
+        if (key.exerciseOnly) {
+            keys += std::string(keys.empty() ? "" : ", ") + key.shown + " " + key.added;
+        }
+    }
+    ImGui::TextDisabled("%s.", keys.c_str());
 }
 
 }  // namespace
@@ -221,6 +237,7 @@ void DesktopPanel::DrawLines() {
     }
     ImGui::PushTextWrapPos(0.0f);  // wrapped at the panel's right edge
     ImGui::TextDisabled("Tab hides it. Enter takes a typed value.");
+    DrawExerciseKeys();
     // Always the same height, so that the lines below stay where they are; standard error
     // has the whole of a longer message.
     const ImGuiWindowFlags messageFlags =

@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/scene/DemoGlobals.h"
 #include "desktop/DesktopPanel.h"
+#include "desktop/ExerciseOverlay.h"
 #include "desktop/GlContextChoice.h"
 #include "desktop/GlslErrorOverlay.h"
 #include "app/KeyTable.h"  // the added keys' line
@@ -75,7 +77,7 @@ std::string LoaderLine() {
 }
 
 std::string AddedKeysLine() {
-    return AddedKeysText();
+    return AddedKeysText(exerciseOn);
 }
 
 // The frame loop, with the parameter panel over the picture when Tab has shown it, and the
@@ -85,15 +87,25 @@ std::string AddedKeysLine() {
 void RunFrameLoop(GLFWwindow* window) {
     DesktopPanel panel(window);
     GlslErrorOverlay glslErrors(window);
+    std::unique_ptr<ExerciseOverlay> exercise;  // PhongExercise's check, K
+    if (desktopExercise != nullptr) {
+        exercise = std::make_unique<ExerciseOverlay>(window, *desktopExercise);
+    }
     while (!glfwWindowShouldClose(window)) {
         panel.BuildFrame();
         RenderDemoFrame();  // the probe reads the frame back before the panel is drawn over it
         panel.DrawFrame();
         glslErrors.Draw();
+        if (exercise) {
+            exercise->Draw();
+        }
         glfwSwapBuffers(window);
         PrepareOtherShadingModels();        // into the back buffer, which the next frame clears
         glfwWaitEventsTimeout(1.0 / 60.0);  // key and resize callbacks run in here
         RebuildProgramsIfGlslChanged();     // the GLSL files, edited while the demo runs
+        if (exercise) {
+            exercise->CheckIfAsked();  // offscreen; the next frame is the student's again
+        }
     }
     ReleaseProbe();
     ReleaseProbeArrows();

@@ -27,6 +27,9 @@ GLint applyTextureLocation = 0;
 
 bool panelShown = false;
 bool panelHoldsKeyboard = false;
+bool exerciseOn = false;
+bool exerciseCheckAsked = false;
+bool exerciseDifferenceShown = false;
 
 bool probeOn = false;
 PicturePoint probePoint;

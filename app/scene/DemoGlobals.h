@@ -45,6 +45,11 @@ extern GLint applyTextureLocation;  // "applyTexture" in that same program
 extern bool panelShown;          // Tab: the parameter panel over the picture
 extern bool panelHoldsKeyboard;  // a field of the shown panel is being typed into or dragged
 
+// --- Exercise (desktop: PhongExercise) ----------------------------------------------------
+extern bool exerciseOn;               // an exercise is on: its keys act, and the banner names them
+extern bool exerciseCheckAsked;       // K: a check asked for, which the frame loop runs next
+extern bool exerciseDifferenceShown;  // L: the last check's difference picture over the picture
+
 // --- Probe (Probe.h) ---------------------------------------------------------------------
 extern bool probeOn;      // P: the lighting equation evaluated at one pixel, off at start
 extern PicturePoint probePoint;  // where it reads; the picture's centre until it is placed

@@ -87,6 +87,23 @@ std::vector<std::string> DemoEnvironment(const DemoStart& start) {
 
 }  // namespace
 
+std::string SanitizerCommandPrefix(bool leaks) {
+#ifdef PHONG_LSAN_PRELOAD
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    if (!leaks) {
+        return std::string("env ASAN_OPTIONS='") + (asan != nullptr ? asan : "") +
+               ":detect_leaks=0' ";
+    }
+    return std::string("env LD_PRELOAD='" PHONG_LSAN_PRELOAD "' ASAN_OPTIONS='") +
+           (asan != nullptr ? asan : "") +
+           ":detect_leaks=1' LSAN_OPTIONS='suppressions=" PHONG_TEST_DATA_DIR
+           "/lsan-mesa.supp:print_suppressions=0' ";
+#else
+    (void)leaks;
+    return "";
+#endif
+}
+
 std::string RunCommand(const std::string& command) {
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -138,7 +155,12 @@ bool DemoProcess::Start(const DemoStart& start) {
         envp.push_back(const_cast<char*>(entry.c_str()));
     }
     envp.push_back(nullptr);
-    char* const argv[] = {const_cast<char*>(PHONG_DEMO_EXE), nullptr};
+    const std::string program = start.program.empty() ? PHONG_DEMO_EXE : start.program;
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : start.arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
 
     // Close-on-exec: no other child of the test (xdotool, import) keeps a pipe open.
     int outPipe[2], errPipe[2];
@@ -160,7 +182,7 @@ bool DemoProcess::Start(const DemoStart& start) {
         if (chdir(runDir.c_str()) != 0) {
             _exit(126);
         }
-        execve(PHONG_DEMO_EXE, argv, envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(outPipe[1]);

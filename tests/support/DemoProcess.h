@@ -31,6 +31,8 @@ struct DemoStart {
     bool withDisplay = true;               // false: DISPLAY and WAYLAND_DISPLAY removed
     bool mergeErrors = false;              // standard error into the standard output pipe
     std::vector<int> closedStreams;        // standard descriptors (0, 1, 2) it starts without
+    std::string program;                   // another executable of the demo's; empty: PhongDemo
+    std::vector<std::string> arguments;    // its command line after its name
 };
 
 // Generous bounds for what a loaded machine may take: the waits return as soon as the
@@ -101,6 +103,12 @@ bool SceneDrawn(const RgbaImage& picture);
 
 // Runs a shell command; what it printed on standard output, the trailing newlines cut.
 std::string RunCommand(const std::string& command);
+
+// What a shell command puts before a program of the demo's that it starts, so that the program
+// runs as DemoProcess runs the demo: "env NAME='value' ... " with the sanitizer build's leak
+// checking (the header's comment above), nothing in the normal build. Without `leaks`, leak
+// checking is off instead: for a script, whose every tool would find the sanitizer preloaded.
+std::string SanitizerCommandPrefix(bool leaks = true);
 
 // Whether the parameter panel is drawn at its place, its title bar and its left column in
 // sight: its border's top row and left column lit, and the row above and the column left of
