@@ -22,7 +22,6 @@ const ImU32 kRingColour = IM_COL32(255, 64, 255, 255);  // magenta: seen on ever
 const float kRingRadius = 6.0f;
 const ImU32 kCornerEdgeColour = IM_COL32(255, 255, 255, 220);  // the probed triangle's edges
 const float kCornerRadius = 4.0f;                              // its corners' dots
-const float kValueColumn = 165.0f;      // where a line's value starts, after its label
 const float kProbeWindowMargin = 2.0f;  // between the probe's window and the window's edges
 // Its first size: at the default 800 x 600, it and the panel leave over half the picture.
 const ImVec2 kProbeWindowSize(300.0f, 300.0f);
