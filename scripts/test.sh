@@ -117,10 +117,11 @@ check_labels() {
 }
 # Each test binary in which tests skipped (CTest lists it as "Skipped") appends a line per
 # skipped test to PHONG_SKIP_REPORT (tests/support/TestMain.cpp), marked "(needs OpenGL)" when
-# it asked for the shared OpenGL context. A skip fails the command, but for a test case of a
-# nogl test that its build expects to skip (a label expected-skip=Suite.Name: a case that needs
-# no OpenGL and cannot run in that build). A nogl test runs with no display, so a case of one
-# that asks for OpenGL skips, and fails the command too: its label is wrong.
+# it asked for the shared OpenGL context. A skip fails the command, but for a test case that
+# its build expects to skip (a label expected-skip=Suite.Name: a case that cannot run in that
+# build for a reason of its own, as a memory limit under AddressSanitizer) and that did not
+# ask for OpenGL. A nogl test runs with no display, so a case of one that asks for OpenGL
+# skips, and fails the command too: its label is wrong.
 # check_skips DIR REPORT: names each skip of REPORT that fails the command; false if any.
 check_skips() {
   local dir="$1" line binary name ok=0 nogl expected
@@ -130,12 +131,16 @@ check_skips() {
   while IFS= read -r line; do
     [[ "$line" =~ $pattern ]] || continue
     binary="${BASH_REMATCH[1]}" name="${BASH_REMATCH[2]}"
-    if ! grep -qxF "$binary" <<<"$nogl"; then
-      echo "test: OpenGL test skipped in $dir: $binary $name"; ok=1
-    elif [ -n "${BASH_REMATCH[3]}" ]; then
+    if [ -n "${BASH_REMATCH[3]}" ] && grep -qxF "$binary" <<<"$nogl"; then
       echo "test: $binary is labelled nogl but $name asked for OpenGL, in $dir"; ok=1
+    elif [ -n "${BASH_REMATCH[3]}" ]; then
+      echo "test: OpenGL test skipped in $dir: $binary $name"; ok=1
     elif ! grep -qxF "$name" <<<"$expected"; then
-      echo "test: unexpected skip in $dir: $binary $name"; ok=1
+      if grep -qxF "$binary" <<<"$nogl"; then
+        echo "test: unexpected skip in $dir: $binary $name"; ok=1
+      else
+        echo "test: OpenGL test skipped in $dir: $binary $name"; ok=1
+      fi
     fi
   done <"$2"
   return $ok
