@@ -92,7 +92,8 @@ failed=$(grep -c ' failed ' "$work/table-$cores.txt" || true)
 }
 
 commit="$(git -C "$ROOT" rev-parse --short HEAD)"
-git -C "$ROOT" diff --quiet HEAD -- . ':!docs/PERFORMANCE.md' 2>/dev/null || commit="$commit with changes not committed"
+# The page and its plot are what the benchmark scripts write, not what they measure.
+git -C "$ROOT" diff --quiet HEAD -- . ':!docs/PERFORMANCE.md' ':!docs/frame-cost.svg' 2>/dev/null || commit="$commit with changes not committed"
 per() { awk -v t="$1" -v n="$2" 'BEGIN { printf "%.3f", t / n }'; }
 {
   echo "<!-- grade:begin -->"

@@ -27,7 +27,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
 commit="$(git -C "$ROOT" rev-parse --short HEAD)"
-git -C "$ROOT" diff --quiet HEAD -- . ':!docs/PERFORMANCE.md' 2>/dev/null || commit="$commit with changes not committed"
+# The page and its plot are what the benchmark scripts write, not what they measure.
+git -C "$ROOT" diff --quiet HEAD -- . ':!docs/PERFORMANCE.md' ':!docs/frame-cost.svg' 2>/dev/null || commit="$commit with changes not committed"
 
 bytes() { cat "$@" | wc -c; }
 gzipped() { cat "$@" | gzip -9 | wc -c; }

@@ -31,7 +31,8 @@ results="$work/results.tsv"  # name, cache (cold, warm or -), value
 : >"$results"
 load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
 commit="$(git -C "$ROOT" rev-parse --short HEAD)"
-git -C "$ROOT" diff --quiet HEAD -- . ':!docs/PERFORMANCE.md' 2>/dev/null || commit="$commit with changes not committed"
+# The page and its plot are what the benchmark scripts write, not what they measure.
+git -C "$ROOT" diff --quiet HEAD -- . ':!docs/PERFORMANCE.md' ':!docs/frame-cost.svg' 2>/dev/null || commit="$commit with changes not committed"
 
 [ -z "${MESA_SHADER_CACHE_DISABLE:-}" ] || { echo "bench: MESA_SHADER_CACHE_DISABLE is set" >&2; exit 1; }
 warm="$work/warm-cache"

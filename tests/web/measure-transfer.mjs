@@ -151,7 +151,7 @@ const load = os.loadavg()[0];
 const git = (...args) => execFileSync('git', ['-C', repoRoot, ...args], { encoding: 'utf8' });
 let commit = git('rev-parse', '--short', 'HEAD').trim();
 // The page of figures itself does not count as a change.
-if (git('status', '--porcelain', '--untracked-files=no', '--', '.', ':!docs/PERFORMANCE.md')) {
+if (git('status', '--porcelain', '--untracked-files=no', '--', '.', ':!docs/PERFORMANCE.md', ':!docs/frame-cost.svg')) {
   commit += ' with uncommitted changes';
 }
 const compressed = await countingServer({});
