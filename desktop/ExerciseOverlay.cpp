@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/scene/DemoGlobals.h"
+#include "desktop/CurrentImGuiContext.h"
 #include "desktop/DesktopPanel.h"
 #include "shader/GlShaderMgr.h"
 
@@ -39,19 +40,6 @@ void ReadWorkingTexts(std::string (&texts)[numGlslFiles]) {
         GlShaderMgr::ReadShaderSource(glslFiles[file], texts[file]);  // says why when it cannot
     }
 }
-
-class CurrentImGuiContext {
-  public:
-    explicit CurrentImGuiContext(ImGuiContext* context) : before_(ImGui::GetCurrentContext()) {
-        ImGui::SetCurrentContext(context);
-    }
-    ~CurrentImGuiContext() { ImGui::SetCurrentContext(before_); }
-    CurrentImGuiContext(const CurrentImGuiContext&) = delete;
-    CurrentImGuiContext& operator=(const CurrentImGuiContext&) = delete;
-
-  private:
-    ImGuiContext* before_;
-};
 
 }  // namespace
 

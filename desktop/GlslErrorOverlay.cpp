@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/CurrentImGuiContext.h"
 #include "desktop/DesktopPanel.h"
 #include "app/scene/ShaderPrograms.h"
 
@@ -46,20 +47,6 @@ std::string FirstLines(const std::string& text) {
     return text.substr(0, at) + "... and " + std::to_string(more) +
            " more lines on standard error.\n";
 }
-
-// Makes a context current for the life of the object, and the one before it current again.
-class CurrentImGuiContext {
-  public:
-    explicit CurrentImGuiContext(ImGuiContext* context) : before_(ImGui::GetCurrentContext()) {
-        ImGui::SetCurrentContext(context);
-    }
-    ~CurrentImGuiContext() { ImGui::SetCurrentContext(before_); }
-    CurrentImGuiContext(const CurrentImGuiContext&) = delete;
-    CurrentImGuiContext& operator=(const CurrentImGuiContext&) = delete;
-
-  private:
-    ImGuiContext* before_;
-};
 
 }  // namespace
 
